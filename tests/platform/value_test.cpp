@@ -1,0 +1,49 @@
+#include "platform/value.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+TEST(Value, NullIsApartFromEmptyZeroAndFalse)
+{
+    EXPECT_TRUE(Value().isNull());
+    EXPECT_FALSE(Value(QString()).isNull());
+    EXPECT_FALSE(Value(0).isNull());
+    EXPECT_FALSE(Value(false).isNull());
+    EXPECT_NE(Value(), Value(QString()));
+    EXPECT_NE(Value(), Value(0));
+    EXPECT_TRUE(Value(QDate()).isNull()) << "an invalid date is no date";
+}
+
+TEST(Fixed, ParsesAndRoundsHalvesAwayFromZero)
+{
+    struct Case {
+        const char *text;
+        int scale;
+        int64_t units;
+    } cases[] = {
+        {"12.345", 2, 1235}, {"-12.345", 2, -1235}, {"12,344", 2, 1234}, {"0.005", 2, 1},
+        {"7", 3, 7000},      {".5", 2, 50},         {"1234.5", 2, 123450},
+    };
+    for (const auto &c : cases) {
+        Fixed f;
+        ASSERT_TRUE(Fixed::parse(QString::fromLatin1(c.text), c.scale, &f)) << c.text;
+        EXPECT_EQ(f.units, c.units) << c.text;
+    }
+    Fixed f;
+    EXPECT_FALSE(Fixed::parse(QStringLiteral("12a"), 2, &f));
+    EXPECT_FALSE(Fixed::parse(QString(), 2, &f));
+    EXPECT_EQ(Fixed::fromDouble(2.675, 2).units, 268);
+    EXPECT_EQ(Fixed::fromDouble(-2.5, 0).units, -3);
+    EXPECT_EQ(Fixed::fromUnits(-5, 2).toString(), QStringLiteral("-0.05"));
+    EXPECT_EQ(Fixed::fromUnits(12345, 3).rescaled(2).units, 1235);
+    EXPECT_EQ(Fixed::fromUnits(100, 2), Fixed::fromUnits(1000, 3));
+}
+
+TEST(Value, ItalianTextToAmount)
+{
+    EXPECT_EQ(Value(QStringLiteral("1.234,56")).toFixed(2).units, 123456);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("1,5")).toDouble(), 1.5);
+    EXPECT_EQ(compareValues(Value(), Value(0)), -1);
+    EXPECT_EQ(compareValues(Value(QStringLiteral("abc")), Value(QStringLiteral("ABC")), true), 0);
+}
