@@ -144,6 +144,9 @@ public:
     // Optional name used in error messages ("CRONOLOGIA.XML").
     void setName(const QString &n) { name_ = n; }
     QString name() const { return name_; }
+    // The file the dataset was loaded from (set by the packet loader; used to save it back).
+    void setFileName(const QString &f) { fileName_ = f; }
+    QString fileName() const { return fileName_; }
 
     // --- definitions ---------------------------------------------------------------------
     // Definitions are set while inactive; createDataSet opens an empty dataset with them.
@@ -298,6 +301,7 @@ private:
     void doAfterScroll();
 
     QString name_;
+    QString fileName_;
     std::shared_ptr<Store> store_;
     std::unique_ptr<Cursor> cur_;
     DataSetState state_ = DataSetState::Inactive;
