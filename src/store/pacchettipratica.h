@@ -6,7 +6,8 @@
 #include <QList>
 #include <QString>
 
-namespace qv {
+namespace qv
+{
 
 // Builds definitions from a compact layout: names with a type after the colon, separated by
 // blanks. W40 wide string 40, S5 string 5, I integer, SI small integer, A auto-increment,

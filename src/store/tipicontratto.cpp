@@ -1,6 +1,7 @@
 #include "store/tipicontratto.h"
 
-namespace qv {
+namespace qv
+{
 
 const std::array<TipoContratto, 12> &TipiContratto()
 {
@@ -12,11 +13,14 @@ const std::array<TipoContratto, 12> &TipiContratto()
          u"Locazione ad uso abitativo (di natura transitoria)"},
         {4, u"LOCAZIONE AD USO ABITATIVO DI NATURA TRANSITORIA PER STUDENTI", u"04 - ABITATIVO STUDENTI.XML",
          u"Locazione ad uso abitativo (di natura transitoria per studenti)"},
-        {5, u"LOCAZIONE DI POSTO AUTO O BOX", u"05 - AUTORIMESSA.XML", u"Locazione di posto auto o autorimessa"},
-        {6, u"LOCAZIONE PER FINALITA' TURISTICHE", u"06 - TURISTICO.XML", u"Locazione per finalità turistiche"},
+        {5, u"LOCAZIONE DI POSTO AUTO O BOX", u"05 - AUTORIMESSA.XML",
+         u"Locazione di posto auto o autorimessa"},
+        {6, u"LOCAZIONE PER FINALITA' TURISTICHE", u"06 - TURISTICO.XML",
+         u"Locazione per finalità turistiche"},
         {7, u"LOCAZIONE AD USO DIVERSO DALL'ABITATIVO", u"07 - NON ABITATIVO.XML",
          u"Locazione di immobile non abitativo"},
-        {8, u"LOCAZIONE DI IMMOBILE STRUMENTALE", u"08 - STRUMENTALE.XML", u"Locazione di immobile strumentale"},
+        {8, u"LOCAZIONE DI IMMOBILE STRUMENTALE", u"08 - STRUMENTALE.XML",
+         u"Locazione di immobile strumentale"},
         {9, u"AFFITTO DI FONDO RUSTICO", u"09 - FONDO RUSTICO.XML", u"Affitto di fondo rustico"},
         {10, u"COMODATO D'USO GRATUITO", u"10 - COMODATO GRATUITO.XML", u"Comodato d'uso gratuito"},
         {14, u"AFFITTO DI TERRENI ED AREE EDIFICABILI, CAVE E TORBIERE", u"14 - TERRENO NON EDIFICABILE.XML",

@@ -4,13 +4,14 @@
 
 #include <array>
 
-namespace qv {
+namespace qv
+{
 
 struct TipoContratto {
-    int codice;               // CodiceNuovaPratica of its new-pratica command
-    const char16_t *tipo;     // the TIPOCONTRATTO text of DATI
-    const char16_t *modello;  // contract model file in the CONTRATTI folder of the program data
-    const char16_t *comando;  // caption of the new-pratica command
+    int codice;              // CodiceNuovaPratica of its new-pratica command
+    const char16_t *tipo;    // the TIPOCONTRATTO text of DATI
+    const char16_t *modello; // contract model file in the CONTRATTI folder of the program data
+    const char16_t *comando; // caption of the new-pratica command
 };
 
 // The types in their fixed order: the position is IndiceTipoContratto.
