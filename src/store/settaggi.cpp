@@ -1,6 +1,7 @@
 #include "store/settaggi.h"
 
-namespace qv {
+namespace qv
+{
 
 QString cSystemPath;
 QString cDataPath;

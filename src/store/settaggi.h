@@ -4,7 +4,8 @@
 // everywhere. Tests set them to temporary folders.
 #include <QString>
 
-namespace qv {
+namespace qv
+{
 
 extern QString cSystemPath;     // program data: tables (*.CDS), CONTRATTI, DOCUMENTAZIONE, markers
 extern QString cDataPath;       // default folder of pratica documents
