@@ -47,6 +47,7 @@ struct ParaProps {
     QList<QTextOption::Tab> tabs;
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
     bool inTable = false;
+    bool pageBreakBefore = false;
 };
 
 struct State {
@@ -110,6 +111,7 @@ enum Word {
     W_Trowd,
     W_Cellx,
     W_Border,
+    W_PageBreakBefore,
     W_Char, // a word that stands for one character
 };
 
@@ -203,6 +205,8 @@ const QHash<QByteArray, WordInfo> &wordTable()
         t.insert("pard", {W_Pard});
         t.insert("par", {W_Par});
         t.insert("sect", {W_Par});
+        t.insert("page", {W_Par});
+        t.insert("pagebb", {W_PageBreakBefore});
         t.insert("line", {W_Line});
         t.insert("tab", {W_Tab});
         t.insert("ql", {W_Ql});
@@ -333,6 +337,8 @@ QTextBlockFormat Reader::blockFormat() const
     f.setBottomMargin(twipsToPx(p.after));
     if (!p.tabs.isEmpty())
         f.setTabPositions(p.tabs);
+    if (p.pageBreakBefore)
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return f;
 }
 
@@ -631,6 +637,9 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, qint64 param)
         break; // handled by the scanner
     case W_Intbl:
         pa.inTable = true;
+        break;
+    case W_PageBreakBefore:
+        pa.pageBreakBefore = true;
         break;
     case W_Cell:
         if (st_.dest == Dest::Text)

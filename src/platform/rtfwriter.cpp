@@ -97,6 +97,8 @@ void Writer::block(const QTextBlock &b, bool inTable)
     body_ += "\\pard";
     if (inTable)
         body_ += "\\intbl";
+    if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        body_ += "\\pagebb";
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
         body_ += "\\qc";
@@ -225,6 +227,13 @@ QByteArray Writer::run()
             out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
                    "\\blue" + QByteArray::number(qBlue(c)) + ';';
         out += "}\n";
+    }
+    if (const QSizeF page = doc_.pageSize(); page.isValid() && page.width() > 0 && page.height() > 0) {
+        // Paper and margins of a document laid out for print (pixels at 96 dpi, as everywhere).
+        const QByteArray m = QByteArray::number(pxToTwips(doc_.documentMargin()));
+        out += "\\paperw" + QByteArray::number(pxToTwips(page.width())) + "\\paperh" +
+               QByteArray::number(pxToTwips(page.height())) + "\\margl" + m + "\\margr" + m + "\\margt" + m +
+               "\\margb" + m + '\n';
     }
     out += "\\viewkind4\\uc1\n";
     out += body_;
