@@ -12,15 +12,29 @@ constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 } // namespace
 
+QChar fromWindows1252(unsigned char byte)
+{
+    const char16_t high = (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : 0;
+    return QChar(high ? high : char16_t(byte));
+}
+
+int toWindows1252(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int k = 0; k < 32; ++k)
+        if (kHigh[k] == u || (kHigh[k] == 0 && u == 0x80 + k))
+            return 0x80 + k;
+    return -1;
+}
+
 QString decodeWindows1252(const QByteArray &bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const uchar c = uchar(bytes[i]);
-        const char16_t high = (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : 0;
-        d[i] = QChar(high ? high : char16_t(c));
-    }
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = fromWindows1252(uchar(bytes[i]));
     return out;
 }
 
@@ -28,18 +42,8 @@ QByteArray encodeWindows1252(const QString &text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        char c = '?';
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            c = char(u);
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (kHigh[k] == u || (kHigh[k] == 0 && u == 0x80 + k)) {
-                    c = char(0x80 + k);
-                    break;
-                }
-        }
-        out[i] = c;
+        const int b = toWindows1252(text[i]);
+        out[i] = b < 0 ? '?' : char(b);
     }
     return out;
 }
