@@ -1,0 +1,23 @@
+#pragma once
+// The three one-record program settings tables of the program-data folder: "OPZIONI.CDS"
+// (calculation, printing and look options), "INTESTAZIONE.CDS" (the letterhead) and
+// "AUTOUPDATE.CDS" (the update schedule).
+#include "platform/packet.h"
+
+namespace qv
+{
+
+inline const QString kTabellaOpzioni = QStringLiteral("OPZIONI.CDS");
+inline const QString kTabellaIntestazione = QStringLiteral("INTESTAZIONE.CDS");
+inline const QString kTabellaAutoUpdate = QStringLiteral("AUTOUPDATE.CDS");
+
+FieldDefs CampiOpzioni();
+FieldDefs CampiIntestazione();
+FieldDefs CampiAutoUpdate();
+
+// The tables as a new installation has them: the fields above and one record of defaults.
+PacketData OpzioniPredefinite();
+PacketData IntestazionePredefinita();
+PacketData AutoUpdatePredefinito();
+
+} // namespace qv
