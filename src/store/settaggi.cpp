@@ -1,6 +1,7 @@
 #include "store/settaggi.h"
 
 #include "platform/settings.h"
+#include "store/tabelleprogramma.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -210,6 +211,10 @@ bool InizializzaSettaggi(QString *errore)
         cTempPath = cartellaUtente(QStandardPaths::GenericCacheLocation, QStringLiteral("qualtavo/temp"));
     if (!PreparaCartellaPrivata(cTempPath, errore))
         return false;
+
+    if (!CreaTabelleProgrammaMancanti(cSystemPath, errore))
+        return false;
+    LeggiOpzioniAspetto(cSystemPath);
 
     // The scramble key is made once, at the first start, and kept.
     return !ChiaveCredenziali(errore).isEmpty();

@@ -30,7 +30,8 @@ namespace qv
 
 // Fills the variables above from the settings (machine and user files), with sound defaults
 // for every value that is missing: the program-data folder is seeded from the shipped data
-// on first start, the temporary root is created private to the user. False, with an Italian
+// on first start, the temporary root is created private to the user, the program settings
+// tables are created when missing and the skin options read from them. False, with an Italian
 // message in *errore, when the program cannot work (an unsafe temporary folder, a program-data
 // folder that cannot be prepared).
 bool InizializzaSettaggi(QString *errore);

@@ -1,6 +1,9 @@
 #include "store/tabelleprogramma.h"
 
+#include "platform/packetfile.h"
+#include "store/fileroutines.h"
 #include "store/pacchettipratica.h"
+#include "store/settaggi.h"
 
 namespace qv
 {
@@ -56,6 +59,50 @@ PacketData AutoUpdatePredefinito()
 {
     // An empty LASTUPDATE tells the first start to set the day and the monthly check.
     return unRecord(CampiAutoUpdate(), {Value(), 30});
+}
+
+bool CreaTabelleProgrammaMancanti(const QString &cartella, QString *errore)
+{
+    const std::pair<const QString &, PacketData (*)()> tabelle[] = {
+        {kTabellaOpzioni, OpzioniPredefinite},
+        {kTabellaIntestazione, IntestazionePredefinita},
+        {kTabellaAutoUpdate, AutoUpdatePredefinito},
+    };
+    for (const auto &[nome, predefinita] : tabelle) {
+        const QString file = cartella + QLatin1Char('/') + nome;
+        if (EsisteFileSilenzioso(file))
+            continue;
+        try {
+            savePacketFile(file, predefinita(), PacketFormat::Xml);
+        } catch (const PacketError &e) {
+            if (errore)
+                *errore = e.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+void LeggiOpzioniAspetto(const QString &cartella)
+{
+    lUseSkin = true;
+    nSkin = 0;
+    const QString file = cartella + QLatin1Char('/') + kTabellaOpzioni;
+    if (!EsisteFileSilenzioso(file))
+        return;
+    try {
+        const PacketData p = loadPacketFile(file);
+        if (p.rows.empty())
+            return;
+        const int usa = p.fieldIndex(QStringLiteral("USESKIN"));
+        const int skin = p.fieldIndex(QStringLiteral("SKIN"));
+        if (usa >= 0)
+            lUseSkin = p.rows.front()[size_t(usa)].toBool();
+        if (skin >= 0)
+            nSkin = int(p.rows.front()[size_t(skin)].toInt());
+    } catch (const PacketError &) {
+        // A damaged table keeps the defaults here; the table upgrades that follow report it.
+    }
 }
 
 } // namespace qv

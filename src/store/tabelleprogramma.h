@@ -20,4 +20,12 @@ PacketData OpzioniPredefinite();
 PacketData IntestazionePredefinita();
 PacketData AutoUpdatePredefinito();
 
+// Writes each of the three tables that is missing from cartella with its defaults (XML form).
+// False, with the Italian message of the failed write in *errore, when one cannot be written.
+bool CreaTabelleProgrammaMancanti(const QString &cartella, QString *errore);
+
+// lUseSkin and nSkin from "OPZIONI.CDS" of cartella (fields USESKIN and SKIN): true and 0 when
+// the table or the field is missing or cannot be read.
+void LeggiOpzioniAspetto(const QString &cartella);
+
 } // namespace qv

@@ -52,6 +52,11 @@ TEST(Settaggi, EmptySettingsGiveXdgDefaultsAndAPrivateTempFolder)
     for (const QString &p : {cSystemPath, cTempPath, cTestiPath, cDataPath, cTelematicaPath})
         EXPECT_TRUE(QFileInfo(p).isDir()) << p.toStdString();
     EXPECT_EQ(modeOf(cTempPath), 0700u);
+    // Seeded from the shipped data, with the settings tables made.
+    for (const char *table : {"COMUNI.CDS", "OPZIONI.CDS", "INTESTAZIONE.CDS", "AUTOUPDATE.CDS"})
+        EXPECT_TRUE(QFile::exists(cSystemPath + "/" + table)) << table;
+    EXPECT_TRUE(lUseSkin);
+    EXPECT_EQ(nSkin, 0);
     // Defaults are not written back: a later installation can still name its folders.
     EXPECT_FALSE(Settings::value(SettingsScope::Machine, kChiaveProgramma, "SystemPath").has_value());
 }
@@ -75,7 +80,7 @@ TEST(Settaggi, FoldersNamedInTheMachineFileAreUsedAsTheyStand)
     EXPECT_EQ(cSystemPath, t.path("SystemPath"));
     EXPECT_EQ(cTelematicaPath, t.path("TelematicaPath"));
     EXPECT_EQ(cCommonPath, t.path("Common"));
-    EXPECT_TRUE(QDir(cSystemPath).isEmpty()) << "a named program-data folder is not seeded";
+    EXPECT_FALSE(QFile::exists(cSystemPath + "/COMUNI.CDS")) << "a named program-data folder is not seeded";
 }
 
 TEST(Settaggi, UnsafeTemporaryFoldersAreRefused)
