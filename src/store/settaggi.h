@@ -39,8 +39,8 @@ bool InizializzaSettaggi(QString *errore);
 // The folder of the data shipped with the program (next to the binary when installed, the
 // source tree's data/ in a build); empty when there is none.
 QString CartellaDatiDistribuiti();
-// Copies the shipped data into destinazione when that folder is missing or empty. The copy is
-// made in a sibling folder and renamed into place, so a half copy never looks like data.
+// Copies into destinazione the shipped files it lacks (all of them on the first start, the
+// ones a new version adds later); files already there are never overwritten.
 bool SeminaCartellaDati(const QString &origine, const QString &destinazione, QString *errore);
 // Makes sure percorso is a folder of the user's own, mode 0700 and not a symbolic link,
 // creating it when missing; false with an Italian message otherwise.
