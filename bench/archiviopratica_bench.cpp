@@ -145,4 +145,14 @@ void BM_LeggiDatiCronologiaDiMilleDocumenti(benchmark::State &state)
 }
 BENCHMARK(BM_LeggiDatiCronologiaDiMilleDocumenti)->Unit(benchmark::kMillisecond);
 
+// The container's share of the above: the two entries of 1,000 documents, not parsed.
+void BM_LeggiVociDiMilleDocumenti(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i)
+            benchmark::DoNotOptimize(LeggiVociPratica(a.documento, {"DATI.XML", "CRONOLOGIA.XML"}).size());
+}
+BENCHMARK(BM_LeggiVociDiMilleDocumenti)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -413,6 +413,10 @@ void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
                 .arg(shown, reason));
     };
 
+    // A vanished working folder must not turn the document into an empty archive.
+    if (!QFileInfo(cSourceDirName).isDir())
+        throw failed(QStringLiteral("la cartella di lavoro %1 non esiste")
+                         .arg(QDir::toNativeSeparators(cSourceDirName)));
     QStringList files;
     collectFiles(cSourceDirName, QString(), &files);
 
