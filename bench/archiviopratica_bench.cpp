@@ -2,6 +2,7 @@
 // documents without unpacking them.
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
+#include "store/aggiornamentopratica.h"
 #include "store/archiviopratica.h"
 #include "store/nuovapratica.h"
 #include "store/pacchettipratica.h"
@@ -47,6 +48,7 @@ struct Ambiente {
 
         const QString folder = CreaCartellaLavoro();
         CreaNuovaPratica(folder, 1);
+        AggiornaPratica(folder);
         riempi(folder + "/CRONOLOGIA.XML", 200, [](ClientDataSet &ds, int i) {
             ds.setValue("DATAADEMPIMENTO", QDate(2020, 1, 1).addDays(i * 30));
             ds.setValue("TIPOADEMPIMENTO", "ANNUALITA' SUCCESSIVA");
@@ -84,13 +86,14 @@ Ambiente &ambiente()
 }
 
 const char *const kPacchetti[] = {"DATI.XML",      "IMMOBILI.XML",  "SOGGETTI.XML", "CRONOLOGIA.XML",
-                                  "CONTRATTO.XML", "VARIABILI.XML", "CEDOLARE.XML"};
+                                  "CONTRATTO.XML", "VARIABILI.XML", "CEDOLARE.XML", "RICEVUTE.XML"};
 
 void BM_ApriPratica(benchmark::State &state)
 {
     Ambiente &a = ambiente();
     for (auto _ : state) {
         const QString folder = ApriPratica(a.documento);
+        AggiornaPratica(folder);
         for (const char *p : kPacchetti) {
             ClientDataSet ds;
             loadFromFile(ds, folder + "/" + p);

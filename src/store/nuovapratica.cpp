@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
+#include "store/cartellalavoro.h"
 #include "store/pacchettipratica.h"
 #include "store/settaggi.h"
 #include "store/tipicontratto.h"
@@ -39,16 +40,6 @@ void scriviPacchettoVuoto(const FieldDefs &defs, const QString &path)
 QString inCartella(const QString &folder, const char *name)
 {
     return folder + QLatin1Char('/') + QLatin1String(name);
-}
-
-// A file of a folder whatever the case of its name; the expected name when there is none.
-QString trovaFile(const QString &dir, const QString &name)
-{
-    const QStringList found = QDir(dir).entryList(QDir::Files);
-    for (const QString &f : found)
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return dir + QLatin1Char('/') + f;
-    return dir + QLatin1Char('/') + name;
 }
 
 struct VariabileSistema {
@@ -193,8 +184,8 @@ void CreaFileCronologia(const QString &folder)
 
 bool CreaFileContratto(const QString &folder, int codice)
 {
-    const QString model =
-        trovaFile(cSystemPath + QStringLiteral("/CONTRATTI"), QString::fromUtf16(tipoDi(codice).modello));
+    const QString model = PercorsoInCartella(cSystemPath + QStringLiteral("/CONTRATTI"),
+                                             QString::fromUtf16(tipoDi(codice).modello));
     const QString target = inCartella(folder, "CONTRATTO.XML");
     if (!QFileInfo(model).isFile())
         return false;
@@ -254,7 +245,7 @@ void AggiungiVariabiliSistema(ClientDataSet &variabili, int codice)
 void CopiaTestiVariabiliSistema(ClientDataSet &ds)
 {
     ClientDataSet tabella;
-    loadFromFile(tabella, trovaFile(cSystemPath, QStringLiteral("VARIABILI.CDS")));
+    loadFromFile(tabella, PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS")));
     tabella.addIndex(QStringLiteral("PrimaryIndex"), QStringLiteral("ORDINE;IDUNICO"), true);
     tabella.setIndexName(QStringLiteral("PrimaryIndex"));
     for (ds.first(); !ds.eof(); ds.next()) {

@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
+#include "store/aggiornamentopratica.h"
 #include "store/archiviopratica.h"
 #include "store/pacchettipratica.h"
 #include "store/routinedataset.h"
@@ -224,6 +225,24 @@ TEST_F(NuovaPratica, SavedAndReopenedThroughTheContainer)
     ClientDataSet variabili;
     loadFromFile(variabili, back + "/VARIABILI.XML");
     EXPECT_EQ(variabili.recordCount(), 12);
+}
+
+TEST_F(NuovaPratica, EveryTypeGoesThroughTheUpgradeChain)
+{
+    for (const TipoContratto &t : TipiContratto()) {
+        SCOPED_TRACE(t.codice);
+        const QString folder = cartella();
+        CreaNuovaPratica(folder, t.codice);
+        ASSERT_NO_THROW(AggiornaPratica(folder));
+        EXPECT_TRUE(QFileInfo::exists(folder + "/RICEVUTE.XML"));
+        ClientDataSet immobili, contratto, dati;
+        loadFromFile(immobili, folder + "/IMMOBILI.XML");
+        EXPECT_TRUE(immobili.hasField("INVIADIACCATASTAMENTO"));
+        loadFromFile(contratto, folder + "/CONTRATTO.XML");
+        EXPECT_EQ(contratto.recordCount(), 1);
+        loadFromFile(dati, folder + "/DATI.XML");
+        EXPECT_EQ(dati.value("TIPOCONTRATTO").toString(), QString::fromUtf16(t.tipo));
+    }
 }
 
 TEST(NuovaPraticaCodici, PartiesBufferTakesAPartyFieldByField)
