@@ -42,6 +42,7 @@ enum : int { AttrReadOnly = 0x02, AttrRequired = 0x04 };
 enum : int { BlankNull = 1, BlankUnchanged = 2, RecordUnused = 0x20, RecordStatusMask = 0x0F };
 
 constexpr int headerSize = 24;
+constexpr int maxDecimals = 4;
 constexpr int bcdSize = 18;               // precision, sign and scale, 32 digit nibbles
 constexpr qint64 julianDayZero = 1721425; // day numbers count from 1 on 1 January of year 1
 constexpr double msecsPerDay = 86400000.0;
@@ -210,6 +211,9 @@ bool decodeBcd(const uchar *d, int size, int fieldScale, Fixed *out)
             return false;
         units = units * 10 + nib;
     }
+    for (int k = scale; k < fieldScale; ++k)
+        if (units > INT64_MAX / 10)
+            return false;
     *out = Fixed::fromUnits(neg ? -units : units, scale).rescaled(fieldScale);
     return true;
 }
@@ -345,7 +349,7 @@ private:
         if (def.type == FieldType::Bcd) {
             def.size = int(std::clamp<qint64>(width, 0, 64));
             def.scale = int(decimals);
-            if (decimals < 0 || decimals > 9)
+            if (decimals < 0 || decimals > maxDecimals)
                 damaged(name_, QStringLiteral("il campo %1 ha dimensioni non valide").arg(def.name));
         }
         def.required = attrs & AttrRequired;

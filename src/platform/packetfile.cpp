@@ -39,7 +39,8 @@ void applyChangeLog(PacketData &p, RawRows &&raw)
     std::vector<ptrdiff_t> base(n, -1);       // the original a modified row replaces
     std::vector<ptrdiff_t> replacedBy(n, -1); // the modified row that replaces an original
     auto link = [&](size_t row, size_t orig) {
-        if (orig == row || replacedBy[orig] >= 0 || base[row] >= 0)
+        // An original comes before its change: links that point forward could form a loop.
+        if (orig >= row || replacedBy[orig] >= 0 || base[row] >= 0)
             return;
         base[row] = ptrdiff_t(orig);
         replacedBy[orig] = ptrdiff_t(row);

@@ -209,7 +209,7 @@ private:
             def.size = width;
         if (def.type == FieldType::Bcd)
             def.scale = a.value(QLatin1String("DECIMALS")).toInt();
-        if (def.scale < 0 || def.scale > 9 || def.size < 0)
+        if (def.scale < 0 || def.scale > 4 || def.size < 0)
             damaged(name_, QStringLiteral("il campo %1 ha dimensioni non valide").arg(def.name));
         def.required = isTrue(a.value(QLatin1String("required")));
         p_.fields.append(def);
@@ -339,8 +339,15 @@ private:
             return Value(d);
         }
         case FieldType::Bcd: {
+            // The whole part must fit in 64 bits once scaled.
+            qsizetype sep = v.indexOf(u'.');
+            if (sep < 0)
+                sep = v.indexOf(u',');
+            const QStringView whole = sep < 0 ? v : v.left(sep);
+            const qsizetype digits =
+                whole.size() - (whole.startsWith(u'-') || whole.startsWith(u'+') ? 1 : 0);
             Fixed f;
-            if (!Fixed::parse(v.toString(), def.scale, &f))
+            if (digits > 18 - def.scale || !Fixed::parse(v.toString(), def.scale, &f))
                 bad();
             return Value(f);
         }
@@ -394,6 +401,17 @@ void checkXmlText(const QString &s, const QString &field)
     }
 }
 
+// Field names become attribute names of every ROW.
+void checkXmlName(const QString &name)
+{
+    bool ok = !name.isEmpty() && (name[0].isLetter() || name[0] == u'_');
+    for (QChar c : name)
+        ok = ok && (c.isLetterOrNumber() || c.isMark() || c == u'_' || c == u'-' || c == u'.');
+    if (!ok)
+        throw PacketError(
+            QStringLiteral("Il nome di campo \"%1\" non può comparire in un pacchetto XML.").arg(name));
+}
+
 QString xmlValue(const FieldDef &def, const Value &v)
 {
     switch (def.type) {
@@ -442,6 +460,7 @@ QByteArray writeXml(const PacketData &p)
     w.writeStartElement(QStringLiteral("FIELDS"));
     for (const FieldDef &f : p.fields) {
         const XmlType t = xmlTypeOf(f.type);
+        checkXmlName(f.name);
         w.writeEmptyElement(QStringLiteral("FIELD"));
         w.writeAttribute(QStringLiteral("attrname"), f.name);
         w.writeAttribute(QStringLiteral("fieldtype"), QLatin1String(t.fieldtype));

@@ -1,0 +1,24 @@
+// Packets in the XML form from outside: reading must end in a packet or a PacketError, and a
+// packet read must survive being written and read again.
+#include "platform/packetfile.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    qv::PacketData p;
+    try {
+        p = qv::readPacket(bytes, QStringLiteral("FUZZ.XML"));
+    } catch (const qv::PacketError &) {
+        return 0;
+    }
+    try {
+        const qv::PacketData again = qv::readPacket(qv::writePacket(p, qv::PacketFormat::Xml));
+        if (again.rows.size() != p.rows.size() || again.fields.size() != p.fields.size())
+            std::abort();
+    } catch (const qv::PacketError &) {
+        // text that XML cannot carry is refused on writing
+    }
+    return 0;
+}
