@@ -46,6 +46,7 @@ constexpr int maxDecimals = 4;
 constexpr int bcdSize = 18;               // precision, sign and scale, 32 digit nibbles
 constexpr qint64 julianDayZero = 1721425; // day numbers count from 1 on 1 January of year 1
 constexpr double msecsPerDay = 86400000.0;
+constexpr double maxDay = 3652059; // 31 December 9999, the last date the XML form can write
 
 struct FieldLayout {
     int type = 0; // with Varying / Array bits
@@ -431,7 +432,7 @@ private:
         case FieldType::Date: {
             const double days =
                 base == TypeTimeStamp ? std::floor(r_.real(8) / msecsPerDay) : double(r_.integer(4, true));
-            if (!(days > 0 && days < 4e6))
+            if (!(days > 0 && days <= maxDay))
                 return {};
             return Value(QDate::fromJulianDay(qint64(days) + julianDayZero));
         }

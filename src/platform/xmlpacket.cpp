@@ -101,11 +101,13 @@ int number(QStringView v, qsizetype from, qsizetype len)
 // "yyyymmdd", the start of a dateTime ("yyyymmddThh:mm:ss"), or "yyyy-mm-dd".
 QDate parseDate(QStringView v)
 {
-    if (v.size() >= 10 && v[4] == u'-' && v[7] == u'-')
-        return QDate(number(v, 0, 4), number(v, 5, 2), number(v, 8, 2));
-    if (v.size() < 8 || (v.size() > 8 && v[8] != u'T' && v[8] != u' '))
+    const bool dashed = v.size() >= 10 && v[4] == u'-' && v[7] == u'-';
+    if (!dashed && (v.size() < 8 || (v.size() > 8 && v[8] != u'T' && v[8] != u' ')))
         return {};
-    return QDate(number(v, 0, 4), number(v, 4, 2), number(v, 6, 2));
+    const int y = number(v, 0, 4), m = number(v, dashed ? 5 : 4, 2), d = number(v, dashed ? 8 : 6, 2);
+    if (y < 1 || m < 1 || d < 1) // also a part that is not all digits
+        return {};
+    return QDate(y, m, d);
 }
 
 class XmlReader

@@ -361,6 +361,10 @@ TEST(PacketErrors, DamagedForeignAndHostileFilesAreRefusedNamingTheFile)
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"fixed\" DECIMALS=\"2\"/></FIELDS>"
          "</METADATA><ROWDATA><ROW A=\"99999999999999999\"/></ROWDATA></DATAPACKET>",
          "non è valido"},
+        {"date before year 1",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"D\" fieldtype=\"date\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW D=\"-0010131\"/></ROWDATA></DATAPACKET>",
+         "\"-0010131\" del campo D"},
         {"bad number",
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
          "<ROWDATA><ROW A=\"12x\"/></ROWDATA></DATAPACKET>",
