@@ -151,6 +151,13 @@ TEST_P(PacketRoundTrip, WritesCurrentRowStatesAsAChangeLog)
     EXPECT_EQ(back.rowStates, p.rowStates);
 }
 
+TEST_P(PacketRoundTrip, WritesTheGoldenFile)
+{
+    const char *golden =
+        GetParam() == PacketFormat::Xml ? "tutti_i_tipi_scritto.xml" : "tutti_i_tipi_scritto.cds";
+    EXPECT_EQ(writePacket(allTypes(), GetParam()), readAll(fixture(golden)));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, PacketRoundTrip,
                          ::testing::Values(PacketFormat::Xml, PacketFormat::Binary),
                          [](const auto &info) { return info.param == PacketFormat::Xml ? "Xml" : "Binary"; });
