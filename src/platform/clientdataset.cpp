@@ -1230,12 +1230,9 @@ void ClientDataSet::post()
     cur_->editRow = NoBookmark;
     if (changedData) {
         s.changed();
-        for (ClientDataSet *ds : s.datasets) {
-            if (inserting)
-                ds->notifyChanged();
-            else
-                ds->notifyRecord(self);
-        }
+        // A post may move the record in any cursor's order: views refresh whole.
+        for (ClientDataSet *ds : s.datasets)
+            ds->notifyChanged();
     }
     afterPost(*this);
 }
@@ -1500,8 +1497,16 @@ static std::vector<Value> coerceKeys(const ClientDataSet::Store &s, const std::v
                                      const std::vector<Value> &keys)
 {
     std::vector<Value> out;
+    out.reserve(keys.size());
     for (size_t i = 0; i < keys.size() && i < cols.size(); ++i) {
         const FieldDef &f = s.fields[cols[i]];
+        const Value &k = keys[i];
+        // Keys already of the field's kind go as they are: the common case, kept cheap.
+        if (k.isNull() || (f.isText() && k.isString()) || (f.isInteger() && k.isInt()) ||
+            (f.type == FieldType::Boolean && k.isBool()) || (f.type == FieldType::Date && k.isDate())) {
+            out.push_back(k);
+            continue;
+        }
         FieldDef loose = f;
         loose.size = 0; // a key longer than the field simply matches nothing
         out.push_back(f.type == FieldType::AutoInc
