@@ -9,6 +9,7 @@
 // length of `size` bytes followed by the data, or for arrays a 32-bit count of `size`-byte
 // items. Varying fields likewise store a length of `size` bytes before each value.
 #include "platform/packetformats.h"
+#include "platform/windows1252.h"
 
 #include <QtEndian>
 
@@ -126,7 +127,7 @@ public:
     {
         const int len = u8();
         const uchar *p = take(len);
-        return fromWindows1252(reinterpret_cast<const char *>(p), len);
+        return decodeWindows1252(QByteArray::fromRawData(reinterpret_cast<const char *>(p), len));
     }
 
 private:
@@ -185,7 +186,7 @@ QString propText(const Prop &p)
 {
     if ((p.type & TypeMask) == TypeUnicode)
         return QString::fromUtf16(reinterpret_cast<const char16_t *>(p.data.constData()), p.data.size() / 2);
-    return fromWindows1252(p.data.constData(), p.data.size()).section(QChar(0), 0, 0);
+    return decodeWindows1252(p.data).section(QChar(0), 0, 0);
 }
 
 QString utf16le(const uchar *d, qsizetype len)
@@ -471,7 +472,7 @@ private:
                                    .arg(recNo));
             return Value(utf16le(d, len));
         }
-        return Value(fromWindows1252(reinterpret_cast<const char *>(d), len));
+        return Value(decodeWindows1252(QByteArray::fromRawData(reinterpret_cast<const char *>(d), len)));
     }
 
     Reader r_;
@@ -514,7 +515,7 @@ public:
     }
     void shortName(const QString &s)
     {
-        const QByteArray b = toWindows1252(s);
+        const QByteArray b = encodeWindows1252(s);
         if (b.size() > 255)
             throw PacketError(
                 QStringLiteral("Il nome \"%1\" è troppo lungo per un pacchetto binario.").arg(s));
@@ -552,7 +553,7 @@ QByteArray textBytes(const FieldDef &def, const Value &v)
             qToLittleEndian<quint16>(s[i].unicode(), b.data() + 2 * i);
         return b;
     }
-    return toWindows1252(s);
+    return encodeWindows1252(s);
 }
 
 FieldLayout layoutFor(const PacketData &p, int f)

@@ -111,47 +111,6 @@ std::vector<qint64> changeLogFor(const PacketData &p)
     return log;
 }
 
-namespace
-{
-// 0x80..0x9F of Windows-1252; the rest of the page is Latin-1.
-constexpr char16_t cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-} // namespace
-
-QString fromWindows1252(const char *data, qsizetype size)
-{
-    QString s(size, Qt::Uninitialized);
-    QChar *out = s.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = uchar(data[i]);
-        out[i] = (c >= 0x80 && c < 0xA0) ? QChar(cp1252High[c - 0x80]) : QChar(c);
-    }
-    return s;
-}
-
-QByteArray toWindows1252(QStringView s)
-{
-    QByteArray b(s.size(), Qt::Uninitialized);
-    char *out = b.data();
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = s[i].unicode();
-        char c = '?';
-        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-            c = char(u);
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (cp1252High[k] == u) {
-                    c = char(0x80 + k);
-                    break;
-                }
-        }
-        out[i] = c;
-    }
-    return b;
-}
-
 } // namespace packetio
 
 using namespace packetio;
