@@ -19,11 +19,13 @@
 #include <stdexcept>
 #include <vector>
 
-namespace qv {
+namespace qv
+{
 
 // Errors of the engine: a missing field, a post in the wrong state, a key violation, ...
 // Programming errors or data errors the caller reports; the message is Italian.
-class DataSetError : public std::runtime_error {
+class DataSetError : public std::runtime_error
+{
 public:
     explicit DataSetError(const QString &message);
     QString message() const { return message_; }
@@ -40,7 +42,8 @@ constexpr Bookmark NoBookmark = -1;
 class ClientDataSet;
 
 // A single event slot: one handler at a time, detachable and attachable again.
-template <typename... Args> class EventSlot {
+template <typename... Args> class EventSlot
+{
 public:
     using Handler = std::function<void(Args...)>;
     void attach(Handler h) { h_ = std::move(h); }
@@ -59,7 +62,8 @@ private:
 
 // Detaches a slot's handler for the guard's lifetime and always attaches it again, also when
 // an exception passes through.
-template <typename Slot> class DetachGuard {
+template <typename Slot> class DetachGuard
+{
 public:
     explicit DetachGuard(Slot &s) : slot_(s), saved_(s.detach()) {}
     ~DetachGuard() { slot_.attach(std::move(saved_)); }
@@ -76,7 +80,8 @@ using DataSetEvent = EventSlot<ClientDataSet &>;
 using FieldChangeEvent = EventSlot<ClientDataSet &, const QString & /*field name*/>;
 
 // Accessor of one field of a dataset's current record (or of its edit buffer).
-class Field {
+class Field
+{
 public:
     Field(ClientDataSet *ds, int index) : ds_(ds), index_(index) {}
 
@@ -123,7 +128,8 @@ struct LocateOptions {
 
 // A view's subscription to a dataset's changes. Silenced under DisableControls; a single
 // dataChanged(NoBookmark) refresh follows the matching EnableControls.
-class DataSetObserver {
+class DataSetObserver
+{
 public:
     virtual ~DataSetObserver() = default;
     // The set or order of visible records changed (post, delete, index, range, filter, load).
@@ -134,7 +140,8 @@ public:
     virtual void cursorMoved(ClientDataSet &) {}
 };
 
-class ClientDataSet {
+class ClientDataSet
+{
 public:
     ClientDataSet();
     ~ClientDataSet();
@@ -186,18 +193,20 @@ public:
     bool eof() const; // true after next() past the last record, or when empty
     bool bof() const; // true after prior() before the first record, or after first()
 
-    Bookmark bookmark() const; // the current record's row id, NoBookmark when empty
-    bool bookmarkValid(Bookmark b) const; // the record exists and is visible in this cursor
-    void gotoBookmark(Bookmark b);        // throws DataSetError when the record is gone
+    Bookmark bookmark() const;               // the current record's row id, NoBookmark when empty
+    bool bookmarkValid(Bookmark b) const;    // the record exists and is visible in this cursor
+    Bookmark bookmarkAt(int position) const; // 0-based among the visible records; NoBookmark outside
+    int positionOf(Bookmark b) const;        // 0-based among the visible records; -1 when not visible
+    void gotoBookmark(Bookmark b);           // throws DataSetError when the record is gone
 
     // --- state ---------------------------------------------------------------------------
     DataSetState state() const { return state_; }
-    void append();       // new record, posted at the end of the stored order
-    void insert();       // new record, posted before the current one in the stored order
-    void edit();         // edits the current record (no-op when already editing)
-    void post();         // writes the edit buffer; assigns auto-increment ids; checks unique keys
-    void cancel();       // drops the edit buffer
-    void deleteRecord(); // deletes the current record (cancels an insert)
+    void append();          // new record, posted at the end of the stored order
+    void insert();          // new record, posted before the current one in the stored order
+    void edit();            // edits the current record (no-op when already editing)
+    void post();            // writes the edit buffer; assigns auto-increment ids; checks unique keys
+    void cancel();          // drops the edit buffer
+    void deleteRecord();    // deletes the current record (cancels an insert)
     void checkBrowseMode(); // posts a pending edit or insert
 
     bool readOnly() const { return readOnly_; }
@@ -243,7 +252,7 @@ public:
     bool hasRange() const;
 
     using Filter = std::function<bool(const ClientDataSet &)>; // reads value() of the record
-    void setFilter(Filter f); // applies at once while filtered() is true
+    void setFilter(Filter f);                                  // applies at once while filtered() is true
     void setFiltered(bool on);
     bool filtered() const;
     void clearFilter() { setFilter(nullptr), setFiltered(false); }
@@ -299,6 +308,7 @@ private:
     void notifyRecord(Bookmark row);
     void notifyMoved();
     void doAfterScroll();
+    void detachStore();
 
     QString name_;
     QString fileName_;
@@ -312,7 +322,8 @@ private:
 };
 
 // Disables a dataset's controls for the guard's lifetime.
-class ControlsDisabler {
+class ControlsDisabler
+{
 public:
     explicit ControlsDisabler(ClientDataSet &ds) : ds_(ds) { ds_.disableControls(); }
     ~ControlsDisabler() { ds_.enableControls(); }

@@ -1,9 +1,10 @@
 #pragma once
 // Field definitions of a client dataset: the types a data packet knows.
-#include <QString>
 #include <QList>
+#include <QString>
 
-namespace qv {
+namespace qv
+{
 
 enum class FieldType {
     WideString, // wide string (n): UTF-16 text of up to n characters
@@ -12,12 +13,12 @@ enum class FieldType {
     Integer,    // 32-bit integer
     AutoInc,    // auto-increment integer id, assigned on post, read-only
     Boolean,
-    Date,       // QDate; invalid means no date
-    Bcd,        // fixed decimal, scaled int64 with `scale` decimals (2 or 3)
-    WideMemo,   // wide text of any length
-    Memo,       // single-byte text of any length
-    Real,       // double
-    Blob,       // raw bytes
+    Date,     // QDate; invalid means no date
+    Bcd,      // fixed decimal, scaled int64 with `scale` decimals (2 or 3)
+    WideMemo, // wide text of any length
+    Memo,     // single-byte text of any length
+    Real,     // double
+    Blob,     // raw bytes
 };
 
 struct FieldDef {
@@ -28,7 +29,10 @@ struct FieldDef {
     bool required = false;
 
     FieldDef() = default;
-    FieldDef(QString n, FieldType t, int sz = 0, int sc = 0) : name(std::move(n)), type(t), size(sz), scale(sc) {}
+    FieldDef(QString n, FieldType t, int sz = 0, int sc = 0)
+        : name(std::move(n)), type(t), size(sz), scale(sc)
+    {
+    }
 
     bool isText() const
     {
@@ -45,21 +49,54 @@ struct FieldDef {
 using FieldDefs = QList<FieldDef>;
 
 // Shorthands for building definitions.
-inline FieldDef wideStringField(const QString &n, int width) { return {n, FieldType::WideString, width}; }
-inline FieldDef stringField(const QString &n, int width) { return {n, FieldType::String, width}; }
-inline FieldDef smallIntField(const QString &n) { return {n, FieldType::SmallInt}; }
-inline FieldDef integerField(const QString &n) { return {n, FieldType::Integer}; }
-inline FieldDef autoIncField(const QString &n) { return {n, FieldType::AutoInc}; }
-inline FieldDef booleanField(const QString &n) { return {n, FieldType::Boolean}; }
-inline FieldDef dateField(const QString &n) { return {n, FieldType::Date}; }
+inline FieldDef wideStringField(const QString &n, int width)
+{
+    return {n, FieldType::WideString, width};
+}
+inline FieldDef stringField(const QString &n, int width)
+{
+    return {n, FieldType::String, width};
+}
+inline FieldDef smallIntField(const QString &n)
+{
+    return {n, FieldType::SmallInt};
+}
+inline FieldDef integerField(const QString &n)
+{
+    return {n, FieldType::Integer};
+}
+inline FieldDef autoIncField(const QString &n)
+{
+    return {n, FieldType::AutoInc};
+}
+inline FieldDef booleanField(const QString &n)
+{
+    return {n, FieldType::Boolean};
+}
+inline FieldDef dateField(const QString &n)
+{
+    return {n, FieldType::Date};
+}
 inline FieldDef bcdField(const QString &n, int decimals = 2, int precision = 0)
 {
     return {n, FieldType::Bcd, precision, decimals};
 }
-inline FieldDef wideMemoField(const QString &n) { return {n, FieldType::WideMemo}; }
-inline FieldDef memoField(const QString &n) { return {n, FieldType::Memo}; }
-inline FieldDef realField(const QString &n) { return {n, FieldType::Real}; }
-inline FieldDef blobField(const QString &n) { return {n, FieldType::Blob}; }
+inline FieldDef wideMemoField(const QString &n)
+{
+    return {n, FieldType::WideMemo};
+}
+inline FieldDef memoField(const QString &n)
+{
+    return {n, FieldType::Memo};
+}
+inline FieldDef realField(const QString &n)
+{
+    return {n, FieldType::Real};
+}
+inline FieldDef blobField(const QString &n)
+{
+    return {n, FieldType::Blob};
+}
 
 QString fieldTypeName(FieldType t);
 

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace qv {
+namespace qv
+{
 
 // Change-log state of a record, as packet files carry it.
 enum class RowState : int { Unmodified = 0, Original = 1, Deleted = 2, Inserted = 4, Modified = 8 };

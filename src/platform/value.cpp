@@ -3,9 +3,11 @@
 
 #include <cmath>
 
-namespace qv {
+namespace qv
+{
 
-namespace {
+namespace
+{
 int64_t pow10(int n)
 {
     int64_t r = 1;
@@ -27,18 +29,30 @@ int64_t divRound(int64_t num, int64_t den)
 QString fieldTypeName(FieldType t)
 {
     switch (t) {
-    case FieldType::WideString: return QStringLiteral("WideString");
-    case FieldType::String: return QStringLiteral("String");
-    case FieldType::SmallInt: return QStringLiteral("SmallInt");
-    case FieldType::Integer: return QStringLiteral("Integer");
-    case FieldType::AutoInc: return QStringLiteral("AutoInc");
-    case FieldType::Boolean: return QStringLiteral("Boolean");
-    case FieldType::Date: return QStringLiteral("Date");
-    case FieldType::Bcd: return QStringLiteral("BCD");
-    case FieldType::WideMemo: return QStringLiteral("WideMemo");
-    case FieldType::Memo: return QStringLiteral("Memo");
-    case FieldType::Real: return QStringLiteral("Real");
-    case FieldType::Blob: return QStringLiteral("Blob");
+    case FieldType::WideString:
+        return QStringLiteral("WideString");
+    case FieldType::String:
+        return QStringLiteral("String");
+    case FieldType::SmallInt:
+        return QStringLiteral("SmallInt");
+    case FieldType::Integer:
+        return QStringLiteral("Integer");
+    case FieldType::AutoInc:
+        return QStringLiteral("AutoInc");
+    case FieldType::Boolean:
+        return QStringLiteral("Boolean");
+    case FieldType::Date:
+        return QStringLiteral("Date");
+    case FieldType::Bcd:
+        return QStringLiteral("BCD");
+    case FieldType::WideMemo:
+        return QStringLiteral("WideMemo");
+    case FieldType::Memo:
+        return QStringLiteral("Memo");
+    case FieldType::Real:
+        return QStringLiteral("Real");
+    case FieldType::Blob:
+        return QStringLiteral("Blob");
     }
     return QStringLiteral("?");
 }
@@ -51,7 +65,10 @@ Fixed Fixed::fromDouble(double v, int scale)
     return {int64_t(r < 0 ? std::ceil(r - 0.5) : std::floor(r + 0.5)), scale};
 }
 
-double Fixed::toDouble() const { return double(units) / double(pow10(scale)); }
+double Fixed::toDouble() const
+{
+    return double(units) / double(pow10(scale));
+}
 
 Fixed Fixed::rescaled(int newScale) const
 {
@@ -252,8 +269,12 @@ bool Value::operator==(const Value &o) const
     return v_ == o.v_;
 }
 
-namespace {
-template <typename T> int cmp3(const T &a, const T &b) { return a < b ? -1 : (b < a ? 1 : 0); }
+namespace
+{
+template <typename T> int cmp3(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 } // namespace
 
 int compareValues(const Value &a, const Value &b, bool caseInsensitive)
@@ -267,16 +288,21 @@ int compareValues(const Value &a, const Value &b, bool caseInsensitive)
         case 1:
             return QString::compare(std::get<QString>(sa), std::get<QString>(sb),
                                     caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        case 2: return cmp3(std::get<int64_t>(sa), std::get<int64_t>(sb));
-        case 3: return cmp3(std::get<bool>(sa), std::get<bool>(sb));
-        case 4: return cmp3(std::get<QDate>(sa), std::get<QDate>(sb));
+        case 2:
+            return cmp3(std::get<int64_t>(sa), std::get<int64_t>(sb));
+        case 3:
+            return cmp3(std::get<bool>(sa), std::get<bool>(sb));
+        case 4:
+            return cmp3(std::get<QDate>(sa), std::get<QDate>(sb));
         case 5: {
             const Fixed fa = std::get<Fixed>(sa), fb = std::get<Fixed>(sb);
             const int s = std::max(fa.scale, fb.scale);
             return cmp3(fa.rescaled(s).units, fb.rescaled(s).units);
         }
-        case 6: return cmp3(std::get<double>(sa), std::get<double>(sb));
-        case 7: return cmp3(std::get<QByteArray>(sa), std::get<QByteArray>(sb));
+        case 6:
+            return cmp3(std::get<double>(sa), std::get<double>(sb));
+        case 7:
+            return cmp3(std::get<QByteArray>(sa), std::get<QByteArray>(sb));
         }
     }
     // Mixed kinds: numbers compare as numbers, anything else as text.
@@ -289,7 +315,8 @@ int compareValues(const Value &a, const Value &b, bool caseInsensitive)
         }
         return cmp3(a.toDouble(), b.toDouble());
     }
-    return QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return QString::compare(a.toString(), b.toString(),
+                            caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 } // namespace qv

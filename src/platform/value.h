@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <variant>
 
-namespace qv {
+namespace qv
+{
 
 // Fixed-point amount: `units` scaled by 10^scale (cents for scale 2).
 struct Fixed {
@@ -19,10 +20,11 @@ struct Fixed {
     Fixed rescaled(int newScale) const; // rounds halves away from zero when scale shrinks
     QString toString() const;           // "1234.50": dot decimal, no grouping (for files)
     static bool parse(const QString &text, int scale, Fixed *out); // accepts dot or comma
-    bool operator==(const Fixed &o) const; // same amount, whatever the scales
+    bool operator==(const Fixed &o) const;                         // same amount, whatever the scales
 };
 
-class Value {
+class Value
+{
 public:
     using Storage = std::variant<std::monostate, QString, int64_t, bool, QDate, Fixed, double, QByteArray>;
 

@@ -1,0 +1,162 @@
+#include "platform/ui/qtuserinteraction.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <map>
+
+namespace qv
+{
+
+namespace
+{
+
+QMessageBox::Icon iconOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole roleOf(MessageButton b)
+{
+    switch (b) {
+    case MessageButton::Ok:
+        return QMessageBox::AcceptRole;
+    case MessageButton::Yes:
+        return QMessageBox::YesRole;
+    case MessageButton::No:
+        return QMessageBox::NoRole;
+    case MessageButton::Cancel:
+        return QMessageBox::RejectRole;
+    case MessageButton::None:
+        break;
+    }
+    return QMessageBox::InvalidRole;
+}
+
+} // namespace
+
+void QtUserInteraction::setProgressBar(QProgressBar *bar)
+{
+    progress_ = bar;
+}
+
+QWidget *QtUserInteraction::parentWindow()
+{
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+MessageButton QtUserInteraction::showMessage(const MessageRequest &request)
+{
+    if (request.beep)
+        QApplication::beep();
+    QMessageBox box(iconOf(request.kind), request.title, request.text, QMessageBox::NoButton, parentWindow());
+    // Texts come from data and users: never let them be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    std::map<QAbstractButton *, MessageButton> result;
+    for (const auto &bc : request.buttons) {
+        QPushButton *b = box.addButton(bc.caption, roleOf(bc.button));
+        result[b] = bc.button;
+        if (bc.button == request.enterResult())
+            box.setDefaultButton(b);
+        if (bc.button == request.escapeResult())
+            box.setEscapeButton(b);
+    }
+    box.exec();
+    auto it = result.find(box.clickedButton());
+    return it != result.end() ? it->second : request.escapeResult();
+}
+
+int QtUserInteraction::chooseItem(const QString &title, const QString &prompt, const QStringList &items,
+                                  int current)
+{
+    bool ok = false;
+    QString chosen =
+        QInputDialog::getItem(parentWindow(), title, prompt, items, qMax(0, current), false, &ok);
+    return ok ? int(items.indexOf(chosen)) : -1;
+}
+
+static QString withExtension(QString name, const QString &ext)
+{
+    if (!name.isEmpty() && !ext.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + ext;
+    return name;
+}
+
+static QString initialPath(const FileDialogRequest &r)
+{
+    if (r.fileName.isEmpty())
+        return r.folder;
+    if (QFileInfo(r.fileName).isAbsolute() || r.folder.isEmpty())
+        return r.fileName;
+    return r.folder + QLatin1Char('/') + r.fileName;
+}
+
+QString QtUserInteraction::openFileName(const FileDialogRequest &request)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), request.title, initialPath(request), request.filter);
+}
+
+QString QtUserInteraction::saveFileName(const FileDialogRequest &request)
+{
+    return withExtension(
+        QFileDialog::getSaveFileName(parentWindow(), request.title, initialPath(request), request.filter),
+        request.defaultExtension);
+}
+
+QString QtUserInteraction::folderName(const QString &title, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+}
+
+void QtUserInteraction::setProgress(int value, int maximum)
+{
+    if (!progress_)
+        return;
+    progress_->setVisible(maximum > 0);
+    progress_->setMaximum(qMax(maximum, 0));
+    progress_->setValue(qBound(0, value, qMax(maximum, 0)));
+}
+
+void QtUserInteraction::beginBusy()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+void QtUserInteraction::endBusy()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+QString QtUserInteraction::clipboardText()
+{
+    return QApplication::clipboard()->text();
+}
+void QtUserInteraction::setClipboardText(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+}
+
+bool QtUserInteraction::openWithDefaultProgram(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace qv

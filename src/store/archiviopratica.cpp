@@ -1,0 +1,530 @@
+#include "store/archiviopratica.h"
+
+#include "store/settaggi.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qv
+{
+
+LimitiArchivio &limitiArchivio()
+{
+    static LimitiArchivio limiti;
+    return limiti;
+}
+
+namespace
+{
+
+// Upper halves of the two code pages that entry names written without the UTF-8 flag use.
+const char16_t kCp437[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+// 0x80-0x9F of Windows-1252; the rest of its upper half is Latin-1.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString errnoText(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("spazio su disco insufficiente");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("accesso negato");
+    case EROFS:
+        return QStringLiteral("il disco è protetto in scrittura");
+    case ENOENT:
+        return QStringLiteral("il file o la cartella non esiste");
+    case EFBIG:
+        return QStringLiteral("il file supera la dimensione consentita");
+    default:
+        return QStringLiteral("errore di sistema (%1)").arg(QString::fromLocal8Bit(std::strerror(err)));
+    }
+}
+
+QString zipErrorText(zip_error_t *ze)
+{
+    if (zip_error_system_type(ze) == ZIP_ET_SYS)
+        return errnoText(zip_error_code_system(ze));
+    switch (zip_error_code_zip(ze)) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("il file non è un archivio ZIP");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_EOF:
+        return QStringLiteral("l'archivio è danneggiato");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("memoria insufficiente");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("l'archivio è protetto da password");
+    default:
+        return QString::fromUtf8(zip_error_strerror(ze));
+    }
+}
+
+QString zipErrorText(int code)
+{
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, code);
+    QString t = zipErrorText(&ze);
+    zip_error_fini(&ze);
+    return t;
+}
+
+struct ZipCloser {
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+struct ZipFileCloser {
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+ZipPtr openForReading(const QString &path)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        throw ErroreArchivio(QStringLiteral("Impossibile aprire il documento %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), zipErrorText(err)));
+    return ZipPtr(z);
+}
+
+// One entry of an archive as the checks see it.
+struct Voce {
+    zip_uint64_t index = 0;
+    QString name; // decoded, "/" separators, as stored
+    QString rel;  // confined relative path; empty for the root itself
+    bool dir = false;
+    zip_uint64_t size = 0;
+    zip_uint64_t compSize = 0;
+};
+
+QString decodedName(zip_t *z, zip_uint64_t i)
+{
+    const char *raw = zip_get_name(z, i, ZIP_FL_ENC_RAW);
+    if (!raw)
+        return QString();
+    const QByteArray bytes(raw);
+    bool ascii = true;
+    for (char c : bytes)
+        if (uchar(c) >= 0x80)
+            ascii = false;
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    // Strict decoding honours the UTF-8 flag and otherwise gives CP437; when it returns the raw
+    // bytes unchanged the flag (or the Unicode path field) was there.
+    const char *strict = zip_get_name(z, i, ZIP_FL_ENC_STRICT);
+    if (strict && QByteArray(strict) == bytes)
+        return QString::fromUtf8(bytes);
+    return DecodificaNomeVoce(bytes);
+}
+
+// Checks an entry name and gives its path relative to the target folder; refuses names that
+// would leave the folder.
+QString confinedPath(const QString &name, bool *refused)
+{
+    *refused = false;
+    if (name.isEmpty() || name.contains(QChar(0)) || name.startsWith(QLatin1Char('/')) ||
+        (name.size() >= 2 && name[1] == QLatin1Char(':'))) {
+        *refused = true;
+        return QString();
+    }
+    QStringList parts;
+    for (const QString &seg : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (seg == QLatin1String("."))
+            continue;
+        if (seg == QLatin1String("..")) {
+            *refused = true;
+            return QString();
+        }
+        parts << seg;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+std::vector<Voce> checkedEntries(zip_t *z, const QString &archive)
+{
+    const LimitiArchivio &lim = limitiArchivio();
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    const QString shown = QDir::toNativeSeparators(archive);
+    if (n > lim.maxEntries)
+        throw ErroreArchivio(
+            QStringLiteral("Il documento %1 contiene troppi file (%2): non viene aperto per sicurezza")
+                .arg(shown)
+                .arg(n));
+    std::vector<Voce> out;
+    out.reserve(size_t(n));
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0)
+            throw ErroreArchivio(QStringLiteral("Impossibile leggere il documento %1: %2")
+                                     .arg(shown, zipErrorText(zip_get_error(z))));
+        Voce v;
+        v.index = zip_uint64_t(i);
+        v.name = decodedName(z, v.index).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        v.size = st.size;
+        v.compSize = st.comp_size;
+        v.dir = v.name.endsWith(QLatin1Char('/'));
+
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attr = 0;
+        zip_file_get_external_attributes(z, v.index, 0, &opsys, &attr);
+        const unsigned mode = (attr >> 16) & S_IFMT;
+        const bool special = opsys == ZIP_OPSYS_UNIX && mode != 0 && mode != S_IFREG && mode != S_IFDIR;
+        bool refused = false;
+        v.rel = confinedPath(v.name, &refused);
+        if (refused || special)
+            throw ErroreArchivio(QStringLiteral("Il documento %1 contiene un file non ammesso (\"%2\"): "
+                                                "non viene aperto per sicurezza")
+                                     .arg(shown, v.name));
+        if (st.encryption_method != ZIP_EM_NONE)
+            throw ErroreArchivio(
+                QStringLiteral("Impossibile aprire il documento %1: l'archivio è protetto da password")
+                    .arg(shown));
+        const qint64 size = qint64(st.size);
+        const bool tooDense =
+            size > lim.ratioMinSize && size / qint64(std::max<zip_uint64_t>(st.comp_size, 1)) > lim.maxRatio;
+        total += size;
+        if (size > lim.maxEntrySize || total > lim.maxTotalSize || tooDense)
+            throw ErroreArchivio(
+                QStringLiteral("Il documento %1 occuperebbe troppo spazio una volta estratto: "
+                               "non viene aperto per sicurezza")
+                    .arg(shown));
+        out.push_back(v);
+    }
+    return out;
+}
+
+// Reads one entry whole, refusing more bytes than it declared (a lying header).
+QByteArray readEntry(zip_t *z, const Voce &v, const QString &archive)
+{
+    const QString shown = QDir::toNativeSeparators(archive);
+    ZipFilePtr f(zip_fopen_index(z, v.index, 0));
+    if (!f)
+        throw ErroreArchivio(QStringLiteral("Impossibile leggere \"%1\" dal documento %2: %3")
+                                 .arg(v.name, shown, zipErrorText(zip_get_error(z))));
+    QByteArray data;
+    data.resize(qsizetype(v.size));
+    zip_int64_t got = v.size ? zip_fread(f.get(), data.data(), v.size) : 0;
+    char extra;
+    if (got != zip_int64_t(v.size) || zip_fread(f.get(), &extra, 1) != 0)
+        throw ErroreArchivio(QStringLiteral("Impossibile leggere \"%1\" dal documento %2: %3")
+                                 .arg(v.name, shown, zipErrorText(zip_file_get_error(f.get()))));
+    return data;
+}
+
+bool insideFolder(const QString &base, const QString &dir)
+{
+    const QString b = QFileInfo(base).canonicalFilePath();
+    const QString d = QFileInfo(dir).canonicalFilePath();
+    return !b.isEmpty() && !d.isEmpty() && (d == b || d.startsWith(b + QLatin1Char('/')));
+}
+
+// Unpacks every entry under base. Existing files are not replaced. Written files are added
+// to `written` so that a failure can take them away again.
+void extractAll(const QString &archive, const QString &base, const ProgressoArchivio &progresso,
+                QStringList *written)
+{
+    ZipPtr z = openForReading(archive);
+    const std::vector<Voce> entries = checkedEntries(z.get(), archive);
+    qint64 total = 0;
+    for (const Voce &v : entries)
+        total += qint64(v.size);
+    qint64 done = 0;
+    int lastPercent = -1;
+    auto report = [&](qint64 bytes) {
+        if (!progresso)
+            return;
+        const int p = total > 0 ? int(bytes * 100 / total) : 100;
+        if (p != lastPercent)
+            progresso(lastPercent = p);
+    };
+    report(0);
+    for (const Voce &v : entries) {
+        if (v.rel.isEmpty())
+            continue;
+        const QString target = base + QLatin1Char('/') + v.rel;
+        const QString dir = v.dir ? target : QFileInfo(target).path();
+        if (!QDir().mkpath(dir) || !insideFolder(base, dir))
+            throw ErroreArchivio(
+                QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(dir)));
+        if (v.dir)
+            continue;
+        QFileInfo existing(target);
+        if (existing.exists() || existing.isSymLink())
+            continue;
+        const QByteArray data = readEntry(z.get(), v, archive);
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
+            throw ErroreArchivio(QStringLiteral("Impossibile scrivere il file %1: %2")
+                                     .arg(QDir::toNativeSeparators(target), errnoText(errno)));
+        written->append(target);
+        done += qint64(v.size);
+        report(done);
+    }
+    report(total);
+}
+
+// A file another program holds: unreadable, or under a lock that excludes readers.
+bool fileInUso(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    bool busy = false;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
+        busy = errno == EWOULDBLOCK;
+    else
+        ::flock(fd, LOCK_UN);
+    if (!busy) {
+        struct flock fl {
+        };
+        fl.l_type = F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        busy = ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    }
+    ::close(fd);
+    return busy;
+}
+
+// Files to pack, relative to base, sorted; hidden entries and links are not packed.
+void collectFiles(const QString &base, const QString &rel, QStringList *out)
+{
+    const QDir dir(rel.isEmpty() ? base : base + QLatin1Char('/') + rel);
+    const QFileInfoList infos =
+        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &fi : infos) {
+        const QString name = rel.isEmpty() ? fi.fileName() : rel + QLatin1Char('/') + fi.fileName();
+        if (fi.isDir())
+            collectFiles(base, name, out);
+        else if (fi.isFile())
+            out->append(name);
+    }
+}
+
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+QString DecodificaNomeVoce(const QByteArray &raw)
+{
+    auto toUtf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString utf = toUtf8(raw);
+    if (!toUtf8.hasError())
+        return utf;
+    // DOS tools write letters at 0x80-0xA5; Windows-1252 has its letters from 0xC0.
+    bool dos = true;
+    for (char c : raw)
+        if (uchar(c) > 0xA5)
+            dos = false;
+    QString out;
+    out.reserve(raw.size());
+    for (char c : raw) {
+        const uchar b = uchar(c);
+        if (b < 0x80)
+            out += QChar(b);
+        else if (dos)
+            out += QChar(kCp437[b - 0x80]);
+        else if (b < 0xA0)
+            out += QChar(kCp1252High[b - 0x80]);
+        else
+            out += QChar(b);
+    }
+    return out;
+}
+
+QString NomeBackup(const QString &cDestFileName)
+{
+    const QString ext = QFileInfo(cDestFileName).suffix();
+    return cDestFileName.left(cDestFileName.size() - 3) + QLatin1Char('~') + ext.left(2);
+}
+
+QString CreaCartellaLavoro()
+{
+    for (int n = 1;; ++n) {
+        const QString folder = cTempPath + QLatin1Char('/') + QString::number(n);
+        // mkdir is atomic: a folder another process made meanwhile just moves us on.
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0)
+            return folder;
+        if (errno != EEXIST)
+            throw ErroreArchivio(QStringLiteral("Impossibile creare la cartella di lavoro %1: %2")
+                                     .arg(QDir::toNativeSeparators(folder), errnoText(errno)));
+    }
+}
+
+QString ApriPratica(const QString &cSourceFileName, const ProgressoArchivio &progresso)
+{
+    const QString folder = CreaCartellaLavoro();
+    if (!QFileInfo(cSourceFileName).isFile())
+        return folder;
+    QStringList written;
+    try {
+        extractAll(cSourceFileName, folder, progresso, &written);
+    } catch (...) {
+        // A refused or damaged document leaves nothing behind; the folder is our own fresh one.
+        QDir(folder).removeRecursively();
+        throw;
+    }
+    return folder;
+}
+
+void EstraiArchivioInTemp(const QString &cArchivio)
+{
+    if (!QFileInfo(cTempPath).isDir() || !QFileInfo(cArchivio).isFile())
+        return;
+    QStringList written;
+    try {
+        extractAll(cArchivio, cTempPath, {}, &written);
+    } catch (...) {
+        for (const QString &f : written)
+            QFile::remove(f);
+        throw;
+    }
+}
+
+void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
+{
+    cFileInUso.clear();
+    const QString shown = QDir::toNativeSeparators(cDestFileName);
+    auto failed = [&](const QString &reason) {
+        return ErroreArchivio(
+            QStringLiteral(
+                "Impossibile salvare il documento %1: %2. Il documento precedente non è stato modificato")
+                .arg(shown, reason));
+    };
+
+    QStringList files;
+    collectFiles(cSourceDirName, QString(), &files);
+
+    // The new archive is written whole beside the document; only then does the old document
+    // become the backup and the new one take its name.
+    const QFileInfo dest(cDestFileName);
+    QString temp;
+    for (int i = 0;; ++i) {
+        temp = dest.absolutePath() + QStringLiteral("/.") + dest.fileName() + QStringLiteral(".nuovo") +
+               (i ? QString::number(i) : QString());
+        if (!QFileInfo::exists(temp))
+            break;
+    }
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_EXCL, &err);
+    if (!z)
+        throw failed(zipErrorText(err));
+    ZipPtr guard(z);
+    for (const QString &rel : files) {
+        const QString path = cSourceDirName + QLatin1Char('/') + rel;
+        if (fileInUso(path)) {
+            cFileInUso += QStringLiteral("- ") + rel + QStringLiteral("\r\n");
+            continue;
+        }
+        zip_source_t *src = zip_source_file(z, QFile::encodeName(path).constData(), 0, -1);
+        if (!src || zip_file_add(z, rel.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (src)
+                zip_source_free(src);
+            const QString reason = zipErrorText(zip_get_error(z));
+            throw failed(reason);
+        }
+    }
+    // An empty folder still gives a valid (empty) archive, which libzip would not write.
+    if (zip_get_num_entries(z, 0) == 0) {
+        guard.reset();
+        QSaveFile empty(temp);
+        static const char eocd[22] = {'P', 'K', 5, 6};
+        if (!empty.open(QIODevice::WriteOnly) || empty.write(eocd, sizeof eocd) != sizeof eocd ||
+            !empty.commit())
+            throw failed(errnoText(errno));
+    } else if (zip_close(z) != 0) {
+        const QString reason = zipErrorText(zip_get_error(z));
+        QFile::remove(temp);
+        throw failed(reason);
+    } else {
+        guard.release();
+    }
+    if (!syncFile(temp)) {
+        const int e = errno;
+        QFile::remove(temp);
+        throw failed(errnoText(e));
+    }
+
+    const QString backup = NomeBackup(cDestFileName);
+    bool backedUp = false;
+    if (dest.exists()) {
+        QFile::remove(backup);
+        backedUp = renameOver(cDestFileName, backup);
+    }
+    if (!renameOver(temp, cDestFileName)) {
+        const int e = errno;
+        if (backedUp)
+            renameOver(backup, cDestFileName);
+        QFile::remove(temp);
+        throw failed(errnoText(e));
+    }
+}
+
+QHash<QString, QByteArray> LeggiVociPratica(const QString &cDocumento, const QStringList &nomi)
+{
+    QHash<QString, QByteArray> out;
+    ZipPtr z = openForReading(cDocumento);
+    const std::vector<Voce> entries = checkedEntries(z.get(), cDocumento);
+    for (const QString &wanted : nomi) {
+        bool refused = false;
+        const QString rel =
+            confinedPath(QString(wanted).replace(QLatin1Char('\\'), QLatin1Char('/')), &refused);
+        for (const Voce &v : entries) {
+            if (!v.dir && !v.rel.isEmpty() && v.rel.compare(rel, Qt::CaseInsensitive) == 0) {
+                out.insert(wanted, readEntry(z.get(), v, cDocumento));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace qv

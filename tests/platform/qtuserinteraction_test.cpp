@@ -1,0 +1,80 @@
+#include "platform/ui/qtuserinteraction.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qv;
+using B = MessageButton;
+
+namespace
+{
+
+// Runs `inspect` on the message box once it is open, then presses `key` in it.
+B showAndPress(const MessageRequest &r, Qt::Key key, std::function<void(QMessageBox *)> inspect = {})
+{
+    QtUserInteraction service;
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = true;
+        if (inspect)
+            inspect(box);
+        QTest::keyClick(box, key);
+    });
+    timer.start();
+    const B result = service.showMessage(r);
+    EXPECT_TRUE(seen);
+    return result;
+}
+
+MessageRequest request(const QString &text, QList<MessageButtonCaption> buttons, B def)
+{
+    MessageRequest r;
+    r.kind = MessageKind::Confirmation;
+    r.title = "Conferma";
+    r.text = text;
+    r.buttons = buttons;
+    r.defaultButton = def;
+    return r;
+}
+
+} // namespace
+
+TEST(QtUserInteraction, MessageBoxShowsPlainTextCaptionsAndDefault)
+{
+    const auto r =
+        request("<b>Rossi & figli</b>?", {{B::Yes, "&Si"}, {B::No, "&No"}, {B::Cancel, "Annulla"}}, B::No);
+    const B got = showAndPress(r, Qt::Key_Return, [](QMessageBox *box) {
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->text(), "<b>Rossi & figli</b>?");
+        EXPECT_EQ(box->windowTitle(), "Conferma");
+        QStringList captions;
+        for (auto *b : box->buttons())
+            captions << b->text();
+        captions.sort();
+        EXPECT_EQ(captions, QStringList({"&No", "&Si", "Annulla"}));
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), "&No");
+    });
+    EXPECT_EQ(got, B::No);
+}
+
+TEST(QtUserInteraction, EscapeChoosesAnnullaThenNo)
+{
+    EXPECT_EQ(showAndPress(request("a", {{B::Yes, "&Si"}, {B::No, "&No"}, {B::Cancel, "Annulla"}}, B::Yes),
+                           Qt::Key_Escape),
+              B::Cancel);
+    EXPECT_EQ(showAndPress(request("b", {{B::Yes, "&Si"}, {B::No, "&No"}}, B::Yes), Qt::Key_Escape), B::No);
+    EXPECT_EQ(showAndPress(request("c", {{B::Ok, "OK"}, {B::Cancel, "Annulla"}}, B::Cancel), Qt::Key_Return),
+              B::Cancel);
+}
