@@ -838,12 +838,7 @@ bool readRtf(const QByteArray &rtf, QTextDocument &doc, QString *error)
 {
     doc.clear();
     if (!looksLikeRtf(rtf)) {
-        QString text;
-        text.reserve(rtf.size());
-        for (char c : rtf)
-            if (c != '\r')
-                text += fromWindows1252(uchar(c));
-        doc.setPlainText(text);
+        doc.setPlainText(decodeWindows1252(rtf).remove(u'\r'));
         return true;
     }
     Reader reader(rtf, doc);
