@@ -2,8 +2,11 @@
 
 #include "platform/clientdataset.h"
 #include "platform/datasettablemodel.h"
+#include "shell/referencetables.h"
+#include "store/pacchettipratica.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -94,6 +97,45 @@ TEST(EventiControlli, WheelMovesTheFocusedRowOfADataBoundGrid)
     ds.emptyDataSet();
     EXPECT_TRUE(rotella(vista.viewport(), -120)); // consumed, nothing selected
     EXPECT_TRUE(modello.selectedBookmarks().isEmpty());
+}
+
+// An unbound postcode edit takes the CAP of the municipality chosen in the combo its hint
+// names, when the focus leaves it.
+TEST(EventiControlli, LeavingAnUnboundPostcodeEditFillsItFromTheCombo)
+{
+    ReferenceTables tabelle;
+    ClientDataSet &comuni = tabelle.ClientDataSetCOMUNI();
+    comuni.setFieldDefs(CampiDaTracciato("COMUNE:W60 PROVINCIA:W2 CAP:W5 CODICE:W4"));
+    comuni.createDataSet();
+    comuni.append();
+    comuni.setValue("COMUNE", "PISA");
+    comuni.setValue("CAP", "56121");
+    comuni.post();
+
+    QWidget finestra;
+    auto *layout = new QVBoxLayout(&finestra);
+    auto *combo = new QComboBox;
+    combo->setObjectName("cxLookupComboBoxCOMUNE");
+    combo->addItems({"LUCCA", "PISA"});
+    auto *cap = new QLineEdit;
+    auto *altro = new QLineEdit;
+    layout->addWidget(combo);
+    layout->addWidget(cap);
+    layout->addWidget(altro);
+    EventiControlli::istanza().collegaSuggerimento(cap, "TROVACAP;X;Y;cxLookupComboBoxCOMUNE", nullptr,
+                                                   &tabelle);
+    finestra.show();
+    QApplication::setActiveWindow(&finestra);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+    EXPECT_TRUE(cap->toolTip().isEmpty()); // command hints are never shown
+
+    cap->setFocus();
+    altro->setFocus();
+    EXPECT_EQ(cap->text(), ""); // LUCCA is not in the table
+    combo->setCurrentText("PISA");
+    cap->setFocus();
+    altro->setFocus();
+    EXPECT_EQ(cap->text(), "56121");
 }
 
 } // namespace
