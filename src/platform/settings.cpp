@@ -37,12 +37,14 @@ bool canWrite(const QString &path)
     QFileInfo fi(path);
     if (fi.exists())
         return fi.isFile() && ::access(QFile::encodeName(fi.absoluteFilePath()).constData(), W_OK) == 0;
-    QDir dir = fi.absoluteDir();
-    while (!dir.exists()) {
-        if (!dir.cdUp())
+    QString dir = fi.absolutePath();
+    while (!QFileInfo(dir).exists()) {
+        const QString up = QFileInfo(dir).absolutePath();
+        if (up == dir)
             return false;
+        dir = up;
     }
-    return ::access(QFile::encodeName(dir.absolutePath()).constData(), W_OK | X_OK) == 0;
+    return QFileInfo(dir).isDir() && ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "store/settaggi.h"
 
 #include "platform/settings.h"
+#include "store/tabelleprogramma.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,7 +63,9 @@ bool imposta(QString *errore, const QString &testo)
     return false;
 }
 
-bool copiaAlbero(const QString &origine, const QString &destinazione)
+// Copies into destinazione every shipped entry it lacks; what is there already stays as the
+// user left it. Each file is copied to a temporary name and renamed, so no half file remains.
+bool copiaMancanti(const QString &origine, const QString &destinazione)
 {
     if (!QDir().mkpath(destinazione))
         return false;
@@ -74,13 +77,21 @@ bool copiaAlbero(const QString &origine, const QString &destinazione)
         if (fi.isSymLink())
             continue;
         if (fi.isDir()) {
-            if (!copiaAlbero(fi.filePath(), dest))
+            if (!copiaMancanti(fi.filePath(), dest))
                 return false;
-        } else if (!QFile::copy(fi.filePath(), dest)) {
+            continue;
+        }
+        if (QFileInfo::exists(dest) || QFileInfo(dest).isSymLink())
+            continue;
+        const QString parziale = dest + QStringLiteral(".parziale");
+        QFile::remove(parziale);
+        if (!QFile::copy(fi.filePath(), parziale))
             return false;
-        } else {
-            // Shipped files may be read-only in the installation; the user's copy is his to change.
-            QFile::setPermissions(dest, QFile::permissions(dest) | QFile::WriteOwner | QFile::ReadOwner);
+        // Shipped files may be read-only in the installation; the user's copy is his to change.
+        QFile::setPermissions(parziale, QFile::permissions(parziale) | QFile::WriteOwner | QFile::ReadOwner);
+        if (::rename(QFile::encodeName(parziale).constData(), QFile::encodeName(dest).constData()) != 0) {
+            QFile::remove(parziale);
+            return false;
         }
     }
     return true;
@@ -102,30 +113,13 @@ QString CartellaDatiDistribuiti()
 
 bool SeminaCartellaDati(const QString &origine, const QString &destinazione, QString *errore)
 {
-    QDir dest(destinazione);
-    if (dest.exists() && !dest.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        return true;
-    const QString parentPath = QFileInfo(destinazione).absolutePath();
     const QString fallimento =
-        QStringLiteral("Impossibile preparare la cartella dei dati del programma \"%1\".")
+        QStringLiteral("Impossibile preparare la cartella dei dati del programma \"%1\". "
+                       "Verificare i permessi e lo spazio libero sul disco.")
             .arg(QDir::toNativeSeparators(destinazione));
-    if (origine.isEmpty() || !QFileInfo(origine).isDir())
-        return QDir().mkpath(destinazione) || imposta(errore, fallimento);
-    if (!QDir().mkpath(parentPath))
-        return imposta(errore, fallimento);
-    const QString parziale =
-        destinazione + QStringLiteral(".parziale-%1").arg(QRandomGenerator::global()->generate());
-    if (!copiaAlbero(origine, parziale)) {
-        QDir(parziale).removeRecursively();
-        return imposta(errore, fallimento + QStringLiteral(" Verificare lo spazio libero sul disco."));
-    }
-    if (dest.exists())
-        QDir().rmdir(destinazione);
-    if (::rename(QFile::encodeName(parziale).constData(), QFile::encodeName(destinazione).constData()) != 0) {
-        QDir(parziale).removeRecursively();
-        return imposta(errore, fallimento);
-    }
-    return true;
+    const bool ok = (origine.isEmpty() || !QFileInfo(origine).isDir()) ? QDir().mkpath(destinazione)
+                                                                       : copiaMancanti(origine, destinazione);
+    return ok || imposta(errore, fallimento);
 }
 
 bool PreparaCartellaPrivata(const QString &percorso, QString *errore)
@@ -210,6 +204,10 @@ bool InizializzaSettaggi(QString *errore)
         cTempPath = cartellaUtente(QStandardPaths::GenericCacheLocation, QStringLiteral("qualtavo/temp"));
     if (!PreparaCartellaPrivata(cTempPath, errore))
         return false;
+
+    if (!CreaTabelleProgrammaMancanti(cSystemPath, errore))
+        return false;
+    LeggiOpzioniAspetto(cSystemPath);
 
     // The scramble key is made once, at the first start, and kept.
     return !ChiaveCredenziali(errore).isEmpty();

@@ -30,7 +30,8 @@ namespace qv
 
 // Fills the variables above from the settings (machine and user files), with sound defaults
 // for every value that is missing: the program-data folder is seeded from the shipped data
-// on first start, the temporary root is created private to the user. False, with an Italian
+// on first start, the temporary root is created private to the user, the program settings
+// tables are created when missing and the skin options read from them. False, with an Italian
 // message in *errore, when the program cannot work (an unsafe temporary folder, a program-data
 // folder that cannot be prepared).
 bool InizializzaSettaggi(QString *errore);
@@ -38,8 +39,8 @@ bool InizializzaSettaggi(QString *errore);
 // The folder of the data shipped with the program (next to the binary when installed, the
 // source tree's data/ in a build); empty when there is none.
 QString CartellaDatiDistribuiti();
-// Copies the shipped data into destinazione when that folder is missing or empty. The copy is
-// made in a sibling folder and renamed into place, so a half copy never looks like data.
+// Copies into destinazione the shipped files it lacks (all of them on the first start, the
+// ones a new version adds later); files already there are never overwritten.
 bool SeminaCartellaDati(const QString &origine, const QString &destinazione, QString *errore);
 // Makes sure percorso is a folder of the user's own, mode 0700 and not a symbolic link,
 // creating it when missing; false with an Italian message otherwise.

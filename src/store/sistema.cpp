@@ -157,6 +157,11 @@ int RisoluzioneBitmap(const QImage &bitmap)
 {
     if (bitmap.isNull())
         return 72;
+    // A picture loaded without a resolution keeps the one every new image gets: that is "not
+    // set", which counts as 72 dpi.
+    static const int nonImpostata = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    if (bitmap.dotsPerMeterX() == nonImpostata)
+        return 72;
     // A bitmap file keeps the resolution as pixels per metre; the low 16 bits are what counts.
     const int perMetro = bitmap.dotsPerMeterX() & 0xFFFF;
     const int dpi = int(std::lround(perMetro / 39.370079));

@@ -23,6 +23,7 @@ bool TerminaProcesso(const QString &nomeOPercorso);
 bool TerminaSetPoint(int attesaMs = 5000);
 bool TerminaSplwow64(int attesaMs = 5000);
 
+// Dots per inch from the pixels per metre; 72 when the picture has none.
 int RisoluzioneBitmap(const QImage &bitmap);
 double LarghezzaBitmapMm(const QImage &bitmap);
 double AltezzaBitmapMm(const QImage &bitmap);

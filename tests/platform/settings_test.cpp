@@ -53,6 +53,11 @@ TEST(Settings, AdministratorMeansMachineFileWritable)
 {
     TempSettings t;
     EXPECT_TRUE(Settings::machineWritable()); // missing, but its folder can be made
+    Settings::setMachineFile(t.path("a/b/c/machine.ini"));
+    EXPECT_TRUE(Settings::machineWritable()) << "several missing levels";
+    ASSERT_TRUE(Settings::setValue(SettingsScope::Machine, kChiaveProgramma, "BinPath", "/opt/q"));
+    EXPECT_TRUE(QFile::exists(t.path("a/b/c/machine.ini")));
+    Settings::setMachineFile(t.machineFile());
     ASSERT_TRUE(Settings::setValue(SettingsScope::Machine, kChiaveProgramma, "BinPath", "/opt/q"));
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes any file";

@@ -52,6 +52,11 @@ TEST(Settaggi, EmptySettingsGiveXdgDefaultsAndAPrivateTempFolder)
     for (const QString &p : {cSystemPath, cTempPath, cTestiPath, cDataPath, cTelematicaPath})
         EXPECT_TRUE(QFileInfo(p).isDir()) << p.toStdString();
     EXPECT_EQ(modeOf(cTempPath), 0700u);
+    // Seeded from the shipped data, with the settings tables made.
+    for (const char *table : {"COMUNI.CDS", "OPZIONI.CDS", "INTESTAZIONE.CDS", "AUTOUPDATE.CDS"})
+        EXPECT_TRUE(QFile::exists(cSystemPath + "/" + table)) << table;
+    EXPECT_TRUE(lUseSkin);
+    EXPECT_EQ(nSkin, 0);
     // Defaults are not written back: a later installation can still name its folders.
     EXPECT_FALSE(Settings::value(SettingsScope::Machine, kChiaveProgramma, "SystemPath").has_value());
 }
@@ -75,7 +80,7 @@ TEST(Settaggi, FoldersNamedInTheMachineFileAreUsedAsTheyStand)
     EXPECT_EQ(cSystemPath, t.path("SystemPath"));
     EXPECT_EQ(cTelematicaPath, t.path("TelematicaPath"));
     EXPECT_EQ(cCommonPath, t.path("Common"));
-    EXPECT_TRUE(QDir(cSystemPath).isEmpty()) << "a named program-data folder is not seeded";
+    EXPECT_FALSE(QFile::exists(cSystemPath + "/COMUNI.CDS")) << "a named program-data folder is not seeded";
 }
 
 TEST(Settaggi, UnsafeTemporaryFoldersAreRefused)
@@ -114,7 +119,7 @@ TEST(Settaggi, UnsafeTemporaryFoldersAreRefused)
     EXPECT_EQ(modeOf(t.path("new/tmp")), 0700u);
 }
 
-TEST(Settaggi, ProgramDataIsSeededOnceFromTheShippedData)
+TEST(Settaggi, ProgramDataIsSeededFromTheShippedData)
 {
     TempSettings t;
     writeFile(t.path("shipped/OPZIONI.CDS"), "opzioni");
@@ -126,14 +131,16 @@ TEST(Settaggi, ProgramDataIsSeededOnceFromTheShippedData)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "modello");
     EXPECT_TRUE(QFileInfo(t.path("data/OPZIONI.CDS")).isWritable());
-    EXPECT_EQ(QDir(t.root()).entryList({"data.parziale*"}, QDir::AllEntries).size(), 0);
+    EXPECT_EQ(QDir(t.path("data")).entryList({"*.parziale"}, QDir::AllEntries).size(), 0);
 
-    // The user's changes survive the next start.
+    // The user's changes survive the next start; files a new version ships are added.
     writeFile(t.path("data/OPZIONI.CDS"), "cambiato");
+    writeFile(t.path("shipped/CONTRATTI/NUOVO.XML"), "nuovo");
     ASSERT_TRUE(SeminaCartellaDati(t.path("shipped"), t.path("data"), &errore));
     QFile g(t.path("data/OPZIONI.CDS"));
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), "cambiato");
+    EXPECT_TRUE(QFile::exists(t.path("data/CONTRATTI/NUOVO.XML")));
 
     // An empty folder made by hand is filled; nothing shipped gives an empty folder.
     QDir().mkpath(t.path("empty"));

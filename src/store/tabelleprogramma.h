@@ -1,0 +1,31 @@
+#pragma once
+// The three one-record program settings tables of the program-data folder: "OPZIONI.CDS"
+// (calculation, printing and look options), "INTESTAZIONE.CDS" (the letterhead) and
+// "AUTOUPDATE.CDS" (the update schedule).
+#include "platform/packet.h"
+
+namespace qv
+{
+
+inline const QString kTabellaOpzioni = QStringLiteral("OPZIONI.CDS");
+inline const QString kTabellaIntestazione = QStringLiteral("INTESTAZIONE.CDS");
+inline const QString kTabellaAutoUpdate = QStringLiteral("AUTOUPDATE.CDS");
+
+FieldDefs CampiOpzioni();
+FieldDefs CampiIntestazione();
+FieldDefs CampiAutoUpdate();
+
+// The tables as a new installation has them: the fields above and one record of defaults.
+PacketData OpzioniPredefinite();
+PacketData IntestazionePredefinita();
+PacketData AutoUpdatePredefinito();
+
+// Writes each of the three tables that is missing from cartella with its defaults (XML form).
+// False, with the Italian message of the failed write in *errore, when one cannot be written.
+bool CreaTabelleProgrammaMancanti(const QString &cartella, QString *errore);
+
+// lUseSkin and nSkin from "OPZIONI.CDS" of cartella (fields USESKIN and SKIN): true and 0 when
+// the table or the field is missing or cannot be read.
+void LeggiOpzioniAspetto(const QString &cartella);
+
+} // namespace qv
