@@ -3,6 +3,7 @@
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
 #include "store/cartellalavoro.h"
+#include "store/nuovapratica.h"
 #include "store/pacchettipratica.h"
 
 #include <QFileInfo>
@@ -62,16 +63,6 @@ void parte(const QString &cartella, const char *file, const char *marker, const 
     salva(ds, cartella, file);
 }
 
-void creaSeManca(const QString &cartella, const char *file, const FieldDefs &campi)
-{
-    if (QFileInfo::exists(percorso(cartella, file)))
-        return;
-    ClientDataSet ds;
-    ds.setFieldDefs(campi);
-    ds.createDataSet();
-    salva(ds, cartella, file);
-}
-
 } // namespace
 
 void AggiornaCronologiaSiria(const QString &c)
@@ -87,10 +78,14 @@ void AggiornaPagamentoAnnualita(const QString &c)
 
 void AggiornaCodiceNegozio(const QString &c)
 {
+    // The deed code a new pratica of the same type gets: a loan for use is "8001", not the
+    // lease code the original step gave it.
     parte(c, "DATI.XML", "CODICENEGOZIO", "CODICENEGOZIO:S5", [](ClientDataSet &ds) {
-        const bool rustico =
-            ds.value("TIPOCONTRATTO").toString() == QLatin1String("AFFITTO DI FONDO RUSTICO");
-        ds.setValue("CODICENEGOZIO", rustico ? QStringLiteral("7201") : QStringLiteral("7202"));
+        const QString tipo = ds.value("TIPOCONTRATTO").toString();
+        ds.setValue("CODICENEGOZIO",
+                    tipo == QLatin1String("AFFITTO DI FONDO RUSTICO")  ? QStringLiteral("7201")
+                    : tipo == QLatin1String("COMODATO D'USO GRATUITO") ? QStringLiteral("8001")
+                                                                       : QStringLiteral("7202"));
     });
 }
 
@@ -109,7 +104,8 @@ void AggiornaBancheAzienda(const QString &c, bool tabellaBanche)
 {
     if (tabellaBanche)
         return; // the banks table of the program data has a chain of its own
-    creaSeManca(c, "CEDOLARE.XML", CampiCedolare());
+    if (!QFileInfo::exists(percorso(c, "CEDOLARE.XML")))
+        CreaFileCedolare(c);
 }
 
 void AggiornaComuneTensione(const QString &c)
@@ -333,7 +329,8 @@ void AggiornaInvioAccatastamento(const QString &c)
 
 void AggiornaProtocolloTelematico(const QString &c)
 {
-    creaSeManca(c, "RICEVUTE.XML", CampiRicevute());
+    if (!QFileInfo::exists(percorso(c, "RICEVUTE.XML")))
+        CreaFileRicevute(c);
     parte(c, "CRONOLOGIA.XML", "PROTOCOLLOTELEMATICO", "PROTOCOLLOTELEMATICO:W20");
     ClientDataSet ds;
     carica(ds, c, "CONTRATTO.XML");

@@ -1,5 +1,7 @@
 #include "store/archiviopratica.h"
 
+#include "platform/windows1252.h"
+#include "store/fileroutines.h"
 #include "store/settaggi.h"
 
 #include <QDir>
@@ -43,37 +45,10 @@ const char16_t kCp437[128] = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
-// 0x80-0x9F of Windows-1252; the rest of its upper half is Latin-1.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString errnoText(int err)
-{
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("spazio su disco insufficiente");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("accesso negato");
-    case EROFS:
-        return QStringLiteral("il disco è protetto in scrittura");
-    case ENOENT:
-        return QStringLiteral("il file o la cartella non esiste");
-    case EFBIG:
-        return QStringLiteral("il file supera la dimensione consentita");
-    default:
-        return QStringLiteral("errore di sistema (%1)").arg(QString::fromLocal8Bit(std::strerror(err)));
-    }
-}
-
 QString zipErrorText(zip_error_t *ze)
 {
     if (zip_error_system_type(ze) == ZIP_ET_SYS)
-        return errnoText(zip_error_code_system(ze));
+        return DescrizioneErroreSistema(zip_error_code_system(ze));
     switch (zip_error_code_zip(ze)) {
     case ZIP_ER_NOZIP:
         return QStringLiteral("il file non è un archivio ZIP");
@@ -291,7 +266,7 @@ void extractAll(const QString &archive, const QString &base, const ProgressoArch
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
             throw ErroreArchivio(QStringLiteral("Impossibile scrivere il file %1: %2")
-                                     .arg(QDir::toNativeSeparators(target), errnoText(errno)));
+                                     .arg(QDir::toNativeSeparators(target), DescrizioneErroreSistema(errno)));
         written->append(target);
         done += qint64(v.size);
         report(done);
@@ -372,10 +347,8 @@ QString DecodificaNomeVoce(const QByteArray &raw)
             out += QChar(b);
         else if (dos)
             out += QChar(kCp437[b - 0x80]);
-        else if (b < 0xA0)
-            out += QChar(kCp1252High[b - 0x80]);
         else
-            out += QChar(b);
+            out += fromWindows1252(b);
     }
     return out;
 }
@@ -395,7 +368,7 @@ QString CreaCartellaLavoro()
             return folder;
         if (errno != EEXIST)
             throw ErroreArchivio(QStringLiteral("Impossibile creare la cartella di lavoro %1: %2")
-                                     .arg(QDir::toNativeSeparators(folder), errnoText(errno)));
+                                     .arg(QDir::toNativeSeparators(folder), DescrizioneErroreSistema(errno)));
     }
 }
 
@@ -409,7 +382,7 @@ QString ApriPratica(const QString &cSourceFileName, const ProgressoArchivio &pro
         extractAll(cSourceFileName, folder, progresso, &written);
     } catch (...) {
         // A refused or damaged document leaves nothing behind; the folder is our own fresh one.
-        QDir(folder).removeRecursively();
+        EliminaCartella(folder);
         throw;
     }
     return folder;
@@ -440,6 +413,10 @@ void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
                 .arg(shown, reason));
     };
 
+    // A vanished working folder must not turn the document into an empty archive.
+    if (!QFileInfo(cSourceDirName).isDir())
+        throw failed(QStringLiteral("la cartella di lavoro %1 non esiste")
+                         .arg(QDir::toNativeSeparators(cSourceDirName)));
     QStringList files;
     collectFiles(cSourceDirName, QString(), &files);
 
@@ -479,7 +456,7 @@ void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
         static const char eocd[22] = {'P', 'K', 5, 6};
         if (!empty.open(QIODevice::WriteOnly) || empty.write(eocd, sizeof eocd) != sizeof eocd ||
             !empty.commit())
-            throw failed(errnoText(errno));
+            throw failed(DescrizioneErroreSistema(errno));
     } else if (zip_close(z) != 0) {
         const QString reason = zipErrorText(zip_get_error(z));
         QFile::remove(temp);
@@ -490,7 +467,7 @@ void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
     if (!syncFile(temp)) {
         const int e = errno;
         QFile::remove(temp);
-        throw failed(errnoText(e));
+        throw failed(DescrizioneErroreSistema(e));
     }
 
     const QString backup = NomeBackup(cDestFileName);
@@ -504,7 +481,7 @@ void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
         if (backedUp)
             renameOver(backup, cDestFileName);
         QFile::remove(temp);
-        throw failed(errnoText(e));
+        throw failed(DescrizioneErroreSistema(e));
     }
 }
 

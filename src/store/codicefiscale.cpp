@@ -1,6 +1,8 @@
 #include "store/codicefiscale.h"
 
+#include "platform/userinteraction.h"
 #include "store/date.h"
+#include "store/messaggi.h"
 #include "store/testo.h"
 
 namespace qv
@@ -58,6 +60,13 @@ bool TCodiceFiscale::setDatadiNascita(const QString &s)
     const QDate d = ConvertiData(s);
     if (!d.isValid()) {
         data_.clear();
+        MessageRequest errore;
+        errore.kind = MessageKind::Error;
+        errore.title = TitoloMessaggio(MessageKind::Error);
+        errore.text = QStringLiteral("Data non valida");
+        errore.buttons = PulsantiStandard(int(MessageButton::Ok));
+        errore.defaultButton = MessageButton::Ok;
+        ui().showMessage(errore);
         return false;
     }
     data_ = d.toString(QStringLiteral("dd/MM/yyyy"));

@@ -20,8 +20,6 @@ public:
 class TCodiceFiscale
 {
 public:
-    static constexpr const char *MessaggioDataNonValida = "Data non valida";
-
     TCodiceFiscale() = default;
 
     QString Cognome() const { return cognome_; }
@@ -30,8 +28,8 @@ public:
     void setNome(const QString &s) { nome_ = s; }
     QString LuogodiNascita() const { return luogo_; }
     void setLuogodiNascita(const QString &s) { luogo_ = s; }
-    // "dd/MM/yyyy". Writing a text that is not a date clears the date and returns false: the
-    // caller shows MessaggioDataNonValida. A valid one is stored with two-digit day and month.
+    // "dd/MM/yyyy". A text that is not a date shows the error "Data non valida", clears the
+    // date and returns false. A valid one is stored with two-digit day and month.
     QString DatadiNascita() const { return data_; }
     bool setDatadiNascita(const QString &s);
     // "MASCHILE" or "FEMMINILE" in any letter case.

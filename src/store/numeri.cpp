@@ -1,5 +1,9 @@
 #include "store/numeri.h"
 
+#include "platform/packetfile.h"
+#include "store/settaggi.h"
+
+#include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -211,6 +215,14 @@ QString RiempiZeri(int64_t numero, int lunghezza)
 QString SimboloEuro()
 {
     return gSimboloEuro;
+}
+
+void ImpostaSimboloEuro()
+{
+    ClientDataSet opzioni;
+    loadFromFile(opzioni, QDir(cSystemPath).filePath(QStringLiteral("OPZIONI.CDS")));
+    opzioni.first();
+    ImpostaSimboloEuro(opzioni.field(QStringLiteral("STAMPAEUROESTESO")).asBoolean());
 }
 
 void ImpostaSimboloEuro(bool esteso)

@@ -45,6 +45,10 @@ QString RiempiZeri(int64_t numero, int lunghezza);
 
 // The program-wide currency text contract texts put in front of amounts: "€" or "Euro".
 QString SimboloEuro();
+// Sets it from "OPZIONI.CDS" of the program-data folder: "Euro" when its field STAMPAEUROESTESO
+// is true, else "€". Throws the packet reader's or the dataset's error when the table or the
+// field is missing (the options upgrade adds the field first).
+void ImpostaSimboloEuro();
 // "Euro" when esteso, else "€".
 void ImpostaSimboloEuro(bool esteso);
 

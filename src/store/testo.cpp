@@ -1,5 +1,7 @@
 #include "store/testo.h"
 
+#include "store/tipicontratto.h"
+
 #include <QStringList>
 
 namespace qv
@@ -93,11 +95,9 @@ QString DugIndirizzo(const QString &indirizzo)
 
 bool IsModelloContrattoSistema(const QString &nomeModello)
 {
-    // The codes of the shipped models (contract codes 1 to 10, 14 and 15).
-    static const char *const prefissi[] = {"01 -", "02 -", "03 -", "04 -", "05 -", "06 -",
-                                           "07 -", "08 -", "09 -", "10 -", "14 -", "15 -"};
-    for (const char *p : prefissi)
-        if (nomeModello.contains(QLatin1String(p)))
+    // The shipped models are named after their contract code: "01 - ABITATIVO.XML".
+    for (const TipoContratto &t : TipiContratto())
+        if (nomeModello.contains(QStringView(t.modello).left(4)))
             return true;
     return false;
 }

@@ -227,6 +227,9 @@ TEST_F(ArchivioPratica, SaveFailingHalfWayLeavesTheOldDocumentAndBackup)
     EXPECT_EQ(readFile(docs + "/Contratto.~Q7"), "backup");
     EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no half-written file left";
     EXPECT_TRUE(QFileInfo::exists(ApriPratica(doc) + "/DATI.XML")) << "the old document still opens";
+
+    EXPECT_THROW(SalvaPratica(cTempPath + "/99", doc), ErroreArchivio) << "a vanished working folder";
+    EXPECT_EQ(readFile(doc), good);
 }
 
 TEST_F(ArchivioPratica, HostileEntriesAreRefusedAndTheFolderRemoved)

@@ -1,5 +1,7 @@
 #include "store/codicefiscale.h"
 
+#include "scripteduserinteraction.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -93,9 +95,13 @@ TEST(CodiceFiscale, StatoECampi)
     EXPECT_TRUE(cf.Valido());
     EXPECT_TRUE(cf.setDatadiNascita("5/3/1970"));
     EXPECT_EQ(cf.DatadiNascita(), "05/03/1970");
+    ScriptedUserInteraction utente;
     EXPECT_FALSE(cf.setDatadiNascita("31/02/2020"));
     EXPECT_EQ(cf.DatadiNascita(), "");
-    EXPECT_EQ(QString(TCodiceFiscale::MessaggioDataNonValida), "Data non valida");
+    ASSERT_EQ(utente.messages.size(), 1u);
+    EXPECT_EQ(utente.messages[0].text, "Data non valida");
+    EXPECT_EQ(utente.messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(utente.messages[0].has(MessageButton::Ok));
 
     // Calcola stores the upper-cased names and the municipality code it found.
     PiccoloElenco elenco;

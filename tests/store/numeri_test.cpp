@@ -1,6 +1,11 @@
 #include "store/numeri.h"
 
+#include "platform/clientdataset.h"
+#include "store/settaggi.h"
+
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -166,8 +171,29 @@ TEST(Numeri, IsNumeroERiempiZeri)
 
 TEST(Numeri, SimboloEuro)
 {
-    ImpostaSimboloEuro(true);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString salvato = cSystemPath;
+    cSystemPath = dir.path();
+    const auto opzioni = [&](const char *campi, const char *riga) {
+        QFile f(dir.filePath("OPZIONI.CDS"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            QByteArray(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>") +
+            campi + "</FIELDS><PARAMS/></METADATA><ROWDATA>" + riga + "</ROWDATA></DATAPACKET>");
+    };
+    EXPECT_THROW(ImpostaSimboloEuro(), DataSetError); // no table
+    opzioni(R"(<FIELD attrname="STAMPAEUROESTESO" fieldtype="boolean"/>)",
+            R"(<ROW STAMPAEUROESTESO="TRUE"/>)");
+    ImpostaSimboloEuro();
     EXPECT_EQ(SimboloEuro(), "Euro");
-    ImpostaSimboloEuro(false);
+    opzioni(R"(<FIELD attrname="STAMPAEUROESTESO" fieldtype="boolean"/>)",
+            R"(<ROW STAMPAEUROESTESO="FALSE"/>)");
+    ImpostaSimboloEuro();
     EXPECT_EQ(SimboloEuro(), "€");
+    opzioni(R"(<FIELD attrname="SKIN" fieldtype="i4"/>)", R"(<ROW SKIN="1"/>)");
+    EXPECT_THROW(ImpostaSimboloEuro(), DataSetError); // table older than the field
+    EXPECT_EQ(SimboloEuro(), "€");
+    cSystemPath = salvato;
 }

@@ -1,0 +1,61 @@
+#include "shell/referencetables.h"
+
+#include "platform/packetfile.h"
+
+#include <QDir>
+
+namespace qv
+{
+
+QString ComuniDataSet::CodiceComune(const QString &comune)
+{
+    if (!ds_.active() || !ds_.hasField(QStringLiteral("COMUNE")) || !ds_.hasField(QStringLiteral("CODICE")))
+        return {};
+    LocateOptions opt;
+    opt.caseInsensitive = true;
+    if (!ds_.locate(QStringLiteral("COMUNE"), {Value(comune)}, opt))
+        return {};
+    return ds_.value(QStringLiteral("CODICE")).toString();
+}
+
+ReferenceTables::ReferenceTables() : elenco_(comuni_)
+{
+    comuni_.setName(QLatin1String(FileComuni));
+    comuniLookup_.setName(QLatin1String(FileComuni));
+    uffici_.setName(QLatin1String(FileUffici));
+    qualita_.setName(QLatin1String(FileQualitaTerreni));
+}
+
+QStringList ReferenceTables::carica(const QString &cartella)
+{
+    QStringList errori;
+    // Reads one table into its datasets (both municipality datasets from one reading: two
+    // independent copies of the same records) and sets their order.
+    const auto leggi = [&](const char *nome, std::initializer_list<ClientDataSet *> dataset,
+                           const std::function<void(ClientDataSet &)> &indici) {
+        const QString percorso = QDir(cartella).filePath(QLatin1String(nome));
+        try {
+            const PacketData packet = loadPacketFile(percorso);
+            for (ClientDataSet *ds : dataset) {
+                ds->close();
+                ds->loadPacket(packet);
+                ds->setFileName(percorso);
+                indici(*ds);
+            }
+        } catch (const DataSetError &e) {
+            for (ClientDataSet *ds : dataset)
+                ds->close();
+            errori << e.message();
+        }
+    };
+    leggi(FileComuni, {&comuni_, &comuniLookup_},
+          [](ClientDataSet &ds) { ds.setIndexFieldNames(QStringLiteral("COMUNE")); });
+    leggi(FileUffici, {&uffici_}, [](ClientDataSet &ds) { ds.setIndexFieldNames(QStringLiteral("CITTA")); });
+    leggi(FileQualitaTerreni, {&qualita_}, [](ClientDataSet &ds) {
+        ds.setIndexFieldNames(QStringLiteral("DESCRIZIONE;IDUNICO"));
+        ds.setReadOnly(true);
+    });
+    return errori;
+}
+
+} // namespace qv
