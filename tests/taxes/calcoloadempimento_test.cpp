@@ -353,7 +353,7 @@ TEST(CalcoloAdempimento, LegalRateOfTheDiscountByDateOfTheFulfilment)
     ravvedimento.apri();
     OpzioniCalcolo o = ravvedimento.opzioni();
     o.concediSconto = false;
-    ApplicaScritture(ravvedimento.pratica, CalcolaTributiAdempimento(ravvedimento.pratica, o).scritture);
+    ApplicaScritture(*ravvedimento.pratica, CalcolaTributiAdempimento(*ravvedimento.pratica, o).scritture);
     EXPECT_DOUBLE_EQ(ravvedimento.importo("IMPORTOTRIBUTO1"), 960);
     EXPECT_EQ(ravvedimento.testo("DESCIMPORTOTRIBUTO1SCONTO"), "");
 }
@@ -606,12 +606,12 @@ TEST(CalcoloAdempimento, SuspendingTheFlatRateTaxesTheWholeRentAndChangesNoFlag)
     p.apri();
     OpzioniCalcolo o = p.opzioni();
     o.sospendiCedolare = true;
-    const EsitoCalcolo e = CalcolaTributiAdempimento(p.pratica, o);
+    const EsitoCalcolo e = CalcolaTributiAdempimento(*p.pratica, o);
     for (const ScritturaCampo &s : e.scritture) {
         EXPECT_NE(s.tabella, ScritturaCampo::Tabella::Soggetti) << s.campo.toStdString();
         EXPECT_NE(s.tabella, ScritturaCampo::Tabella::Immobili) << s.campo.toStdString();
     }
-    ApplicaScritture(p.pratica, e.scritture);
+    ApplicaScritture(*p.pratica, e.scritture);
     EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);
     EXPECT_EQ(p.testo("CODICETRIBUTO1"), "1500");
 }
@@ -629,10 +629,10 @@ TEST(CalcoloAdempimento, LessorsAndPropertiesGetDefaultShares)
     p.adempimenti = {adempimento(1)};
     p.apri();
     p.calcolaEApplica();
-    auto s = p.pratica.ClientDataSetSOGGETTI.clone();
+    auto s = p.pratica->ClientDataSetSOGGETTI.clone();
     for (s->first(); !s->eof(); s->next())
         EXPECT_DOUBLE_EQ(s->value("PERCPOSSESSO").toDouble(), s->value("TIPO").toInt() == 1 ? 50 : 0);
-    auto i = p.pratica.ClientDataSetIMMOBILI.clone();
+    auto i = p.pratica->ClientDataSetIMMOBILI.clone();
     const QStringList attese = {"1\t50\r\n2\t50", "1\t50\r\n2\t50", "1\t70\r\n2\t30"};
     int n = 0;
     for (i->first(); !i->eof(); i->next(), ++n) {
@@ -817,31 +817,31 @@ TEST(CalcoloAdempimento, InstalledAsTheHookOfThePratica)
     ScriptedUserInteraction utente;
     OpzioniCalcolo o = p.opzioni();
     o.tassi = nullptr; // read from the program-data folder at every run
-    InstallaCalcoloTributi(p.pratica, o);
+    InstallaCalcoloTributi(*p.pratica, o);
 
-    p.pratica.RicalcolaAdempimento(); // no rates file: told, nothing written
+    p.pratica->RicalcolaAdempimento(); // no rates file: told, nothing written
     ASSERT_EQ(utente.messages.size(), 1u);
     EXPECT_TRUE(utente.messages[0].text.contains(QStringLiteral("TASSILEGALI.TXT")));
     EXPECT_TRUE(p.cron("IMPORTOTRIBUTO1").isNull());
 
     ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/data/TASSILEGALI.TXT"), FileTassiLegali()));
-    p.pratica.setPraticaModificata(false);
-    p.pratica.RicalcolaAdempimento();
+    p.pratica->setPraticaModificata(false);
+    p.pratica->RicalcolaAdempimento();
     EXPECT_EQ(utente.messages.size(), 1u);
     EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);
     EXPECT_EQ(p.dat("NEXTSCADENZADESC").toString(), QStringLiteral("VERSAMENTO ANNUALITÀ SUCCESSIVA"));
-    EXPECT_EQ(p.pratica.ClientDataSetDATI.state(), DataSetState::Edit); // as the editor keeps it
-    EXPECT_TRUE(p.pratica.lPraticaModificata());
+    EXPECT_EQ(p.pratica->ClientDataSetDATI.state(), DataSetState::Edit); // as the editor keeps it
+    EXPECT_TRUE(p.pratica->lPraticaModificata());
 
-    p.pratica.setPraticaModificata(false); // an unchanged result leaves the pratica unmodified
-    p.pratica.RicalcolaAdempimento();
-    EXPECT_FALSE(p.pratica.lPraticaModificata());
+    p.pratica->setPraticaModificata(false); // an unchanged result leaves the pratica unmodified
+    p.pratica->RicalcolaAdempimento();
+    EXPECT_FALSE(p.pratica->lPraticaModificata());
 
-    p.pratica.ClientDataSetDATI.setValue(QStringLiteral("DALGIORNO"), Value());
-    p.pratica.ClientDataSetCRONOLOGIA.edit();
-    p.pratica.ClientDataSetCRONOLOGIA.setValue(QStringLiteral("TIPOADEMPIMENTO"), K(0));
-    p.pratica.ClientDataSetCRONOLOGIA.post();
-    p.pratica.RicalcolaAdempimento();
+    p.pratica->ClientDataSetDATI.setValue(QStringLiteral("DALGIORNO"), Value());
+    p.pratica->ClientDataSetCRONOLOGIA.edit();
+    p.pratica->ClientDataSetCRONOLOGIA.setValue(QStringLiteral("TIPOADEMPIMENTO"), K(0));
+    p.pratica->ClientDataSetCRONOLOGIA.post();
+    p.pratica->RicalcolaAdempimento();
     ASSERT_EQ(utente.messages.size(), 2u);
     EXPECT_TRUE(utente.messages[1].text.contains(QStringLiteral("manca la data di inizio")));
     EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);

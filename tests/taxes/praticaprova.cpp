@@ -1,9 +1,5 @@
 #include "praticaprova.h"
 
-#include "platform/packetfile.h"
-#include "store/pacchettipratica.h"
-
-#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -11,19 +7,16 @@ using namespace qv;
 namespace
 {
 
-void scrivi(const QString &cartella, const char *file, const FieldDefs &campi,
-            const std::vector<Campi> &righe)
+void aggiungi(ClientDataSet &ds, const std::vector<Campi> &righe)
 {
-    ClientDataSet ds;
-    ds.setFieldDefs(campi);
-    ds.createDataSet();
     for (const Campi &r : righe) {
         ds.append();
+        if (ds.hasField(QStringLiteral("ORDINE")))
+            ds.setValue(QStringLiteral("ORDINE"), ds.recordCount() + 1);
         for (const auto &[campo, valore] : r)
             ds.setValue(campo, valore);
         ds.post();
     }
-    saveToFile(ds, QDir(cartella).filePath(QString::fromLatin1(file)), PacketFormat::Xml);
 }
 
 } // namespace
@@ -52,25 +45,23 @@ PraticaProva::PraticaProva()
 
 Pratica &PraticaProva::apri(int64_t corrente)
 {
-    const QString c = cartella.path();
-    scrivi(c, "DATI.XML", CampiDati(), {dati});
-    scrivi(c, "IMMOBILI.XML", CampiImmobili() << booleanField("INVIADIACCATASTAMENTO"), immobili);
-    FieldDefs campiSoggetti;
-    DefinisciCampiSoggetti(campiSoggetti);
-    scrivi(c, "SOGGETTI.XML", campiSoggetti, soggetti);
+    ClientDataSet &d = costruttore.dsDati();
+    d.first();
+    d.edit();
+    for (const auto &[campo, valore] : dati)
+        d.setValue(campo, valore);
+    d.post();
+    aggiungi(costruttore.dsSoggetti(), soggetti);
+    aggiungi(costruttore.dsImmobili(), immobili);
     std::vector<Campi> righe = adempimenti;
     for (Campi &r : righe)
         r.emplace("CALCTRIBSPEC", true);
-    scrivi(c, "CRONOLOGIA.XML", CampiCronologia(), righe);
-    scrivi(c, "CONTRATTO.XML",
-           CampiDaTracciato("IDUNICO:A PADRE:I ORDINE:I TIPONODO:I DESCRIZIONE:W80 TESTO:M DASTAMPARE:I"),
-           {});
-    scrivi(c, "VARIABILI.XML", CampiVariabili(), {});
-    pratica.InizializzaDocumento(c, QDir(c).filePath(QStringLiteral("prova.Q7V")));
+    aggiungi(costruttore.dsCronologia(), righe);
+    pratica = costruttore.apri();
     if (corrente > 0) {
-        EXPECT_TRUE(pratica.ClientDataSetCRONOLOGIA.locate(QStringLiteral("IDUNICO"), {Value(corrente)}));
+        EXPECT_TRUE(pratica->ClientDataSetCRONOLOGIA.locate(QStringLiteral("IDUNICO"), {Value(corrente)}));
     }
-    return pratica;
+    return *pratica;
 }
 
 OpzioniCalcolo PraticaProva::opzioni()
@@ -119,13 +110,13 @@ OpzioniCalcolo PraticaProva::opzioni()
 
 EsitoCalcolo PraticaProva::calcola()
 {
-    return CalcolaTributiAdempimento(pratica, opzioni());
+    return CalcolaTributiAdempimento(*pratica, opzioni());
 }
 
 std::vector<ScritturaCampo> PraticaProva::calcolaEApplica()
 {
     EsitoCalcolo e = calcola();
     EXPECT_TRUE(e.errore.isEmpty()) << e.errore.toStdString();
-    ApplicaScritture(pratica, e.scritture);
+    ApplicaScritture(*pratica, e.scritture);
     return e.scritture;
 }

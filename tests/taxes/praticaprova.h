@@ -1,13 +1,13 @@
 #pragma once
-// A pratica built for the tax tests: packets written into a temporary working folder and
-// loaded the way the editor loads them, with scripted answers for the pratica queries.
+// A pratica for the tax tests, made by the fixture builder from field tables over the defaults
+// of a 4-year residential lease, with scripted answers for the pratica queries.
+#include "praticabuilder.h"
 #include "store/pratica.h"
 #include "taxes/calcoloadempimento.h"
 #include "taxes/tassilegali.h"
 
-#include <QTemporaryDir>
-
 #include <map>
+#include <memory>
 #include <vector>
 
 using Campi = std::map<QString, qv::Value>;
@@ -28,8 +28,8 @@ struct PraticaProva {
     int proroghe = 0;
     int scelteAnnualita = 0; // how many times the annuity choice was asked
 
-    QTemporaryDir cartella;
-    qv::Pratica pratica;
+    qvtest::PraticaBuilder costruttore;
+    std::unique_ptr<qv::Pratica> pratica;
     qv::TassiLegali tassi;
 
     PraticaProva();
@@ -41,8 +41,8 @@ struct PraticaProva {
     // Computes and applies; returns the writes.
     std::vector<qv::ScritturaCampo> calcolaEApplica();
 
-    qv::Value cron(const QString &campo) { return pratica.ClientDataSetCRONOLOGIA.value(campo); }
-    qv::Value dat(const QString &campo) { return pratica.ClientDataSetDATI.value(campo); }
+    qv::Value cron(const QString &campo) { return pratica->ClientDataSetCRONOLOGIA.value(campo); }
+    qv::Value dat(const QString &campo) { return pratica->ClientDataSetDATI.value(campo); }
     QString testo(const QString &campo) { return cron(campo).toString(); }
     double importo(const QString &campo) { return cron(campo).toDouble(); }
 };
