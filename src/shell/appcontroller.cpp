@@ -552,6 +552,15 @@ bool AppController::PuoAvviareScadenziario() const
     return false;
 }
 
+bool AppController::SuggerimentoDaMostrare(const QString &hint)
+{
+    for (const char *comando :
+         {"CALCOLACF", "TROVAPROVINCIA", "CALCOLAVALOREIMMOBILE", "TROVACAP", "TROVAPROVINCIACODICECOMUNE"})
+        if (hint.startsWith(QLatin1String(comando)))
+            return false;
+    return true;
+}
+
 void AppController::ApriDocumentoProgramma(const QString &nomeFile)
 {
     ApriFileAssociato(PercorsoInCartella(cBinPath, nomeFile));
