@@ -31,6 +31,7 @@ int main(int argc, char **argv)
     if (QScreen *schermo = QGuiApplication::primaryScreen())
         w.setGeometry(schermo->availableGeometry());
     w.showMaximized();
+    splash.inPrimoPiano();
     controller.Avvia(QApplication::arguments().mid(1));
     // The command-line document opens from the event loop, once the window is on screen.
     if (!controller.cFileNameParametro.isEmpty())

@@ -57,7 +57,10 @@ protected:
     QString documento(const QString &nome)
     {
         Pratica *p = app.NuovaPratica(1);
-        EXPECT_NE(p, nullptr);
+        if (!p) {
+            ADD_FAILURE() << "no new pratica";
+            return {};
+        }
         user.fileNames.push_back(doc(nome));
         EXPECT_EQ(app.Salva(*p, true), EsitoSalvataggio::Salvato);
         EXPECT_TRUE(app.Chiudi(*p));

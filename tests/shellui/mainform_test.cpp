@@ -67,7 +67,7 @@ protected:
     }
 
     TempSettings settings;
-    ProgramData installazione{settings.root()};
+    ProgramData installazione{settings.root(), false};
     ScriptedUserInteraction user;
     AppController app;
     TMainForm w{app};
@@ -76,6 +76,7 @@ protected:
 TEST_F(MainWindow, FreshStartShowsTheMenusAndDisablesThePraticaEntries)
 {
     EXPECT_EQ(w.windowTitle(), "Qualtavo");
+    EXPECT_TRUE(QFile::exists(cSystemPath + "/VARIABILI.CDS")) << "created for the new pratiche";
     EXPECT_EQ(testi(w.menuBar()->actions()),
               (QStringList{"&File", "&Modifica", "Operazioni", "&Stampe", "Strumenti", "Fi&nestra", "&?"}));
     QStringList tipi;

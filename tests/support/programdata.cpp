@@ -10,7 +10,7 @@
 
 using namespace qv;
 
-ProgramData::ProgramData(const QString &root)
+ProgramData::ProgramData(const QString &root, bool archivioVariabili)
     : saved_{cSystemPath, cTempPath, cDataPath, cTestiPath, cBinPath}
 {
     cSystemPath = root + "/sistema";
@@ -25,6 +25,8 @@ ProgramData::ProgramData(const QString &root)
         !CreaTabelleProgrammaMancanti(cSystemPath, &errore_))
         return;
     QDir().mkpath(cSystemPath + "/CONTRATTI");
+    if (!archivioVariabili)
+        return;
     ClientDataSet variabili;
     variabili.setFieldDefs(CampiVariabili());
     variabili.createDataSet();

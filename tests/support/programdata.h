@@ -9,7 +9,8 @@
 class ProgramData
 {
 public:
-    explicit ProgramData(const QString &root);
+    // Without the variables archive it is a fresh installation, as the start-up finds it.
+    explicit ProgramData(const QString &root, bool archivioVariabili = true);
     ~ProgramData();
     ProgramData(const ProgramData &) = delete;
     ProgramData &operator=(const ProgramData &) = delete;

@@ -51,6 +51,12 @@ void Splash::mostra()
     QApplication::processEvents();
 }
 
+void Splash::inPrimoPiano()
+{
+    if (schermo_)
+        schermo_->raise();
+}
+
 void Splash::chiudi()
 {
     schermo_.reset();

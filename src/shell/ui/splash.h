@@ -16,6 +16,8 @@ public:
     explicit Splash(UserInteraction &inner);
     ~Splash() override;
     void mostra();
+    // In front of the main window just shown (no window manager need be there to stack it).
+    void inPrimoPiano();
     void chiudi();
     bool visibile() const;
 
