@@ -10,6 +10,7 @@
 #include "store/messaggi.h"
 #include "store/numeri.h"
 #include "store/nuovapratica.h"
+#include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"
@@ -45,6 +46,19 @@ QString conDocumentazione(const char *file)
                               QString::fromUtf8(file));
 }
 
+// New pratiche take their variable texts from the program's archive; an installation that
+// ships none gets an empty one (the pratiche then keep the built-in examples).
+void CreaArchivioVariabiliMancante()
+{
+    const QString file = PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS"));
+    if (QFileInfo::exists(file))
+        return;
+    ClientDataSet ds;
+    ds.setFieldDefs(CampiVariabili());
+    ds.createDataSet();
+    saveToFile(ds, file, PacketFormat::Binary);
+}
+
 } // namespace
 
 AppController::AppController(QObject *parent) : QObject(parent)
@@ -73,6 +87,7 @@ bool AppController::Avvia(const QStringList &argomenti)
         QDir::setCurrent(cBinPath);
     cFileNameParametro = argomenti.isEmpty() ? QString() : argomenti.first();
     try {
+        CreaArchivioVariabiliMancante();
         AggiornaTabelleProgramma();
         const QStringList errori = tabelle_.carica(cSystemPath);
         if (!errori.isEmpty()) {
@@ -550,6 +565,15 @@ bool AppController::PuoAvviareScadenziario() const
         return true;
     MostraInformazione(QStringLiteral("Per avviare lo scadenziario è necessario chiudere tutte le pratiche"));
     return false;
+}
+
+bool AppController::SuggerimentoDaMostrare(const QString &hint)
+{
+    for (const char *comando :
+         {"CALCOLACF", "TROVAPROVINCIA", "CALCOLAVALOREIMMOBILE", "TROVACAP", "TROVAPROVINCIACODICECOMUNE"})
+        if (hint.startsWith(QLatin1String(comando)))
+            return false;
+    return true;
 }
 
 void AppController::ApriDocumentoProgramma(const QString &nomeFile)

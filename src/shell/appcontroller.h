@@ -143,6 +143,9 @@ public:
     StatoVoci Abilitazioni(const ContestoEditor &contesto = {}) const;
     // "Scadenziario pratiche ...": false, with the message, while pratiche are open.
     bool PuoAvviareScadenziario() const;
+    // Whether a control's hint reaches the status bar: the lookup commands some controls carry
+    // in their hint ("TROVACAP;..." and the like) are not for the user's eyes.
+    static bool SuggerimentoDaMostrare(const QString &hint);
     // Documents of the program folder and of the program data, opened with their program.
     void ApriDocumentoProgramma(const QString &nomeFile);
 
