@@ -1,75 +1,67 @@
 #include "platform/spellchecker.h"
 
-#include <QFileInfo>
-
-#include <hunspell/hunspell.hxx>
+#include <QFile>
+#include <hunspell.hxx>
 
 namespace qv
 {
 
-SpellChecker::SpellChecker()
-    : SpellChecker(QStringLiteral("/usr/share/hunspell/it_IT.aff"),
-                   QStringLiteral("/usr/share/hunspell/it_IT.dic"))
+namespace
 {
-}
+const char *const kDefaultDictionary = "/usr/share/hunspell/it_IT";
+// Longer "words" are no words; Hunspell is not given them.
+constexpr qsizetype kMaxWord = 100;
+} // namespace
 
 SpellChecker::SpellChecker(const QString &affPath, const QString &dicPath)
 {
-    if (!QFileInfo(affPath).isFile() || !QFileInfo(dicPath).isFile())
+    const QString aff = affPath.isEmpty() ? QString::fromLatin1(kDefaultDictionary) + ".aff" : affPath;
+    const QString dic = dicPath.isEmpty() ? QString::fromLatin1(kDefaultDictionary) + ".dic" : dicPath;
+    if (!QFile::exists(aff) || !QFile::exists(dic))
         return;
-    hunspell_ = std::make_unique<Hunspell>(QFile::encodeName(affPath).constData(),
-                                           QFile::encodeName(dicPath).constData());
-    utf8_ = QString::fromStdString(hunspell_->get_dict_encoding())
-                .compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    hunspell_ =
+        std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+    const QByteArray enc = QByteArray(hunspell_->get_dic_encoding()).toUpper();
+    utf8_ = enc == "UTF-8" || enc == "UTF8";
 }
 
 SpellChecker::~SpellChecker() = default;
 
-std::string SpellChecker::encode(const QString &s) const
+std::string SpellChecker::encode(const QString &word) const
 {
-    return utf8_ ? s.toStdString() : s.toLatin1().toStdString();
+    // Dictionaries not in UTF-8 are in an ISO-8859 page; Latin-1 covers Italian.
+    return utf8_ ? word.toStdString() : word.toLatin1().toStdString();
 }
 
-QString SpellChecker::decode(const std::string &s) const
+QString SpellChecker::decode(const std::string &word) const
 {
-    return utf8_ ? QString::fromStdString(s) : QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
-bool SpellChecker::lookUp(const QString &word) const
-{
-    return hunspell_->spell(encode(word));
+    return utf8_ ? QString::fromStdString(word) : QString::fromLatin1(word.data(), qsizetype(word.size()));
 }
 
 bool SpellChecker::isCorrect(const QString &word) const
 {
-    if (!hunspell_ || word.isEmpty())
+    if (!hunspell_ || word.isEmpty() || word.size() > kMaxWord)
         return true;
-    const auto hit = cache_.constFind(word);
-    if (hit != cache_.constEnd())
-        return *hit;
-    bool ok = lookUp(word);
-    if (!ok) {
-        QString w = word;
-        w.replace(QChar(0x2019), QLatin1Char('\''));
-        const qsizetype apostrophe = w.indexOf(QLatin1Char('\''));
-        if (apostrophe >= 0) {
-            const QString first = w.left(apostrophe + 1);
-            const QString rest = w.mid(apostrophe + 1);
-            ok = lookUp(w) || (!rest.isEmpty() && lookUp(first) && lookUp(rest));
-        }
-    }
-    cache_.insert(word, ok);
-    return ok;
+    return hunspell_->spell(encode(word));
 }
 
-QStringList SpellChecker::suggestions(const QString &word) const
+QStringList SpellChecker::suggestions(const QString &word, int max) const
 {
     QStringList out;
-    if (!hunspell_ || word.isEmpty())
+    if (!hunspell_ || word.isEmpty() || word.size() > kMaxWord)
         return out;
-    for (const std::string &s : hunspell_->suggest(encode(word)))
+    for (const std::string &s : hunspell_->suggest(encode(word))) {
+        if (out.size() >= max)
+            break;
         out << decode(s);
+    }
     return out;
+}
+
+SpellChecker &SpellChecker::italian()
+{
+    static SpellChecker checker;
+    return checker;
 }
 
 } // namespace qv

@@ -1,11 +1,7 @@
 #pragma once
-// Spelling of single words with a Hunspell dictionary (Italian by default). Without the
-// dictionary files the checker is off: every word passes and nothing is suggested, so an
-// installation without hunspell-it still edits texts.
-#include <QHash>
+// Italian spelling on Hunspell with the hunspell-it dictionary.
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class Hunspell;
@@ -16,29 +12,25 @@ namespace qv
 class SpellChecker
 {
 public:
-    // The dictionary of the system: /usr/share/hunspell/it_IT.{aff,dic}.
-    SpellChecker();
-    SpellChecker(const QString &affPath, const QString &dicPath);
+    // Without paths, the system's Italian dictionary (/usr/share/hunspell/it_IT).
+    explicit SpellChecker(const QString &affPath = {}, const QString &dicPath = {});
     ~SpellChecker();
     SpellChecker(const SpellChecker &) = delete;
     SpellChecker &operator=(const SpellChecker &) = delete;
 
-    bool isEnabled() const { return hunspell_ != nullptr; }
-
-    // A word with an apostrophe that the dictionary rejects as a whole passes when both halves
-    // do, split after the first apostrophe ("dell'" and "immobile"); the typographic
-    // apostrophe counts as the typewriter one.
+    // False when the dictionary is not installed; every word is then taken as correct.
+    bool isValid() const { return bool(hunspell_); }
     bool isCorrect(const QString &word) const;
-    QStringList suggestions(const QString &word) const;
+    QStringList suggestions(const QString &word, int max = 8) const;
+
+    // The one checker the editors share (the dictionary takes a while to load).
+    static SpellChecker &italian();
 
 private:
-    bool lookUp(const QString &word) const;
-    std::string encode(const QString &s) const;
-    QString decode(const std::string &s) const;
-
     std::unique_ptr<Hunspell> hunspell_;
     bool utf8_ = true;
-    mutable QHash<QString, bool> cache_; // highlighting asks for the same words again and again
+    std::string encode(const QString &word) const;
+    QString decode(const std::string &word) const;
 };
 
 } // namespace qv

@@ -1,82 +1,95 @@
-// Skins: the seven numbers give palettes of their own, other numbers keep the look, skins off
-// give the plain style back.
 #include "shell/ui/skin.h"
 #include "store/settaggi.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace qv;
 
 namespace
 {
 
-class Skin : public ::testing::Test
+// The application's look is shared by every test of the program: put it back afterwards.
+class SkinTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        style = qApp->style()->name();
-        palette = QApplication::palette();
+        style_ = QApplication::style()->name();
+        palette_ = QApplication::palette();
+        useSkin_ = lUseSkin;
+        skin_ = nSkin;
     }
     void TearDown() override
     {
-        lUseSkin = true;
-        nSkin = 0;
-        QApplication::setStyle(style);
-        QApplication::setPalette(palette);
+        QApplication::setStyle(QStyleFactory::create(style_));
+        QApplication::setPalette(palette_);
+        lUseSkin = useSkin_;
+        nSkin = skin_;
     }
-    QString style;
-    QPalette palette;
+    QString style_;
+    QPalette palette_;
+    bool useSkin_ = true;
+    int skin_ = 0;
 };
+
+std::unique_ptr<QWidget> praticaWindow()
+{
+    auto w = std::make_unique<QWidget>();
+    (new QWidget(w.get()))->setObjectName(QStringLiteral("dxNavBar1"));
+    return w;
+}
+
+QWidget *nav(const std::unique_ptr<QWidget> &w)
+{
+    return w->findChild<QWidget *>(QStringLiteral("dxNavBar1"));
+}
 
 } // namespace
 
-TEST_F(Skin, SixIsDarkAndTheOthersLight)
+TEST_F(SkinTest, IndexChoosesTheSkinAndSkinsOffPaintFlat)
 {
-    lUseSkin = true;
-    for (int n = 0; n <= 6; ++n) {
-        nSkin = n;
-        ApplicaSkin();
-        EXPECT_EQ(qApp->style()->name().toLower(), QStringLiteral("fusion"));
-        const QPalette p = QApplication::palette();
-        EXPECT_EQ(p.color(QPalette::Window), TavolozzaSkin(n)->color(QPalette::Window)) << n;
-        if (n == 6) {
-            EXPECT_LT(p.color(QPalette::Window).lightness(), 80);
-            EXPECT_GT(p.color(QPalette::WindowText).lightness(), 200);
-        } else {
-            EXPECT_GT(p.color(QPalette::Window).lightness(), 180) << n;
-        }
-    }
-}
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("File"));
+    main.statusBar();
+    auto first = praticaWindow(), second = praticaWindow();
 
-TEST_F(Skin, UnknownNumberKeepsTheCurrentLook)
-{
     lUseSkin = true;
     nSkin = 6;
-    ApplicaSkin();
-    const QColor dark = QApplication::palette().color(QPalette::Window);
-    for (int n : {7, -1, 100}) {
-        nSkin = n;
-        ApplicaSkin();
-        EXPECT_EQ(QApplication::palette().color(QPalette::Window), dark) << n;
-        EXPECT_FALSE(TavolozzaSkin(n).has_value());
-    }
-}
+    ApplicaSkin(&main, {first.get(), second.get()});
+    EXPECT_EQ(SkinCorrente(), "DevExpressDarkStyle");
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
+    EXPECT_EQ(nav(first)->property("vista").toString(), "NavigationPane");
+    EXPECT_TRUE(main.menuBar()->styleSheet().isEmpty());
 
-TEST_F(Skin, SkinsOffGivesThePlainStyleBack)
-{
+    nSkin = 42; // not a skin: the current one stays
+    ApplicaSkin(&main, {first.get()});
+    EXPECT_EQ(SkinCorrente(), "DevExpressDarkStyle");
+
+    nSkin = 2;
+    ApplicaSkin(&main, {first.get()});
+    EXPECT_EQ(SkinCorrente(), "Office2013LightGray");
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 200);
+
     lUseSkin = false;
-    ApplicaSkin(); // remembers the plain look before any skin is applied
-    const QString plain = qApp->style()->name();
-    const QColor plainWindow = QApplication::palette().color(QPalette::Window);
-    lUseSkin = true;
-    nSkin = 6;
-    ApplicaSkin();
-    ASSERT_NE(QApplication::palette().color(QPalette::Window), plainWindow);
-    lUseSkin = false;
-    ApplicaSkin();
-    EXPECT_EQ(qApp->style()->name(), plain);
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window), plainWindow);
+    ApplicaSkin(&main, {first.get(), second.get()});
+    for (const auto *w : {&first, &second}) {
+        EXPECT_EQ(nav(*w)->property("vista").toString(), "Standard");
+        EXPECT_TRUE(nav(*w)->autoFillBackground());
+        EXPECT_EQ(nav(*w)->palette().color(QPalette::Window),
+                  QApplication::palette().color(QPalette::Button));
+    }
+    EXPECT_FALSE(main.menuBar()->styleSheet().isEmpty()) << "flat bars";
+    EXPECT_FALSE(main.statusBar()->styleSheet().isEmpty());
+    EXPECT_EQ(QApplication::palette(), QApplication::style()->standardPalette());
+
+    EXPECT_EQ(NomeSkin(0), "VyxBlue2015");
+    EXPECT_TRUE(NomeSkin(7).isEmpty());
+    EXPECT_TRUE(NomeSkin(-1).isEmpty());
 }

@@ -2,10 +2,10 @@
 // sound, every text parses as RTF and uses only variables the program knows.
 #include "platform/packetfile.h"
 #include "platform/rtfreader.h"
-#include "store/menuvariabili.h"
 #include "store/nuovapratica.h"
 #include "store/settaggi.h"
 #include "store/tipicontratto.h"
+#include "store/variabilipopup.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -40,9 +40,10 @@ int intero(const PacketData &p, const std::vector<Value> &r, const char *nome)
 QSet<QString> nomiNoti()
 {
     QSet<QString> noti;
-    for (const VoceMenuVariabili &v : VociMenuVariabili(kTipoEditorContratto, kDati, {}))
+    for (const VoceMenuVariabili &v : VociMenuVariabili(QStringLiteral("01"), kDati, {}))
         if (!v.separatore)
-            for (const auto &m : QRegularExpression(QStringLiteral("\\$[A-Z0-9-]+\\$")).globalMatch(v.titolo))
+            for (const auto &m :
+                 QRegularExpression(QStringLiteral("\\$[A-Z0-9-]+\\$")).globalMatch(v.caption))
                 noti << m.captured();
     const PacketData variabili = loadPacketFile(kDati + "/VARIABILI.CDS");
     for (const auto &r : variabili.rows)
@@ -151,10 +152,10 @@ TEST(ModelliContratto, ShippedVariablesTables)
 
     // Clauses see their own tokens and the common ones, letters theirs and the common ones.
     QStringList clausole, lettere;
-    for (const auto &x : VociMenuVariabili(kTipoEditorContratto, kDati, {}))
-        clausole << x.titolo;
-    for (const auto &x : VociMenuVariabili(kTipoEditorTestiBase, kDati, {}))
-        lettere << x.titolo;
+    for (const auto &x : VociMenuVariabili(QStringLiteral("01"), kDati, {}))
+        clausole << x.caption;
+    for (const auto &x : VociMenuVariabili(QStringLiteral("10"), kDati, {}))
+        lettere << x.caption;
     EXPECT_EQ(clausole.first(), QStringLiteral("Articolo"));
     EXPECT_TRUE(clausole.contains(QStringLiteral("$CANONEANNUALE$ ($CANONEANNUALE-IN-LETTERE$)")));
     EXPECT_TRUE(clausole.contains(QStringLiteral("$DATASTIPULA$")));

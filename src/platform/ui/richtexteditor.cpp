@@ -1,210 +1,180 @@
 #include "platform/ui/richtexteditor.h"
 
-#include "platform/packetfile.h"
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
 #include "platform/spellchecker.h"
-#include "store/menuvariabili.h"
-#include "store/settaggi.h"
+#include "store/messaggi.h"
+#include "store/variabilipopup.h"
 
-#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMimeData>
 #include <QPixmap>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace qv
 {
 
-namespace
-{
-
-bool isApostrophe(QChar c)
-{
-    return c == QLatin1Char('\'') || c == QChar(0x2019);
-}
-
-// Loading the Italian dictionary takes a while: one checker serves every editor.
-std::shared_ptr<SpellChecker> sharedChecker()
-{
-    static std::weak_ptr<SpellChecker> shared;
-    std::shared_ptr<SpellChecker> c = shared.lock();
-    if (!c) {
-        c = std::make_shared<SpellChecker>();
-        shared = c;
-    }
-    return c;
-}
-
+// Underlines misspelt words; display only, nothing of it reaches the document's formats.
 class SpellHighlighter : public QSyntaxHighlighter
 {
 public:
-    SpellHighlighter(QTextDocument *doc, const SpellChecker *checker)
-        : QSyntaxHighlighter(doc), checker_(checker)
+    explicit SpellHighlighter(QTextDocument *doc) : QSyntaxHighlighter(doc) {}
+
+    // Words are runs of letters, with the apostrophe of an elision ("dell'immobile"); "$NOME$"
+    // markers, words with digits and single letters are left alone.
+    static const QRegularExpression &words()
     {
-        misspelt_.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-        misspelt_.setUnderlineColor(Qt::red);
+        static const QRegularExpression re(
+            QStringLiteral(R"((?<![\p{L}\d$'’])(?:\p{L}+['’])?\p{L}{2,}(?![\p{L}\d$'’]))"));
+        return re;
     }
 
 protected:
     void highlightBlock(const QString &text) override
     {
-        for (const WordSpan &w : wordsToCheck(text))
-            if (!checker_->isCorrect(text.mid(w.start, w.length)))
-                setFormat(w.start, w.length, misspelt_);
+        const SpellChecker &checker = SpellChecker::italian();
+        if (!checker.isValid())
+            return;
+        QTextCharFormat wrong;
+        wrong.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        wrong.setUnderlineColor(Qt::red);
+        for (auto it = words().globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (!checker.isCorrect(QString(m.captured()).replace(u'\u2019', u'\'')))
+                setFormat(int(m.capturedStart()), int(m.capturedLength()), wrong);
+        }
+    }
+};
+
+namespace
+{
+
+// The edit's context menu is the editor's own (Italian entries, spelling suggestions).
+class SpellTextEdit : public QTextEdit
+{
+public:
+    SpellTextEdit(RichTextEditor *owner) : QTextEdit(owner), owner_(owner) {}
+    bool spelling = true;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        std::unique_ptr<QMenu> menu(owner_->createContextMenu(event->pos()));
+        menu->exec(event->globalPos());
     }
 
 private:
-    const SpellChecker *checker_;
-    QTextCharFormat misspelt_;
+    RichTextEditor *owner_;
 };
 
-bool setError(QString *error, const QString &message)
+QToolButton *makeButton(QWidget *bar, const QString &name, const QString &text, const QString &tip,
+                        const QString &icon)
 {
-    if (error)
-        *error = message;
-    return false;
+    auto *b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setIcon(QIcon::fromTheme(icon));
+    b->setToolButtonStyle(b->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus); // the edit keeps the focus and its selection
+    bar->layout()->addWidget(b);
+    return b;
 }
 
 } // namespace
-
-QList<WordSpan> wordsToCheck(const QString &text)
-{
-    QList<WordSpan> words;
-    const int n = int(text.size());
-    int i = 0;
-    while (i < n) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('$')) {
-            // A variable token such as $DATI-IMMOBILE$ is written on purpose.
-            int j = i + 1;
-            while (j < n && (text.at(j).isLetterOrNumber() || text.at(j) == QLatin1Char('-')))
-                ++j;
-            i = (j < n && text.at(j) == QLatin1Char('$') && j > i + 1) ? j + 1 : j;
-            continue;
-        }
-        if (!c.isLetterOrNumber()) {
-            ++i;
-            continue;
-        }
-        const int start = i;
-        bool digits = false;
-        while (i < n) {
-            const QChar d = text.at(i);
-            if (d.isLetterOrNumber()) {
-                digits = digits || d.isDigit();
-                ++i;
-            } else if (isApostrophe(d) && i + 1 < n && text.at(i + 1).isLetter()) {
-                ++i;
-            } else {
-                break;
-            }
-        }
-        if (!digits)
-            words.append({start, i - start});
-    }
-    return words;
-}
 
 RichTextEditor::RichTextEditor(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-
     bar_ = new QWidget(this);
     bar_->setObjectName(QStringLiteral("FormatBar"));
     auto *barLayout = new QHBoxLayout(bar_);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(1);
-    layout->addWidget(bar_);
-
-    edit_ = new QTextEdit(this);
+    edit_ = new SpellTextEdit(this);
     edit_->setObjectName(QStringLiteral("cxDBRichEditTESTO"));
     edit_->setAcceptRichText(true);
-    edit_->installEventFilter(this);
-    edit_->viewport()->installEventFilter(this);
+    layout->addWidget(bar_);
     layout->addWidget(edit_, 1);
 
-    bold_ = addButton("cxButtonBOLD", QStringLiteral("G"), QStringLiteral("Grassetto"), true);
-    italic_ = addButton("cxButtonITALIC", QStringLiteral("C"), QStringLiteral("Corsivo"), true);
-    underline_ = addButton("cxButtonUNDERLINE", QStringLiteral("S"), QStringLiteral("Sottolineato"), true);
-    QFont f = bold_->font();
-    f.setBold(true);
-    bold_->setFont(f);
-    f.setBold(false);
-    f.setItalic(true);
-    italic_->setFont(f);
-    f.setItalic(false);
-    f.setUnderline(true);
-    underline_->setFont(f);
-    // A checkable button's new state tells what the click wants: down adds the style, up
-    // removes it; the other styles of the selection stay as they are.
-    connect(bold_, &QToolButton::clicked, this, [this](bool on) { applyStyle(0, on); });
-    connect(italic_, &QToolButton::clicked, this, [this](bool on) { applyStyle(1, on); });
-    connect(underline_, &QToolButton::clicked, this, [this](bool on) { applyStyle(2, on); });
-    barLayout->addSpacing(6);
-
-    left_ = addButton("cxButtonLEFT", QStringLiteral("Sx"), QStringLiteral("Allinea a sinistra"), true);
-    centre_ = addButton("cxButtonCENTER", QStringLiteral("Centro"), QStringLiteral("Centra"), true);
-    right_ = addButton("cxButtonRIGHT", QStringLiteral("Dx"), QStringLiteral("Allinea a destra"), true);
-    connect(left_, &QToolButton::clicked, this, [this] { applyAlignment(Qt::AlignLeft); });
-    connect(centre_, &QToolButton::clicked, this, [this] { applyAlignment(Qt::AlignHCenter); });
-    connect(right_, &QToolButton::clicked, this, [this] { applyAlignment(Qt::AlignRight); });
-    barLayout->addSpacing(6);
-
-    QToolButton *colours =
-        addButton("cxButtonCOLORI", QStringLiteral("Colore"), QStringLiteral("Colore del testo"), false);
-    auto *colourMenu = new QMenu(colours);
-    colourMenu->setObjectName(QStringLiteral("PopupMenuCOLORI"));
-    for (const auto &[caption, colour] : textColours()) {
-        QPixmap swatch(14, 14);
-        swatch.fill(colour);
-        QAction *a = colourMenu->addAction(QIcon(swatch), caption);
-        a->setData(colour);
-        const QColor c = colour;
-        connect(a, &QAction::triggered, this, [this, c] { applyColour(c); });
+    struct StyleButton {
+        const char *name, *text, *tip, *icon;
+        int style;
+    } styles[] = {
+        {"cxButtonBOLD", "G", "Grassetto", "format-text-bold", Bold},
+        {"cxButtonITALIC", "C", "Corsivo", "format-text-italic", Italic},
+        {"cxButtonUNDERLINE", "S", "Sottolineato", "format-text-underline", Underline},
+    };
+    for (const StyleButton &s : styles) {
+        QToolButton *b = makeButton(bar_, QLatin1String(s.name), QLatin1String(s.text), QLatin1String(s.tip),
+                                    QLatin1String(s.icon));
+        b->setCheckable(true);
+        QFont f = b->font();
+        f.setBold(s.style == Bold);
+        f.setItalic(s.style == Italic);
+        f.setUnderline(s.style == Underline);
+        b->setFont(f);
+        // The button's state after the click says whether the style is added or removed:
+        // down before the click removes it. Other styles of the selection stay as they are.
+        connect(b, &QToolButton::clicked, this,
+                [this, style = s.style](bool checked) { setSelectionStyle(style, checked); });
     }
-    colours->setMenu(colourMenu);
-    colours->setPopupMode(QToolButton::InstantPopup);
-    barLayout->addSpacing(6);
-
-    undo_ = addButton("cxButtonANNULLA", QStringLiteral("Annulla"), QStringLiteral("Annulla"), false);
-    redo_ =
-        addButton("cxButtonRIPRISTINA", QStringLiteral("Ripristina"), QStringLiteral("Ripristina"), false);
-    undo_->setEnabled(false);
-    redo_->setEnabled(false);
-    connect(undo_, &QToolButton::clicked, edit_, &QTextEdit::undo);
-    connect(redo_, &QToolButton::clicked, edit_, &QTextEdit::redo);
-    connect(edit_, &QTextEdit::undoAvailable, undo_, &QWidget::setEnabled);
-    connect(edit_, &QTextEdit::redoAvailable, redo_, &QWidget::setEnabled);
-    barLayout->addSpacing(6);
-
-    variables_ = addButton("cxButtonVARIABILI", QStringLiteral("Elenco variabili"),
-                           QStringLiteral("Inserisce una variabile nel testo"), false);
-    variablesMenu_ = new QMenu(variables_);
-    variablesMenu_->setObjectName(QStringLiteral("PopupMenuVARIABILI"));
-    variablesMenu_->setToolTipsVisible(true);
-    variables_->setMenu(variablesMenu_);
-    variables_->setPopupMode(QToolButton::InstantPopup);
+    struct AlignButton {
+        const char *name, *text, *tip, *icon;
+        Qt::Alignment align;
+    } aligns[] = {
+        {"cxButtonLEFT", "Sx", "Allinea a sinistra", "format-justify-left", Qt::AlignLeft},
+        {"cxButtonCENTER", "Ce", "Centra", "format-justify-center", Qt::AlignHCenter},
+        {"cxButtonRIGHT", "Dx", "Allinea a destra", "format-justify-right", Qt::AlignRight},
+    };
+    for (const AlignButton &a : aligns) {
+        QToolButton *b = makeButton(bar_, QLatin1String(a.name), QLatin1String(a.text), QLatin1String(a.tip),
+                                    QLatin1String(a.icon));
+        b->setCheckable(true);
+        connect(b, &QToolButton::clicked, this, [this, align = a.align] { setParagraphAlignment(align); });
+    }
+    QToolButton *colour = makeButton(bar_, QStringLiteral("cxButtonCOLORE"), QStringLiteral("Colore"),
+                                     QStringLiteral("Colore del testo"), QStringLiteral("format-text-color"));
+    colourMenu_ = new QMenu(colour);
+    colour->setMenu(colourMenu_);
+    colour->setPopupMode(QToolButton::InstantPopup);
+    QToolButton *undo = makeButton(bar_, QStringLiteral("cxButtonANNULLA"), QStringLiteral("Annulla"),
+                                   QStringLiteral("Annulla"), QStringLiteral("edit-undo"));
+    QToolButton *redo = makeButton(bar_, QStringLiteral("cxButtonRIPRISTINA"), QStringLiteral("Ripristina"),
+                                   QStringLiteral("Ripristina"), QStringLiteral("edit-redo"));
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(undo, &QToolButton::clicked, edit_, &QTextEdit::undo);
+    connect(redo, &QToolButton::clicked, edit_, &QTextEdit::redo);
+    connect(edit_, &QTextEdit::undoAvailable, undo, &QWidget::setEnabled);
+    connect(edit_, &QTextEdit::redoAvailable, redo, &QWidget::setEnabled);
+    QToolButton *vars =
+        makeButton(bar_, QStringLiteral("cxButtonVARIABILI"), QStringLiteral("Elenco variabili"),
+                   QStringLiteral("Inserisci una variabile"), QString());
+    variablesMenu_ = new QMenu(vars);
+    vars->setMenu(variablesMenu_);
+    vars->setPopupMode(QToolButton::InstantPopup);
+    vars->setToolButtonStyle(Qt::ToolButtonTextOnly);
     barLayout->addStretch(1);
 
-    connect(edit_, &QTextEdit::cursorPositionChanged, this, &RichTextEditor::updateFormatBar);
-    connect(edit_, &QTextEdit::selectionChanged, this, &RichTextEditor::updateFormatBar);
-    connect(edit_, &QTextEdit::currentCharFormatChanged, this, &RichTextEditor::updateFormatBar);
-    connect(edit_, &QTextEdit::textChanged, this, &RichTextEditor::changed);
+    setColourEntries(standardColours());
+    spell_ = new SpellHighlighter(edit_->document());
 
+    // Shortcuts of the context menu that the edit has no binding for.
     auto *plainPaste = new QAction(edit_);
     plainPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     plainPaste->setShortcutContext(Qt::WidgetShortcut);
@@ -216,13 +186,30 @@ RichTextEditor::RichTextEditor(QWidget *parent) : QWidget(parent)
     connect(selectAll, &QAction::triggered, edit_, &QTextEdit::selectAll);
     edit_->addAction(selectAll);
 
-    setSpellChecker(sharedChecker());
+    connect(edit_, &QTextEdit::cursorPositionChanged, this, &RichTextEditor::updateFormatBar);
+    connect(edit_, &QTextEdit::selectionChanged, this, &RichTextEditor::updateFormatBar);
+    connect(edit_, &QTextEdit::currentCharFormatChanged, this, &RichTextEditor::updateFormatBar);
     updateFormatBar();
 }
 
-RichTextEditor::~RichTextEditor() = default;
+QToolButton *RichTextEditor::button(const QString &name) const
+{
+    return bar_->findChild<QToolButton *>(name);
+}
 
-QList<std::pair<QString, QColor>> RichTextEditor::textColours()
+void RichTextEditor::setColourEntries(const QList<ColourEntry> &entries)
+{
+    colourMenu_->clear();
+    for (const ColourEntry &e : entries) {
+        QPixmap swatch(16, 16);
+        swatch.fill(e.colour);
+        QAction *a = colourMenu_->addAction(QIcon(swatch), e.caption);
+        a->setData(e.colour);
+        connect(a, &QAction::triggered, this, [this, c = e.colour] { setSelectionColour(c); });
+    }
+}
+
+QList<RichTextEditor::ColourEntry> RichTextEditor::standardColours()
 {
     return {{QStringLiteral("Nero"), QColor(0, 0, 0)},
             {QStringLiteral("Marrone"), QColor(128, 0, 0)},
@@ -242,186 +229,36 @@ QList<std::pair<QString, QColor>> RichTextEditor::textColours()
             {QStringLiteral("Bianco"), QColor(255, 255, 255)}};
 }
 
-QToolButton *RichTextEditor::addButton(const char *name, const QString &text, const QString &tip,
-                                       bool checkable)
-{
-    auto *b = new QToolButton(bar_);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setCheckable(checkable);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus); // the selection must stay in the text while the bar is used
-    bar_->layout()->addWidget(b);
-    return b;
-}
-
-void RichTextEditor::applyStyle(int which, bool on)
-{
-    QTextCharFormat f;
-    if (which == 0)
-        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    else if (which == 1)
-        f.setFontItalic(on);
-    else
-        f.setFontUnderline(on);
-    edit_->mergeCurrentCharFormat(f);
-    updateFormatBar();
-}
-
-void RichTextEditor::applyAlignment(Qt::Alignment a)
-{
-    edit_->setAlignment(a);
-    updateFormatBar();
-}
-
-void RichTextEditor::applyColour(const QColor &c)
-{
-    QTextCharFormat f;
-    f.setForeground(c);
-    edit_->mergeCurrentCharFormat(f);
-}
-
-void RichTextEditor::updateFormatBar()
-{
-    const QTextCharFormat f = edit_->currentCharFormat();
-    bold_->setChecked(f.fontWeight() >= QFont::Bold);
-    italic_->setChecked(f.fontItalic());
-    underline_->setChecked(f.fontUnderline());
-    const Qt::Alignment a = edit_->alignment() & Qt::AlignHorizontal_Mask;
-    centre_->setChecked(a == Qt::AlignHCenter);
-    right_->setChecked(a == Qt::AlignRight);
-    left_->setChecked(!(a & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignJustify)));
-}
-
 void RichTextEditor::setAlignmentButtonsVisible(bool visible)
 {
-    left_->setVisible(visible);
-    centre_->setVisible(visible);
-    right_->setVisible(visible);
-}
-
-bool RichTextEditor::setRtf(const QByteArray &rtf, QString *error)
-{
-    const QSignalBlocker block(edit_);
-    const bool ok = readRtf(rtf, *edit_->document(), error);
-    edit_->document()->clearUndoRedoStacks();
-    edit_->document()->setModified(false);
-    edit_->moveCursor(QTextCursor::Start);
-    undo_->setEnabled(false);
-    redo_->setEnabled(false);
-    updateFormatBar();
-    return ok;
-}
-
-QByteArray RichTextEditor::rtf() const
-{
-    return writeRtf(*edit_->document());
-}
-
-bool RichTextEditor::loadFile(const QString &path, QString *error)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return setError(
-            error, QStringLiteral("Impossibile aprire il file \"%1\".").arg(QDir::toNativeSeparators(path)));
-    QString why;
-    if (!setRtf(f.readAll(), &why))
-        return setError(error, QStringLiteral("Il file \"%1\" non è un testo leggibile: %2")
-                                   .arg(QDir::toNativeSeparators(path), why));
-    return true;
-}
-
-bool RichTextEditor::saveFile(const QString &path, QString *error) const
-{
-    QSaveFile f(path);
-    const QByteArray bytes = rtf();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return setError(error,
-                        QStringLiteral("Impossibile salvare il file \"%1\". Verificare i permessi e lo "
-                                       "spazio libero sul disco.")
-                            .arg(QDir::toNativeSeparators(path)));
-    edit_->document()->setModified(false);
-    return true;
-}
-
-bool RichTextEditor::PopolaMenuVariabili(const QString &tipo, const QString &praticaFolder, QString *error)
-{
-    variablesMenu_->clear();
-    QList<VoceMenuVariabili> voci;
-    try {
-        voci = VociMenuVariabili(tipo, cSystemPath, praticaFolder);
-    } catch (const PacketError &e) {
-        return setError(error, e.message());
-    }
-    for (const VoceMenuVariabili &v : voci) {
-        if (v.separatore) {
-            variablesMenu_->addSection(v.titolo);
-            continue;
-        }
-        QString caption = v.titolo;
-        QAction *a = variablesMenu_->addAction(caption.replace(QLatin1Char('&'), QLatin1String("&&")));
-        a->setData(v.titolo);
-        a->setToolTip(v.descrizione);
-        const QString text = v.titolo;
-        connect(a, &QAction::triggered, this, [this, text] { insertVariable(text); });
-    }
-    return true;
-}
-
-void RichTextEditor::insertVariable(const QString &text)
-{
-    edit_->textCursor().insertText(text);
-    edit_->setFocus();
-}
-
-void RichTextEditor::setSpellChecker(std::shared_ptr<SpellChecker> checker)
-{
-    delete highlighter_;
-    highlighter_ = nullptr;
-    checker_ = std::move(checker);
-    if (checker_ && checker_->isEnabled())
-        highlighter_ = new SpellHighlighter(edit_->document(), checker_.get());
-}
-
-void RichTextEditor::pasteAsPlainText()
-{
-    // Only the text of the clipboard, in the format of the place it goes to.
-    edit_->textCursor().insertText(QApplication::clipboard()->text());
+    for (const char *name : {"cxButtonLEFT", "cxButtonCENTER", "cxButtonRIGHT"})
+        button(QLatin1String(name))->setVisible(visible);
 }
 
 QMenu *RichTextEditor::createContextMenu(const QPoint &pos)
 {
     auto *menu = new QMenu(this);
-    QTextCursor at = edit_->cursorForPosition(pos);
-    if (checker_ && checker_->isEnabled()) {
-        const QTextBlock block = at.block();
-        const int offset = at.position() - block.position();
-        for (const WordSpan &w : wordsToCheck(block.text())) {
-            if (offset < w.start || offset > w.start + w.length)
-                continue;
-            const QString word = block.text().mid(w.start, w.length);
-            if (checker_->isCorrect(word))
-                break;
-            const QStringList hints = checker_->suggestions(word);
-            for (const QString &s : hints.mid(0, 8)) {
-                QAction *a = menu->addAction(s);
-                const int start = block.position() + w.start, length = w.length;
-                connect(a, &QAction::triggered, this, [this, start, length, s] {
-                    QTextCursor c(edit_->document());
-                    c.setPosition(start);
-                    c.setPosition(start + length, QTextCursor::KeepAnchor);
-                    c.insertText(s);
-                });
-            }
-            if (hints.isEmpty())
-                menu->addAction(QStringLiteral("(nessun suggerimento)"))->setEnabled(false);
-            menu->addSeparator();
-            break;
+    QTextCursor word = edit_->cursorForPosition(pos);
+    word.select(QTextCursor::WordUnderCursor);
+    const QString text = word.selectedText();
+    const SpellChecker &checker = SpellChecker::italian();
+    if (static_cast<SpellTextEdit *>(edit_)->spelling && !text.isEmpty() &&
+        SpellHighlighter::words().match(text).capturedLength() == text.size() && !checker.isCorrect(text)) {
+        const QStringList suggestions = checker.suggestions(text);
+        for (const QString &s : suggestions) {
+            connect(menu->addAction(s), &QAction::triggered, this, [word, s]() mutable {
+                QTextCursor at(word);
+                at.setPosition(word.selectionStart() + 1);
+                const QTextCharFormat fmt = at.charFormat();
+                word.insertText(s, fmt);
+            });
         }
+        if (suggestions.isEmpty())
+            menu->addAction(QStringLiteral("(nessun suggerimento)"))->setEnabled(false);
+        menu->addSeparator();
     }
-    QAction *a = menu->addAction(QStringLiteral("Annulla"), QKeySequence::Undo, edit_, &QTextEdit::undo);
-    a->setEnabled(edit_->document()->isUndoAvailable());
+    menu->addAction(QStringLiteral("Annulla"), QKeySequence::Undo, edit_, &QTextEdit::undo)
+        ->setEnabled(edit_->document()->isUndoAvailable());
     menu->addSeparator();
     const bool selection = edit_->textCursor().hasSelection();
     menu->addAction(QStringLiteral("Taglia"), QKeySequence::Cut, edit_, &QTextEdit::cut)
@@ -440,17 +277,100 @@ QMenu *RichTextEditor::createContextMenu(const QPoint &pos)
     return menu;
 }
 
-bool RichTextEditor::eventFilter(QObject *watched, QEvent *event)
+void RichTextEditor::pasteAsPlainText()
 {
-    if (event->type() == QEvent::ContextMenu && (watched == edit_ || watched == edit_->viewport())) {
-        auto *e = static_cast<QContextMenuEvent *>(event);
-        const QPoint pos = watched == edit_ ? edit_->viewport()->mapFrom(edit_, e->pos()) : e->pos();
-        QMenu *menu = createContextMenu(pos);
-        menu->exec(e->globalPos());
-        delete menu;
-        return true;
+    // Only the clipboard's text, in the format of the place it goes to.
+    edit_->textCursor().insertText(QApplication::clipboard()->text());
+}
+
+void RichTextEditor::populateVariables(const QString &kind, const QString &tableFolder,
+                                       const QString &praticaFolder)
+{
+    variablesMenu_->clear();
+    QString error;
+    for (const VoceMenuVariabili &v : VociMenuVariabili(kind, tableFolder, praticaFolder, &error)) {
+        if (v.separatore) {
+            variablesMenu_->addSection(v.caption);
+            continue;
+        }
+        QAction *a = variablesMenu_->addAction(v.caption);
+        a->setToolTip(v.descrizione);
+        a->setStatusTip(v.descrizione);
+        connect(a, &QAction::triggered, this, [this, c = v.caption] { insertVariable(c); });
     }
-    return QWidget::eventFilter(watched, event);
+    variablesMenu_->setToolTipsVisible(true);
+    if (!error.isEmpty())
+        MostraErrore(error);
+}
+
+bool RichTextEditor::setRtf(const QByteArray &rtf, QString *error)
+{
+    QTextDocument doc;
+    if (!readRtf(rtf, doc, error))
+        return false;
+    edit_->document()->clear();
+    QTextCursor c(edit_->document());
+    c.insertFragment(QTextDocumentFragment(&doc));
+    edit_->document()->clearUndoRedoStacks();
+    edit_->document()->setModified(false);
+    edit_->moveCursor(QTextCursor::Start);
+    return true;
+}
+
+QByteArray RichTextEditor::rtf() const
+{
+    return writeRtf(*edit_->document());
+}
+
+void RichTextEditor::setSpellChecking(bool on)
+{
+    static_cast<SpellTextEdit *>(edit_)->spelling = on;
+    spell_->setDocument(on ? edit_->document() : nullptr);
+}
+
+void RichTextEditor::setSelectionStyle(int style, bool on)
+{
+    QTextCharFormat f;
+    if (style & Bold)
+        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    if (style & Italic)
+        f.setFontItalic(on);
+    if (style & Underline)
+        f.setFontUnderline(on);
+    edit_->mergeCurrentCharFormat(f);
+    updateFormatBar();
+}
+
+void RichTextEditor::setParagraphAlignment(Qt::Alignment alignment)
+{
+    edit_->setAlignment(alignment);
+    updateFormatBar();
+}
+
+void RichTextEditor::setSelectionColour(const QColor &colour)
+{
+    QTextCharFormat f;
+    f.setForeground(colour);
+    edit_->mergeCurrentCharFormat(f);
+}
+
+void RichTextEditor::insertVariable(const QString &caption)
+{
+    edit_->textCursor().insertText(caption);
+    edit_->setFocus();
+}
+
+void RichTextEditor::updateFormatBar()
+{
+    const QTextCharFormat f = edit_->currentCharFormat();
+    button(QStringLiteral("cxButtonBOLD"))->setChecked(f.fontWeight() >= QFont::DemiBold);
+    button(QStringLiteral("cxButtonITALIC"))->setChecked(f.fontItalic());
+    button(QStringLiteral("cxButtonUNDERLINE"))->setChecked(f.fontUnderline());
+    const Qt::Alignment a = edit_->alignment() & Qt::AlignHorizontal_Mask;
+    button(QStringLiteral("cxButtonCENTER"))->setChecked(a & Qt::AlignHCenter);
+    button(QStringLiteral("cxButtonRIGHT"))->setChecked(bool(a & Qt::AlignRight) && !(a & Qt::AlignHCenter));
+    button(QStringLiteral("cxButtonLEFT"))
+        ->setChecked(!(a & (Qt::AlignHCenter | Qt::AlignRight)) || bool(a & Qt::AlignLeft));
 }
 
 } // namespace qv

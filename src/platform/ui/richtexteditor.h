@@ -1,96 +1,81 @@
 #pragma once
-// The one rich-text editor of the program: a QTextEdit with the format bar every clause,
-// base-text and letter editor has (bold, italic, underline, the three alignments, the text
-// colour menu, undo, redo and the variables menu), RTF in and out through our reader and
-// writer, and Italian spell checking (misspelt words underlined, suggestions in the context
-// menu). The child widgets carry the component names the windows look up
-// ("cxDBRichEditTESTO", "FormatBar", "cxButtonBOLD", ...).
+// The rich-text editor every window uses for clauses, base texts and letters: the edit
+// "cxDBRichEditTESTO" under a "FormatBar" with bold, italic, underline, the three alignments,
+// a text-colour menu and the text-variables popup, with Italian spell checking.
 #include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QWidget>
 
-#include <memory>
-
 class QMenu;
-class QSyntaxHighlighter;
 class QTextEdit;
 class QToolButton;
 
 namespace qv
 {
 
-class SpellChecker;
-struct VoceMenuVariabili;
-
-// A span of a checkable word in a line of text; "$...$" tokens and words with digits are no
-// words to check.
-struct WordSpan {
-    int start = 0;
-    int length = 0;
-};
-QList<WordSpan> wordsToCheck(const QString &text);
+class SpellHighlighter;
 
 class RichTextEditor : public QWidget
 {
     Q_OBJECT
 public:
+    struct ColourEntry {
+        QString caption;
+        QColor colour;
+    };
+
     explicit RichTextEditor(QWidget *parent = nullptr);
-    ~RichTextEditor() override;
 
-    QTextEdit *textEdit() const { return edit_; }
+    QTextEdit *edit() const { return edit_; }
+    QWidget *formatBar() const { return bar_; }
+    // "cxButtonBOLD", "cxButtonITALIC", "cxButtonUNDERLINE", "cxButtonLEFT", "cxButtonCENTER",
+    // "cxButtonRIGHT", "cxButtonCOLORE", "cxButtonANNULLA", "cxButtonRIPRISTINA", "cxButtonVARIABILI".
+    QToolButton *button(const QString &name) const;
 
-    // Replaces the whole content; the undo history starts again and the text is unmodified.
-    // False with an Italian message when the RTF cannot be read (the editor is then empty).
+    // The entries of the colour menu; the sixteen named colours of the clause editor unless a
+    // window sets its own.
+    void setColourEntries(const QList<ColourEntry> &entries);
+    static QList<ColourEntry> standardColours();
+    QMenu *colourMenu() const { return colourMenu_; }
+
+    // Rebuilds the variables popup for an editor kind ("01" contract clauses) from the tables
+    // of tableFolder and, for clauses, the pratica's own variables. A damaged table is reported
+    // through the user-interaction service and leaves the entries read so far.
+    void populateVariables(const QString &kind, const QString &tableFolder, const QString &praticaFolder);
+    QMenu *variablesMenu() const { return variablesMenu_; }
+
+    // The text as RTF; false with an Italian message when the RTF cannot be read.
     bool setRtf(const QByteArray &rtf, QString *error = nullptr);
     QByteArray rtf() const;
-    bool loadFile(const QString &path, QString *error = nullptr);
-    // Written whole to a temporary name and moved into place.
-    bool saveFile(const QString &path, QString *error = nullptr) const;
 
-    // The variables menu for the editor kind ("01" contract clauses, "10" base texts) from the
-    // program's table in cSystemPath and, for clauses, the pratica's variables of praticaFolder.
-    // False with the message when a table cannot be read: the menu is then empty.
-    bool PopolaMenuVariabili(const QString &tipo, const QString &praticaFolder, QString *error = nullptr);
-    QMenu *variablesMenu() const { return variablesMenu_; }
+    void setSpellChecking(bool on);
 
     // The contract page shows the alignment buttons for articles only.
     void setAlignmentButtonsVisible(bool visible);
 
-    // The shared Italian checker is used unless another is set; a disabled one turns checking off.
-    void setSpellChecker(std::shared_ptr<SpellChecker> checker);
-    SpellChecker *spellChecker() const { return checker_.get(); }
-
-    // The context menu for a point of the text (viewport coordinates): spelling suggestions
-    // for a misspelt word there, then the editing commands. The caller owns it.
+    // The context menu for a point of the edit's viewport: the dictionary's suggestions for a
+    // misspelt word there, then "Annulla", "Taglia", "Copia", "Incolla", "Incolla come testo",
+    // "Seleziona tutto". The caller owns it.
     QMenu *createContextMenu(const QPoint &pos);
-
-    // The sixteen colours of the colour menu, with their captions.
-    static QList<std::pair<QString, QColor>> textColours();
-
-Q_SIGNALS:
-    void changed();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QToolButton *addButton(const char *name, const QString &text, const QString &tip, bool checkable);
-    void applyStyle(int which, bool on);
-    void applyAlignment(Qt::Alignment a);
-    void applyColour(const QColor &c);
-    void updateFormatBar();
-    void insertVariable(const QString &text);
     void pasteAsPlainText();
 
+    // Format-bar behaviour, also reachable from menus and shortcuts.
+    void setSelectionStyle(int style, bool on); // style: CellStyle-like bits 1 bold, 2 italic, 4 underline
+    void setParagraphAlignment(Qt::Alignment alignment);
+    void setSelectionColour(const QColor &colour);
+    void insertVariable(const QString &caption);
+
+    enum Style { Bold = 1, Italic = 2, Underline = 4 };
+
+private:
     QTextEdit *edit_ = nullptr;
     QWidget *bar_ = nullptr;
-    QToolButton *bold_ = nullptr, *italic_ = nullptr, *underline_ = nullptr;
-    QToolButton *left_ = nullptr, *centre_ = nullptr, *right_ = nullptr;
-    QToolButton *undo_ = nullptr, *redo_ = nullptr, *variables_ = nullptr;
+    QMenu *colourMenu_ = nullptr;
     QMenu *variablesMenu_ = nullptr;
-    std::shared_ptr<SpellChecker> checker_;
-    QSyntaxHighlighter *highlighter_ = nullptr;
+    SpellHighlighter *spell_ = nullptr;
+
+    void updateFormatBar();
 };
 
 } // namespace qv

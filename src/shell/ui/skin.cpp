@@ -3,6 +3,9 @@
 #include "store/settaggi.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -12,96 +15,101 @@ namespace qv
 namespace
 {
 
-struct Colori {
-    QColor finestra, base, testo, pulsante, selezione;
+struct SkinColours {
+    const char *name;
+    QRgb window, base, text, button, highlight, highlightedText;
 };
 
-QPalette tavolozza(const Colori &c)
+const SkinColours kSkins[] = {
+    {"VyxBlue2015", 0xdfe9f5, 0xffffff, 0x000000, 0xc9daf0, 0x3d7cc9, 0xffffff},
+    {"Office2007Blue", 0xd6e4f5, 0xffffff, 0x15428b, 0xbfd5ee, 0xf8d77c, 0x000000},
+    {"Office2013LightGray", 0xf3f3f3, 0xffffff, 0x262626, 0xe1e1e1, 0x2a8ad4, 0xffffff},
+    {"Office2016Colorful", 0xf0f0f0, 0xffffff, 0x262626, 0xfdfdfd, 0x2b579a, 0xffffff},
+    {"VisualStudio2013Blue", 0xcfd6e5, 0xffffff, 0x1e1e1e, 0xe0e6f0, 0x3399ff, 0xffffff},
+    {"VisualStudio2013Light", 0xeeeef2, 0xffffff, 0x1e1e1e, 0xf5f5f5, 0x3399ff, 0xffffff},
+    {"DevExpressDarkStyle", 0x333337, 0x252526, 0xf1f1f1, 0x3f3f46, 0x007acc, 0xffffff},
+};
+constexpr int kSkinCount = int(sizeof kSkins / sizeof kSkins[0]);
+
+int currentSkin = 0;
+QString plainStyle; // the platform's style, remembered before the first skin replaces it
+
+QPalette palette(const SkinColours &s)
 {
     QPalette p;
-    const QColor testoSelezione = c.selezione.lightness() > 150 ? QColor(Qt::black) : QColor(Qt::white);
-    const QColor spento = c.testo.lightness() > 128 ? c.testo.darker(170) : c.testo.lighter(300);
-    p.setColor(QPalette::Window, c.finestra);
-    p.setColor(QPalette::WindowText, c.testo);
-    p.setColor(QPalette::Base, c.base);
-    p.setColor(QPalette::AlternateBase, c.base.lightness() > 128 ? c.base.darker(106) : c.base.lighter(125));
-    p.setColor(QPalette::Text, c.testo);
-    p.setColor(QPalette::PlaceholderText, spento);
-    p.setColor(QPalette::Button, c.pulsante);
-    p.setColor(QPalette::ButtonText, c.testo);
-    p.setColor(QPalette::BrightText, Qt::red);
-    p.setColor(QPalette::Highlight, c.selezione);
-    p.setColor(QPalette::HighlightedText, testoSelezione);
-    p.setColor(QPalette::ToolTipBase, c.base);
-    p.setColor(QPalette::ToolTipText, c.testo);
-    p.setColor(QPalette::Link, c.selezione.lightness() > 100 ? c.selezione : c.selezione.lighter(160));
-    p.setColor(QPalette::Light, c.pulsante.lighter(150));
-    p.setColor(QPalette::Midlight, c.pulsante.lighter(120));
-    p.setColor(QPalette::Mid, c.pulsante.darker(130));
-    p.setColor(QPalette::Dark, c.pulsante.darker(160));
-    p.setColor(QPalette::Shadow, Qt::black);
-    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, r, spento);
+    p.setColor(QPalette::Window, QColor(s.window));
+    p.setColor(QPalette::WindowText, QColor(s.text));
+    p.setColor(QPalette::Base, QColor(s.base));
+    p.setColor(QPalette::AlternateBase, QColor(s.window));
+    p.setColor(QPalette::Text, QColor(s.text));
+    p.setColor(QPalette::Button, QColor(s.button));
+    p.setColor(QPalette::ButtonText, QColor(s.text));
+    p.setColor(QPalette::Highlight, QColor(s.highlight));
+    p.setColor(QPalette::HighlightedText, QColor(s.highlightedText));
+    p.setColor(QPalette::ToolTipBase, QColor(s.base));
+    p.setColor(QPalette::ToolTipText, QColor(s.text));
+    p.setColor(QPalette::PlaceholderText, QColor(s.text).lighter(160));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
     return p;
 }
 
-// What skins off returns to: the style and palette the application started with.
-struct Semplice {
-    QString stile;
-    QPalette tavolozza;
-};
-
-const Semplice &semplice()
-{
-    static const Semplice s{qApp->style()->name(), qApp->style()->standardPalette()};
-    return s;
-}
+const QString kFlatBars =
+    QStringLiteral("QMenuBar, QStatusBar { border: none; background: palette(button); }");
 
 } // namespace
 
-std::optional<QPalette> TavolozzaSkin(int n)
+QString NomeSkin(int indice)
 {
-    switch (n) {
-    case 0: // the program's own blue
-        return tavolozza({QColor(0xdf, 0xe8, 0xf5), Qt::white, QColor(0x1e, 0x39, 0x5b),
-                          QColor(0xd0, 0xde, 0xf0), QColor(0x3a, 0x6e, 0xa5)});
-    case 1: // light blue
-        return tavolozza({QColor(0xd5, 0xe4, 0xf2), Qt::white, QColor(0x15, 0x42, 0x8b),
-                          QColor(0xc4, 0xd9, 0xf0), QColor(0x5b, 0x8e, 0xd6)});
-    case 2: // light grey
-        return tavolozza({QColor(0xf0, 0xf0, 0xf0), Qt::white, QColor(0x26, 0x26, 0x26),
-                          QColor(0xe3, 0xe3, 0xe3), QColor(0x00, 0x72, 0xc6)});
-    case 3: // white with coloured accents
-        return tavolozza({QColor(0xf3, 0xf3, 0xf3), Qt::white, QColor(0x26, 0x26, 0x26),
-                          QColor(0xe6, 0xe6, 0xe6), QColor(0x2b, 0x57, 0x9a)});
-    case 4: // development-tool blue
-        return tavolozza({QColor(0xcf, 0xd6, 0xe5), Qt::white, QColor(0x1e, 0x1e, 0x1e),
-                          QColor(0xbc, 0xc7, 0xd8), QColor(0x33, 0x99, 0xff)});
-    case 5: // development-tool light
-        return tavolozza({QColor(0xee, 0xee, 0xf2), Qt::white, QColor(0x1e, 0x1e, 0x1e),
-                          QColor(0xe0, 0xe0, 0xe6), QColor(0x33, 0x99, 0xff)});
-    case 6: // dark
-        return tavolozza({QColor(0x2d, 0x2d, 0x30), QColor(0x1e, 0x1e, 0x1e), QColor(0xf1, 0xf1, 0xf1),
-                          QColor(0x3e, 0x3e, 0x42), QColor(0x3f, 0x6f, 0xb5)});
-    default:
-        return std::nullopt;
-    }
+    return indice >= 0 && indice < kSkinCount ? QString::fromLatin1(kSkins[indice].name) : QString();
 }
 
-void ApplicaSkin()
+QString SkinCorrente()
 {
-    const Semplice &base = semplice();
-    if (!lUseSkin) {
-        QApplication::setStyle(base.stile);
-        QApplication::setPalette(base.tavolozza);
-        return;
+    return NomeSkin(currentSkin);
+}
+
+void ApplicaSkin(QMainWindow *mainWindow, const QList<QWidget *> &finestrePratica)
+{
+    if (plainStyle.isEmpty())
+        plainStyle = QApplication::style()->name();
+    if (lUseSkin) {
+        if (nSkin >= 0 && nSkin < kSkinCount)
+            currentSkin = nSkin;
+        if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(palette(kSkins[currentSkin]));
+    } else {
+        if (QApplication::style()->name() != plainStyle)
+            QApplication::setStyle(QStyleFactory::create(plainStyle));
+        QApplication::setPalette(QApplication::style()->standardPalette());
     }
-    const std::optional<QPalette> p = TavolozzaSkin(nSkin);
-    if (!p)
-        return;
-    if (qApp->style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(*p);
+    if (mainWindow) {
+        const QString bars = lUseSkin ? QString() : kFlatBars;
+        if (QMenuBar *m = mainWindow->menuBar())
+            m->setStyleSheet(bars);
+        if (QStatusBar *s = mainWindow->statusBar())
+            s->setStyleSheet(bars);
+    }
+    for (auto it = finestrePratica.crbegin(); it != finestrePratica.crend(); ++it) {
+        QWidget *nav = *it ? (*it)->findChild<QWidget *>(QStringLiteral("dxNavBar1")) : nullptr;
+        if (!nav)
+            continue;
+        if (lUseSkin) {
+            nav->setProperty("vista", QStringLiteral("NavigationPane"));
+            nav->setAutoFillBackground(false);
+            nav->setPalette(QPalette());
+        } else {
+            // The plain view: button-face background, the default text colours.
+            QPalette p = QApplication::palette();
+            p.setColor(QPalette::Window, p.color(QPalette::Button));
+            p.setColor(QPalette::Base, p.color(QPalette::Button));
+            nav->setProperty("vista", QStringLiteral("Standard"));
+            nav->setAutoFillBackground(true);
+            nav->setPalette(p);
+        }
+    }
 }
 
 } // namespace qv

@@ -1,18 +1,26 @@
 #pragma once
-// The program's skins: the seven skin numbers of the settings, each a palette of our own on
-// the Fusion style; with skins off the plain style of the platform and its own palette.
-#include <QPalette>
+// The program's skins: seven looks of our own, chosen by the option index, applied to the whole
+// application, the main window's menu and status bars and the navigation bar of every open
+// pratica window.
+#include <QList>
+#include <QString>
 
-#include <optional>
+class QMainWindow;
+class QWidget;
 
 namespace qv
 {
 
-// Applies lUseSkin and nSkin to the application, hence to the main window and to every open
-// pratica window; a skin number outside 0..6 keeps the current look.
-void ApplicaSkin();
+// "VyxBlue2015", "Office2007Blue", "Office2013LightGray", "Office2016Colorful",
+// "VisualStudio2013Blue", "VisualStudio2013Light", "DevExpressDarkStyle" for 0..6; empty else.
+QString NomeSkin(int indice);
+// The skin last chosen (the program's own at start), also while skins are off.
+QString SkinCorrente();
 
-// The palette of skin n (0..6); nothing for other numbers.
-std::optional<QPalette> TavolozzaSkin(int n);
+// Applies lUseSkin and nSkin. With skins the chosen skin paints everything (an index outside
+// 0..6 keeps the current one); without, the platform's plain look with flat menu and status
+// bars. Pratica windows are restyled from the last opened; their navigation bar is the child
+// named "dxNavBar1", whose "vista" property becomes "NavigationPane" or "Standard".
+void ApplicaSkin(QMainWindow *mainWindow, const QList<QWidget *> &finestrePratica);
 
 } // namespace qv
