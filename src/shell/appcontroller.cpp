@@ -13,6 +13,7 @@
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"
+#include "taxes/calcoloadempimento.h"
 
 #include <QDate>
 #include <QDir>
@@ -377,6 +378,7 @@ Pratica *AppController::Apri(const QString &percorso, int codiceNuova, bool impo
 Pratica *AppController::apriCartella(const QString &cartella, const QString &percorso)
 {
     auto p = std::make_unique<Pratica>();
+    InstallaCalcoloTributi(*p, {});
     try {
         p->InizializzaDocumento(cartella, percorso);
     } catch (const DataSetError &) {
