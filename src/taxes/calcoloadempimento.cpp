@@ -719,7 +719,8 @@ void Calcolo::bolloEDiritti()
             setC(kCod2, Value());
             setC(kImporto2, importo(0));
         } else {
-            const int64_t pagine = d(QStringLiteral("NUMEROPAGINECONTRATTO")).toInt();
+            // A released copy has its first page even when no page count was typed.
+            const int64_t pagine = std::max<int64_t>(1, d(QStringLiteral("NUMEROPAGINECONTRATTO")).toInt());
             setC(kCod2, QStringLiteral("964T"));
             setC(kImporto2, importo((double(pagine - 1) * kDirittoPagina + kDirittoPrimaPagina) *
                                     double(rilasciate - 1)));

@@ -282,6 +282,9 @@ TEST(CalcoloAdempimento, StampDutyAndCopyFees)
         {1, 10, 1, 3, 48, "3 fogli x € 16,00 x 1 copie del contratto ", "964T", 21.08,
          "(€ 3,72 + € 1,24 + € 0,62 x 9) x n° 2 copie agg. rilasciate"},
         {0, 4, 2, 0, 32, "1 foglio x € 16,00 x 2 copie del contratto ", "", 0, ""},
+        // no pages typed: no sheet, and a released copy still pays its first page
+        {0, 0, 2, 2, 0, "0 fogli x € 16,00 x 2 copie del contratto ", "964T", 4.96,
+         "(€ 3,72 + € 1,24 + € 0,62 x 0) x n° 1 copia agg. rilasciata"},
         {2, 9, 2, 3, 0, "", "", 0, ""},
         {5, 9, 2, 3, 0, "", "", 0, ""},
     };
@@ -712,6 +715,14 @@ TEST(CalcoloAdempimento, NextDeadline)
          QDate(2025, 2, 28),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"one-off registration", {}, {adempimento(0)}, QDate(2023, 1, 30), "PROROGA DEL CONTRATTO"},
+        // stipula + 30 on 29 February: the anniversaries of other years fall on the 28th
+        {"later annuity from 29 February",
+         {{"DATASTIPULA", QDate(2024, 1, 30)},
+          {"DALGIORNO", QDate(2024, 3, 1)},
+          {"ALGIORNO", QDate(2028, 2, 28)}},
+         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2026, 2, 28)}})},
+         QDate(2027, 2, 28),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"later annuity in the middle",
          contratto2020,
          {adempimento(2, {{"RAVVOPEDDISCA", QDate(2022, 1, 30)}})},
