@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
+#include "shell/canalemessaggi.h"
 #include "shell/servizi.h"
 #include "store/aggiornamentotabelle.h"
 #include "store/archiviopratica.h"
@@ -18,6 +19,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -79,6 +81,13 @@ AppController::~AppController()
 
 bool AppController::Avvia(const QStringList &argomenti)
 {
+    const QLocale locale = QLocale::system();
+    if (SeparatoriUguali(locale.decimalPoint(), locale.groupSeparator()))
+        MostraInformazione(QStringLiteral("ATTENZIONE! Per un corretto funzionamento del programma\r\n"
+                                          "è necessario specificare in Impostazioni Internazionali\r\n"
+                                          "simboli diversi per il separatore decimale e per quello\r\n"
+                                          "delle migliaia. E' consigliato utilizzare rispettivamente\r\n"
+                                          "la virgola ed il punto."));
     recenti_ = LeggiFileRecenti();
     while (recenti_.size() > kMaxFileRecenti)
         recenti_.removeLast();
@@ -565,6 +574,20 @@ bool AppController::PuoAvviareScadenziario() const
         return true;
     MostraInformazione(QStringLiteral("Per avviare lo scadenziario è necessario chiudere tutte le pratiche"));
     return false;
+}
+
+QString AppController::MessaggioProgrammaFratello(const QString &messaggio)
+{
+    if (messaggio != kMessaggioStudioTecnico)
+        return {};
+    if (attiva_ && ImportaDatiDaNuskoStudioTecnico)
+        ImportaDatiDaNuskoStudioTecnico(*attiva_);
+    return QStringLiteral("-999");
+}
+
+bool AppController::SeparatoriUguali(const QString &decimale, const QString &migliaia)
+{
+    return !decimale.isEmpty() && decimale == migliaia;
 }
 
 bool AppController::SuggerimentoDaMostrare(const QString &hint)
