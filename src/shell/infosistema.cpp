@@ -46,6 +46,14 @@ QString DescriviSeparatore(QChar c);
 
 namespace
 {
+QString nucleo()
+{
+    QString tipo = QSysInfo::kernelType();
+    if (!tipo.isEmpty())
+        tipo[0] = tipo[0].toUpper();
+    return tipo + QLatin1Char(' ') + QSysInfo::kernelVersion();
+}
+
 QString separatore(const QString &s)
 {
     return s.isEmpty() ? QString() : DescriviSeparatore(s.at(0));
@@ -77,7 +85,7 @@ QList<RigaInfoSistema> RigheInfoSistema(QSize schermo, const QString &meminfo, c
     const QString nonDisponibile = QStringLiteral("Non disponibile");
     return {
         {QStringLiteral("Sistema operativo"), VersioneSistemaOperativo()},
-        {QStringLiteral("Versione"), QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion()},
+        {QStringLiteral("Versione"), nucleo()},
         {},
         {QStringLiteral("CPU"), campoProc(cpu, QStringLiteral("model name"))},
         {QStringLiteral("Memoria totale"), megabyte(mem, "MemTotal")},

@@ -81,9 +81,14 @@ TInfoSistemaForm::TInfoSistemaForm(QWidget *parent) : QDialog(parent), cOSVersio
     elenco->verticalHeader()->hide();
     elenco->setEditTriggers(QAbstractItemView::NoEditTriggers);
     elenco->setSelectionBehavior(QAbstractItemView::SelectRows);
+    elenco->setShowGrid(false);
+    elenco->setWordWrap(false);
+    elenco->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     for (int i = 0; i < righe.size(); ++i) {
         elenco->setItem(i, 0, new QTableWidgetItem(righe[i].caption));
         elenco->setItem(i, 1, new QTableWidgetItem(righe[i].valore));
+        if (righe[i].caption.isEmpty())
+            elenco->setRowHeight(i, 8); // a separator row
     }
     elenco->resizeColumnToContents(0);
     elenco->horizontalHeader()->setStretchLastSection(true);
@@ -98,7 +103,7 @@ TInfoSistemaForm::TInfoSistemaForm(QWidget *parent) : QDialog(parent), cOSVersio
     pulsanti->addButton(QStringLiteral("Chiudi"), QDialogButtonBox::RejectRole);
     connect(pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(pulsanti);
-    resize(560, 520);
+    resize(600, 500);
 }
 
 void ApriInfoSistema()
