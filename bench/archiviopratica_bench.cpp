@@ -13,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
+
 using namespace qv;
 
 namespace
@@ -30,12 +33,13 @@ void riempi(const QString &path, int righe, const std::function<void(ClientDataS
     saveToFile(ds, path, PacketFormat::Xml);
 }
 
-// A pratica with 200 fulfilments, 20 properties and 10 parties, saved as a document.
+// A pratica with n fulfilments (200 unless said), 20 properties and 10 parties, saved as a
+// document.
 struct Ambiente {
     QTemporaryDir tmp;
     QString documento;
 
-    Ambiente()
+    explicit Ambiente(int adempimenti)
     {
         cTempPath = tmp.filePath("temp");
         cSystemPath = tmp.filePath("sistema");
@@ -49,7 +53,7 @@ struct Ambiente {
         const QString folder = CreaCartellaLavoro();
         CreaNuovaPratica(folder, 1);
         AggiornaPratica(folder);
-        riempi(folder + "/CRONOLOGIA.XML", 200, [](ClientDataSet &ds, int i) {
+        riempi(folder + "/CRONOLOGIA.XML", adempimenti, [](ClientDataSet &ds, int i) {
             ds.setValue("DATAADEMPIMENTO", QDate(2020, 1, 1).addDays(i * 30));
             ds.setValue("TIPOADEMPIMENTO", "ANNUALITA' SUCCESSIVA");
             ds.setValue("IMPONIBILE", Fixed::fromUnits(1200000 + i));
@@ -79,10 +83,13 @@ struct Ambiente {
     }
 };
 
-Ambiente &ambiente()
+Ambiente &ambiente(int adempimenti = 200)
 {
-    static Ambiente a;
-    return a;
+    static std::map<int, std::unique_ptr<Ambiente>> ambienti;
+    auto &a = ambienti[adempimenti];
+    if (!a)
+        a = std::make_unique<Ambiente>(adempimenti);
+    return *a;
 }
 
 const char *const kPacchetti[] = {"DATI.XML",      "IMMOBILI.XML",  "SOGGETTI.XML", "CRONOLOGIA.XML",
@@ -125,9 +132,10 @@ void BM_SalvaPratica(benchmark::State &state)
 }
 BENCHMARK(BM_SalvaPratica)->Unit(benchmark::kMillisecond);
 
+// Argument: fulfilments per document (an ordinary lease has about twenty).
 void BM_LeggiDatiCronologiaDiMilleDocumenti(benchmark::State &state)
 {
-    Ambiente &a = ambiente();
+    Ambiente &a = ambiente(int(state.range(0)));
     QTemporaryDir dir;
     QStringList docs;
     for (int i = 0; i < 1000; ++i) {
@@ -146,7 +154,7 @@ void BM_LeggiDatiCronologiaDiMilleDocumenti(benchmark::State &state)
         benchmark::DoNotOptimize(righe);
     }
 }
-BENCHMARK(BM_LeggiDatiCronologiaDiMilleDocumenti)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeggiDatiCronologiaDiMilleDocumenti)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The container's share of the above: the two entries of 1,000 documents, not parsed.
 void BM_LeggiVociDiMilleDocumenti(benchmark::State &state)

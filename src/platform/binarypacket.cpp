@@ -9,6 +9,7 @@
 // length of `size` bytes followed by the data, or for arrays a 32-bit count of `size`-byte
 // items. Varying fields likewise store a length of `size` bytes before each value.
 #include "platform/packetformats.h"
+#include "platform/windows1252.h"
 
 #include <QtEndian>
 
@@ -42,9 +43,11 @@ enum : int { AttrReadOnly = 0x02, AttrRequired = 0x04 };
 enum : int { BlankNull = 1, BlankUnchanged = 2, RecordUnused = 0x20, RecordStatusMask = 0x0F };
 
 constexpr int headerSize = 24;
+constexpr int maxDecimals = 4;
 constexpr int bcdSize = 18;               // precision, sign and scale, 32 digit nibbles
 constexpr qint64 julianDayZero = 1721425; // day numbers count from 1 on 1 January of year 1
 constexpr double msecsPerDay = 86400000.0;
+constexpr double maxDay = 3652059; // 31 December 9999, the last date the XML form can write
 
 struct FieldLayout {
     int type = 0; // with Varying / Array bits
@@ -124,7 +127,7 @@ public:
     {
         const int len = u8();
         const uchar *p = take(len);
-        return fromWindows1252(reinterpret_cast<const char *>(p), len);
+        return decodeWindows1252(QByteArray::fromRawData(reinterpret_cast<const char *>(p), len));
     }
 
 private:
@@ -183,7 +186,7 @@ QString propText(const Prop &p)
 {
     if ((p.type & TypeMask) == TypeUnicode)
         return QString::fromUtf16(reinterpret_cast<const char16_t *>(p.data.constData()), p.data.size() / 2);
-    return fromWindows1252(p.data.constData(), p.data.size()).section(QChar(0), 0, 0);
+    return decodeWindows1252(p.data).section(QChar(0), 0, 0);
 }
 
 QString utf16le(const uchar *d, qsizetype len)
@@ -210,6 +213,9 @@ bool decodeBcd(const uchar *d, int size, int fieldScale, Fixed *out)
             return false;
         units = units * 10 + nib;
     }
+    for (int k = scale; k < fieldScale; ++k)
+        if (units > INT64_MAX / 10)
+            return false;
     *out = Fixed::fromUnits(neg ? -units : units, scale).rescaled(fieldScale);
     return true;
 }
@@ -345,7 +351,7 @@ private:
         if (def.type == FieldType::Bcd) {
             def.size = int(std::clamp<qint64>(width, 0, 64));
             def.scale = int(decimals);
-            if (decimals < 0 || decimals > 9)
+            if (decimals < 0 || decimals > maxDecimals)
                 damaged(name_, QStringLiteral("il campo %1 ha dimensioni non valide").arg(def.name));
         }
         def.required = attrs & AttrRequired;
@@ -427,7 +433,7 @@ private:
         case FieldType::Date: {
             const double days =
                 base == TypeTimeStamp ? std::floor(r_.real(8) / msecsPerDay) : double(r_.integer(4, true));
-            if (!(days > 0 && days < 4e6))
+            if (!(days > 0 && days <= maxDay))
                 return {};
             return Value(QDate::fromJulianDay(qint64(days) + julianDayZero));
         }
@@ -466,7 +472,7 @@ private:
                                    .arg(recNo));
             return Value(utf16le(d, len));
         }
-        return Value(fromWindows1252(reinterpret_cast<const char *>(d), len));
+        return Value(decodeWindows1252(QByteArray::fromRawData(reinterpret_cast<const char *>(d), len)));
     }
 
     Reader r_;
@@ -509,7 +515,7 @@ public:
     }
     void shortName(const QString &s)
     {
-        const QByteArray b = toWindows1252(s);
+        const QByteArray b = encodeWindows1252(s);
         if (b.size() > 255)
             throw PacketError(
                 QStringLiteral("Il nome \"%1\" è troppo lungo per un pacchetto binario.").arg(s));
@@ -547,7 +553,7 @@ QByteArray textBytes(const FieldDef &def, const Value &v)
             qToLittleEndian<quint16>(s[i].unicode(), b.data() + 2 * i);
         return b;
     }
-    return toWindows1252(s);
+    return encodeWindows1252(s);
 }
 
 FieldLayout layoutFor(const PacketData &p, int f)

@@ -39,7 +39,8 @@ void applyChangeLog(PacketData &p, RawRows &&raw)
     std::vector<ptrdiff_t> base(n, -1);       // the original a modified row replaces
     std::vector<ptrdiff_t> replacedBy(n, -1); // the modified row that replaces an original
     auto link = [&](size_t row, size_t orig) {
-        if (orig == row || replacedBy[orig] >= 0 || base[row] >= 0)
+        // An original comes before its change: links that point forward could form a loop.
+        if (orig >= row || replacedBy[orig] >= 0 || base[row] >= 0)
             return;
         base[row] = ptrdiff_t(orig);
         replacedBy[orig] = ptrdiff_t(row);
@@ -108,47 +109,6 @@ std::vector<qint64> changeLogFor(const PacketData &p)
         if (p.rowStates[i] != 0)
             log.insert(log.end(), {qint64(i + 1), 0, qint64(p.rowStates[i])});
     return log;
-}
-
-namespace
-{
-// 0x80..0x9F of Windows-1252; the rest of the page is Latin-1.
-constexpr char16_t cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-} // namespace
-
-QString fromWindows1252(const char *data, qsizetype size)
-{
-    QString s(size, Qt::Uninitialized);
-    QChar *out = s.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = uchar(data[i]);
-        out[i] = (c >= 0x80 && c < 0xA0) ? QChar(cp1252High[c - 0x80]) : QChar(c);
-    }
-    return s;
-}
-
-QByteArray toWindows1252(QStringView s)
-{
-    QByteArray b(s.size(), Qt::Uninitialized);
-    char *out = b.data();
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = s[i].unicode();
-        char c = '?';
-        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-            c = char(u);
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (cp1252High[k] == u) {
-                    c = char(0x80 + k);
-                    break;
-                }
-        }
-        out[i] = c;
-    }
-    return b;
 }
 
 } // namespace packetio

@@ -27,10 +27,6 @@ void applyChangeLog(PacketData &p, RawRows &&raw);
 // The (row, 0, state) triples written for the states of current records.
 std::vector<qint64> changeLogFor(const PacketData &p);
 
-// Windows-1252, the single-byte text of String and Memo fields.
-QString fromWindows1252(const char *data, qsizetype size);
-QByteArray toWindows1252(QStringView s); // characters outside the code page become '?'
-
 PacketData readXml(const QByteArray &bytes, const QString &sourceName, const PacketLimits &limits);
 QByteArray writeXml(const PacketData &p);
 PacketData readBinary(const QByteArray &bytes, const QString &sourceName, const PacketLimits &limits);

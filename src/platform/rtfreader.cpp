@@ -23,6 +23,7 @@ namespace
 // exhaust the state stack.
 constexpr int kMaxDepth = 200;
 constexpr int kMaxWordLength = 32;
+constexpr int kMaxColumns = 64;
 
 // Lengths in RTF are twips; QTextDocument lays out in pixels at 96 dpi.
 qreal twipsToPx(qint64 twips)
@@ -229,6 +230,9 @@ const QHash<QByteArray, WordInfo> &wordTable()
         t.insert("bin", {W_Bin});
         t.insert("intbl", {W_Intbl});
         t.insert("cell", {W_Cell});
+        // Tables inside cells are flattened into their cell.
+        t.insert("nestcell", {W_Tab});
+        t.insert("nestrow", {W_Line});
         t.insert("row", {W_Row});
         t.insert("trowd", {W_Trowd});
         t.insert("cellx", {W_Cellx});
@@ -347,8 +351,11 @@ void Reader::startCellIfNeeded()
     if (cellDoc_)
         return;
     cellDoc_ = std::make_unique<QTextDocument>();
+    cellDoc_->setUndoRedoEnabled(false);
     cell_ = Sink();
     cell_.cursor = QTextCursor(cellDoc_.get());
+    // Inside an edit block the cursor does not lay the text out after every insertion.
+    cell_.cursor.beginEditBlock();
 }
 
 void Reader::beginText()
@@ -424,6 +431,7 @@ void Reader::endCell()
     if (cellDoc_) {
         if (!cell_.pendingBreak)
             cell_.cursor.setBlockFormat(blockFormat());
+        cell_.cursor.endEditBlock();
         rowCells_.emplace_back(cellDoc_.get());
         cellDoc_.reset();
     } else {
@@ -642,7 +650,11 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, qint64 param)
         pa.pageBreakBefore = true;
         break;
     case W_Cell:
-        if (st_.dest == Dest::Text)
+        if (st_.dest != Dest::Text)
+            break;
+        if (rowCells_.size() + 1 >= size_t(kMaxColumns))
+            addChar(u'\t'); // more cells than any editor makes: the rest share the last one
+        else
             endCell();
         break;
     case W_Row:
@@ -707,11 +719,13 @@ bool Reader::run(QString *error)
             if (st_.dest == Dest::FontTable)
                 fontName_.clear();
             if (stack_.empty())
-                continue; // a stray closing brace
+                break; // a stray closing brace before any group
             if (!(stack_.back().ch == st_.ch) || stack_.back().dest != st_.dest)
                 flushText();
             st_ = stack_.back();
             stack_.pop_back();
+            if (stack_.empty())
+                break; // the end of the document; what follows is not part of it
             continue;
         }
         if (c == '\\') {
@@ -838,20 +852,24 @@ bool readRtf(const QByteArray &rtf, QTextDocument &doc, QString *error)
 {
     doc.clear();
     if (!looksLikeRtf(rtf)) {
-        QString text;
-        text.reserve(rtf.size());
-        for (char c : rtf)
-            if (c != '\r')
-                text += fromWindows1252(uchar(c));
-        doc.setPlainText(text);
+        doc.setPlainText(decodeWindows1252(rtf).remove(u'\r'));
         return true;
     }
-    Reader reader(rtf, doc);
-    if (!reader.run(error)) {
-        doc.clear();
-        return false;
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    bool ok;
+    {
+        // One edit block for the whole reading: without it every insertion lays the growing
+        // paragraph out again, which makes long paragraphs quadratic.
+        QTextCursor block(&doc);
+        block.beginEditBlock();
+        ok = Reader(rtf, doc).run(error);
+        block.endEditBlock();
     }
-    return true;
+    if (!ok)
+        doc.clear();
+    doc.setUndoRedoEnabled(undo);
+    return ok;
 }
 
 } // namespace qv

@@ -113,7 +113,8 @@ bool Fixed::parse(const QString &text, int scale, Fixed *out)
     const QString fp = sep < 0 ? QString() : t.mid(sep + 1);
     if (ip.isEmpty() && fp.isEmpty())
         return false;
-    if (ip.size() > 17)
+    // 18 significant digits always fit in int64 once scaled; more would overflow.
+    if (ip.size() + scale > 18 || scale > 6)
         return false;
     for (QChar c : ip + fp)
         if (!c.isDigit() || c.unicode() > '9')

@@ -101,11 +101,13 @@ int number(QStringView v, qsizetype from, qsizetype len)
 // "yyyymmdd", the start of a dateTime ("yyyymmddThh:mm:ss"), or "yyyy-mm-dd".
 QDate parseDate(QStringView v)
 {
-    if (v.size() >= 10 && v[4] == u'-' && v[7] == u'-')
-        return QDate(number(v, 0, 4), number(v, 5, 2), number(v, 8, 2));
-    if (v.size() < 8 || (v.size() > 8 && v[8] != u'T' && v[8] != u' '))
+    const bool dashed = v.size() >= 10 && v[4] == u'-' && v[7] == u'-';
+    if (!dashed && (v.size() < 8 || (v.size() > 8 && v[8] != u'T' && v[8] != u' ')))
         return {};
-    return QDate(number(v, 0, 4), number(v, 4, 2), number(v, 6, 2));
+    const int y = number(v, 0, 4), m = number(v, dashed ? 5 : 4, 2), d = number(v, dashed ? 8 : 6, 2);
+    if (y < 1 || m < 1 || d < 1) // also a part that is not all digits
+        return {};
+    return QDate(y, m, d);
 }
 
 class XmlReader
@@ -209,7 +211,7 @@ private:
             def.size = width;
         if (def.type == FieldType::Bcd)
             def.scale = a.value(QLatin1String("DECIMALS")).toInt();
-        if (def.scale < 0 || def.scale > 9 || def.size < 0)
+        if (def.scale < 0 || def.scale > 4 || def.size < 0)
             damaged(name_, QStringLiteral("il campo %1 ha dimensioni non valide").arg(def.name));
         def.required = isTrue(a.value(QLatin1String("required")));
         p_.fields.append(def);
@@ -339,8 +341,15 @@ private:
             return Value(d);
         }
         case FieldType::Bcd: {
+            // The whole part must fit in 64 bits once scaled.
+            qsizetype sep = v.indexOf(u'.');
+            if (sep < 0)
+                sep = v.indexOf(u',');
+            const QStringView whole = sep < 0 ? v : v.left(sep);
+            const qsizetype digits =
+                whole.size() - (whole.startsWith(u'-') || whole.startsWith(u'+') ? 1 : 0);
             Fixed f;
-            if (!Fixed::parse(v.toString(), def.scale, &f))
+            if (digits > 18 - def.scale || !Fixed::parse(v.toString(), def.scale, &f))
                 bad();
             return Value(f);
         }
@@ -394,6 +403,17 @@ void checkXmlText(const QString &s, const QString &field)
     }
 }
 
+// Field names become attribute names of every ROW.
+void checkXmlName(const QString &name)
+{
+    bool ok = !name.isEmpty() && (name[0].isLetter() || name[0] == u'_');
+    for (QChar c : name)
+        ok = ok && (c.isLetterOrNumber() || c.isMark() || c == u'_' || c == u'-' || c == u'.');
+    if (!ok)
+        throw PacketError(
+            QStringLiteral("Il nome di campo \"%1\" non può comparire in un pacchetto XML.").arg(name));
+}
+
 QString xmlValue(const FieldDef &def, const Value &v)
 {
     switch (def.type) {
@@ -442,6 +462,7 @@ QByteArray writeXml(const PacketData &p)
     w.writeStartElement(QStringLiteral("FIELDS"));
     for (const FieldDef &f : p.fields) {
         const XmlType t = xmlTypeOf(f.type);
+        checkXmlName(f.name);
         w.writeEmptyElement(QStringLiteral("FIELD"));
         w.writeAttribute(QStringLiteral("attrname"), f.name);
         w.writeAttribute(QStringLiteral("fieldtype"), QLatin1String(t.fieldtype));

@@ -79,10 +79,14 @@ void AggiornaPagamentoAnnualita(const QString &c)
 
 void AggiornaCodiceNegozio(const QString &c)
 {
+    // The deed code a new pratica of the same type gets: a loan for use is "8001", not the
+    // lease code the original step gave it.
     parte(c, "DATI.XML", "CODICENEGOZIO", "CODICENEGOZIO:S5", [](ClientDataSet &ds) {
-        const bool rustico =
-            ds.value("TIPOCONTRATTO").toString() == QLatin1String("AFFITTO DI FONDO RUSTICO");
-        ds.setValue("CODICENEGOZIO", rustico ? QStringLiteral("7201") : QStringLiteral("7202"));
+        const QString tipo = ds.value("TIPOCONTRATTO").toString();
+        ds.setValue("CODICENEGOZIO",
+                    tipo == QLatin1String("AFFITTO DI FONDO RUSTICO")  ? QStringLiteral("7201")
+                    : tipo == QLatin1String("COMODATO D'USO GRATUITO") ? QStringLiteral("8001")
+                                                                       : QStringLiteral("7202"));
     });
 }
 

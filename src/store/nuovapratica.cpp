@@ -244,8 +244,13 @@ void AggiungiVariabiliSistema(ClientDataSet &variabili, int codice)
 
 void CopiaTestiVariabiliSistema(ClientDataSet &ds)
 {
+    // Without the program's variables table the proposed texts stay: a missing table must
+    // not stop a new pratica from being created.
+    const QString file = PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS"));
+    if (!QFileInfo::exists(file))
+        return;
     ClientDataSet tabella;
-    loadFromFile(tabella, PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS")));
+    loadFromFile(tabella, file);
     tabella.addIndex(QStringLiteral("PrimaryIndex"), QStringLiteral("ORDINE;IDUNICO"), true);
     tabella.setIndexName(QStringLiteral("PrimaryIndex"));
     for (ds.first(); !ds.eof(); ds.next()) {

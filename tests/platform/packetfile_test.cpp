@@ -151,6 +151,13 @@ TEST_P(PacketRoundTrip, WritesCurrentRowStatesAsAChangeLog)
     EXPECT_EQ(back.rowStates, p.rowStates);
 }
 
+TEST_P(PacketRoundTrip, WritesTheGoldenFile)
+{
+    const char *golden =
+        GetParam() == PacketFormat::Xml ? "tutti_i_tipi_scritto.xml" : "tutti_i_tipi_scritto.cds";
+    EXPECT_EQ(writePacket(allTypes(), GetParam()), readAll(fixture(golden)));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, PacketRoundTrip,
                          ::testing::Values(PacketFormat::Xml, PacketFormat::Binary),
                          [](const auto &info) { return info.param == PacketFormat::Xml ? "Xml" : "Binary"; });
@@ -228,6 +235,9 @@ TEST(PacketXml, RefusesTextThatXmlCannotCarry)
     p.rows = {{QStringLiteral("a\x01z")}};
     EXPECT_THROW(writePacket(p, PacketFormat::Xml), PacketError);
     expectSamePacket(p, readPacket(writePacket(p, PacketFormat::Binary))); // the binary form can
+    p.rows = {{QStringLiteral("ok")}};
+    p.fields[0].name = QStringLiteral("DUE PAROLE"); // an attribute name cannot hold a space
+    EXPECT_THROW(writePacket(p, PacketFormat::Xml), PacketError);
 }
 
 TEST(PacketChangeLog, AnUnmergedLogLoadsApplied)
@@ -259,6 +269,13 @@ TEST(PacketChangeLog, AnUnmergedLogLoadsApplied)
     EXPECT_EQ(bin.rows[1][2].toString(), QStringLiteral("vecch"));
     EXPECT_EQ(bin.rows[2][1].toString(), QStringLiteral("G"));
     EXPECT_TRUE(bin.rows[0][2].isString());
+
+    // A log whose changes point at each other must not hang the reader.
+    const QByteArray loop =
+        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"i4\"/></FIELDS>"
+        "<PARAMS CHANGE_LOG=\"1 2 8 2 1 8\"/></METADATA><ROWDATA>"
+        "<ROW RowState=\"8\" N=\"1\"/><ROW RowState=\"8\" N=\"2\"/></ROWDATA></DATAPACKET>";
+    EXPECT_EQ(readPacket(loop).rows.size(), 1u);
 }
 
 TEST(PacketBinary, ReadsAHandBuiltPacket)
@@ -347,6 +364,14 @@ TEST(PacketErrors, DamagedForeignAndHostileFilesAreRefusedNamingTheFile)
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
          "<ROWDATA><ROW B=\"1\"/></ROWDATA></DATAPACKET>",
          "campo sconosciuto B"},
+        {"amount beyond 64 bits",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"fixed\" DECIMALS=\"2\"/></FIELDS>"
+         "</METADATA><ROWDATA><ROW A=\"99999999999999999\"/></ROWDATA></DATAPACKET>",
+         "non è valido"},
+        {"date before year 1",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"D\" fieldtype=\"date\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW D=\"-0010131\"/></ROWDATA></DATAPACKET>",
+         "\"-0010131\" del campo D"},
         {"bad number",
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
          "<ROWDATA><ROW A=\"12x\"/></ROWDATA></DATAPACKET>",

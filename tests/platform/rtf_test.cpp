@@ -116,7 +116,9 @@ TEST(RtfReader, EscapesAndUnicodeFallbacks)
         {"{\\rtf1 uno\r\ndue}", "unodue"},
         {R"({\rtf1 un{\*\foo{\bar x}y}o})", "uno"},
         {R"({\rtf1 troncato)", "troncato"},
-        {R"({\rtf1 a}}}b)", "ab"},
+        {R"({\rtf1 a}}}b)", "a"},
+        {"{\\rtf1 a} dopo la fine {\\b x}", "a"},
+        {R"({\rtf1 \trowd\cellx1\pard\intbl x\nestcell y\nestcell\nestrow\cell\row})", "\nx\ty\t\n\n"},
         {"testo semplice\r\nseconda", "testo semplice\nseconda"},
     };
     for (const Case &c : cases)
@@ -143,6 +145,16 @@ TEST(RtfReader, HostileInputIsRefusedWithAMessage)
     EXPECT_TRUE(readRtf("{\\rtf1 \\" + QByteArray(5000, 'a') + "99999999999999999999999 ok\\fs99999999999 x}",
                         doc, &error));
     EXPECT_EQ(doc.toPlainText(), "okx");
+
+    // A row of 100,000 cells is kept to the columns an editor can make.
+    QByteArray wide = "{\\rtf1 \\trowd\\pard\\intbl a";
+    for (int i = 0; i < 100000; ++i)
+        wide += "\\cell";
+    wide += " z\\row}";
+    ASSERT_TRUE(readRtf(wide, doc, &error));
+    ASSERT_NE(doc.find("a").currentTable(), nullptr);
+    EXPECT_EQ(doc.find("a").currentTable()->columns(), 64);
+    EXPECT_EQ(doc.find("z").currentTable(), doc.find("a").currentTable()) << "the last cell keeps its text";
 }
 
 TEST(RtfWriter, RoundTripIsStableAndEscapesAsTheUpgradesExpect)

@@ -33,6 +33,9 @@ TEST(Fixed, ParsesAndRoundsHalvesAwayFromZero)
     Fixed f;
     EXPECT_FALSE(Fixed::parse(QStringLiteral("12a"), 2, &f));
     EXPECT_FALSE(Fixed::parse(QString(), 2, &f));
+    EXPECT_FALSE(Fixed::parse(QStringLiteral("12345678901234567"), 2, &f)) << "would overflow once scaled";
+    ASSERT_TRUE(Fixed::parse(QStringLiteral("9999999999999999.99"), 2, &f));
+    EXPECT_EQ(f.units, 999999999999999999);
     EXPECT_EQ(Fixed::fromDouble(2.675, 2).units, 268);
     EXPECT_EQ(Fixed::fromDouble(-2.5, 0).units, -3);
     EXPECT_EQ(Fixed::fromUnits(-5, 2).toString(), QStringLiteral("-0.05"));

@@ -204,8 +204,14 @@ TEST_F(NuovaPratica, ProgramVariablesReplaceTheExamples)
     EXPECT_EQ(ds.value("TESTO"), Value("bonifico su conto 123"));
     EXPECT_EQ(ds.value("DESCRIZIONE"), Value("Metodo di pagamento del canone"));
 
+    // Without the program's table the proposed texts stay and the pratica is still created.
     QFile::remove(cSystemPath + "/VARIABILI.CDS");
-    EXPECT_THROW(CreaFileVariabili(cartella(), 1), DataSetError);
+    const QString altra = cartella();
+    EXPECT_NO_THROW(CreaFileVariabili(altra, 1));
+    ClientDataSet proposte;
+    loadFromFile(proposte, altra + "/VARIABILI.XML");
+    EXPECT_TRUE(proposte.locate("NOME", {QStringLiteral("METODO-PAGAMENTO")}));
+    EXPECT_EQ(proposte.value("TESTO"), Value("(es. bonifico bancario)"));
 }
 
 TEST_F(NuovaPratica, SavedAndReopenedThroughTheContainer)

@@ -289,12 +289,21 @@ TEST(AggiornaPratica, OldPacketsGainFieldsAndKeepEveryRecordAndId)
             ds.post();
         }
     });
-    scrivi(c, "DATI.XML", CampiDati(), [](ClientDataSet &ds) {
+    FieldDefs dati;
+    for (const FieldDef &f : CampiDati())
+        if (f.name != "CODICENEGOZIO")
+            dati << f;
+    scrivi(c, "DATI.XML", dati, [](ClientDataSet &ds) {
         ds.append();
+        ds.setValue("TIPOCONTRATTO", QStringLiteral("COMODATO D'USO GRATUITO"));
         ds.setValue("NEXTSCADENZADATE", QDate(2027, 2, 1));
         ds.post();
     });
-    QFile::remove(dir.filePath("RICEVUTE.XML"));
+    scrivi(c, "RICEVUTE.XML", CampiRicevute(), [](ClientDataSet &ds) {
+        ds.append();
+        ds.setValue("IDADEMPIMENTO", 5);
+        ds.post();
+    });
 
     AggiornaPratica(c);
 
@@ -329,12 +338,27 @@ TEST(AggiornaPratica, OldPacketsGainFieldsAndKeepEveryRecordAndId)
     EXPECT_TRUE(sg.value("TIPOLOGIACONDUTTORE").isNull()) << "lessors keep it empty";
     sg.next();
     EXPECT_EQ(sg.value("TIPOLOGIACONDUTTORE").toString(), QStringLiteral("3"));
-    EXPECT_TRUE(QFile::exists(dir.filePath("RICEVUTE.XML")));
+    ClientDataSet dt;
+    loadFromFile(dt, dir.filePath("DATI.XML"));
+    EXPECT_EQ(dt.value("CODICENEGOZIO").toString(), QStringLiteral("8001"))
+        << "a loan for use keeps its own deed code";
 
-    // The due date is written once: a second opening leaves the chronology alone.
-    const QByteArray dopo = leggi(dir.filePath("CRONOLOGIA.XML"));
+    // The receipt still points at the third fulfilment.
+    ClientDataSet rc;
+    loadFromFile(rc, dir.filePath("RICEVUTE.XML"));
+    cr.setIndexFieldNames("IDUNICO");
+    ASSERT_TRUE(cr.findKey({rc.value("IDADEMPIMENTO")}));
+    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), kProrogaUnica);
+
+    // A second opening changes nothing: the due date is written once, and the variables are
+    // rewritten with the same content.
+    QHash<QString, QByteArray> dopo;
+    for (const char *f : {"DATI.XML", "IMMOBILI.XML", "SOGGETTI.XML", "CRONOLOGIA.XML", "CONTRATTO.XML",
+                          "RICEVUTE.XML", "CEDOLARE.XML", "VARIABILI.XML"})
+        dopo.insert(f, leggi(dir.filePath(f)));
     AggiornaPratica(c);
-    EXPECT_EQ(leggi(dir.filePath("CRONOLOGIA.XML")), dopo);
+    for (auto it = dopo.begin(); it != dopo.end(); ++it)
+        EXPECT_EQ(leggi(dir.filePath(it.key())), it.value()) << it.key().toStdString();
 }
 
 TEST(AggiornaPratica, MissingPacketStopsTheChain)
@@ -343,4 +367,55 @@ TEST(AggiornaPratica, MissingPacketStopsTheChain)
     cartellaCorrente(dir.path());
     QFile::remove(dir.filePath("IMMOBILI.XML"));
     EXPECT_THROW(AggiornaPratica(dir.path()), DataSetError);
+}
+
+#include "store/archiviopratica.h"
+#include "store/nuovapratica.h"
+#include "store/settaggi.h"
+#include "store/tipicontratto.h"
+
+// The main road of the store: a new pratica of each contract type is created, opened,
+// edited, saved into its document with a backup, and reopened with every record and id.
+TEST(Pratica, EveryContractTypeRoundTripsThroughItsDocument)
+{
+    QTemporaryDir temp, documenti;
+    const QString vecchioTemp = cTempPath, vecchioSystem = cSystemPath;
+    cTempPath = temp.path();
+    cSystemPath = documenti.filePath("sistema-vuoto"); // no contract models: title node only
+    for (int codice : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15}) {
+        SCOPED_TRACE(codice);
+        const QString documento = documenti.filePath(QStringLiteral("Pratica %1.Q7V").arg(codice));
+        const QString cartella = ApriPratica(documento); // a new name gives an empty folder
+        EXPECT_FALSE(CreaNuovaPratica(cartella, codice).isEmpty()) << "the missing model is reported";
+        int64_t idSoggetto = 0;
+        {
+            Pratica p;
+            p.InizializzaDocumento(cartella, documento);
+            EXPECT_EQ(p.ClientDataSetDATI.value("TIPOCONTRATTO").toString(),
+                      QString::fromUtf16(TipoCodiceNuovaPratica(codice)->tipo));
+            auto &sg = p.ClientDataSetSOGGETTI;
+            for (const char *nome : {"ROSSI", "VERDI"}) {
+                sg.append();
+                sg.setValue("TIPO", 1);
+                sg.setValue("COGNOME-RAGSOC", QString::fromLatin1(nome));
+                sg.post();
+            }
+            idSoggetto = sg.value("IDUNICO").toInt();
+            EXPECT_TRUE(p.lPraticaModificata());
+            p.SalvaTutto();
+            SalvaPratica(cartella, documento);
+            SalvaPratica(cartella, documento); // the second save keeps the first as backup
+        }
+        EXPECT_TRUE(QFile::exists(NomeBackup(documento)));
+        const QString riaperta = ApriPratica(documento);
+        EXPECT_NE(riaperta, cartella) << "a fresh numbered folder";
+        Pratica q;
+        q.InizializzaDocumento(riaperta, documento);
+        EXPECT_EQ(q.ClientDataSetSOGGETTI.recordCount(), 2);
+        EXPECT_TRUE(q.ClientDataSetSOGGETTI.locate("IDUNICO", {Value(idSoggetto)}));
+        EXPECT_EQ(q.ClientDataSetSOGGETTI.value("COGNOME-RAGSOC").toString(), QStringLiteral("VERDI"));
+        EXPECT_FALSE(q.lPraticaModificata());
+    }
+    cTempPath = vecchioTemp;
+    cSystemPath = vecchioSystem;
 }
