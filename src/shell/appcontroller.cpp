@@ -48,19 +48,6 @@ QString conDocumentazione(const char *file)
                               QString::fromUtf8(file));
 }
 
-// New pratiche take their variable texts from the program's archive; an installation that
-// ships none gets an empty one (the pratiche then keep the built-in examples).
-void CreaArchivioVariabiliMancante()
-{
-    const QString file = PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS"));
-    if (QFileInfo::exists(file))
-        return;
-    ClientDataSet ds;
-    ds.setFieldDefs(CampiVariabili());
-    ds.createDataSet();
-    saveToFile(ds, file, PacketFormat::Binary);
-}
-
 } // namespace
 
 AppController::AppController(QObject *parent) : QObject(parent)
@@ -96,7 +83,6 @@ bool AppController::Avvia(const QStringList &argomenti)
         QDir::setCurrent(cBinPath);
     cFileNameParametro = argomenti.isEmpty() ? QString() : argomenti.first();
     try {
-        CreaArchivioVariabiliMancante();
         AggiornaTabelleProgramma();
         const QStringList errori = tabelle_.carica(cSystemPath);
         if (!errori.isEmpty()) {
