@@ -287,6 +287,17 @@ TEST_F(Controller, SaveOfANewPraticaAlwaysAsksForTheName)
     ASSERT_EQ(app.Salva(*p, false), EsitoSalvataggio::Salvato);
     EXPECT_EQ(user.fileDialogs.size(), 2);
     EXPECT_TRUE(QFile::exists(doc("Bianchi.~Q7")));
+    EXPECT_EQ(user.busyDepth, 0);
+
+    // Saving another pratica over a document open in a window is refused.
+    Pratica *altra = app.NuovaPratica(2);
+    ASSERT_NE(altra, nullptr);
+    user.messages.clear();
+    user.fileNames.push_back(doc("BIANCHI.Q7V"));
+    EXPECT_EQ(app.Salva(*altra, true), EsitoSalvataggio::Annullato);
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_TRUE(user.messages[0].text.contains("è aperto in un'altra finestra"));
+    EXPECT_EQ(altra->cNomeFilePraticaQ7, doc("Nuova pratica (1).Q7V"));
 }
 
 TEST_F(Controller, FilesInUseAreListedAndTheWindowStaysOpen)
