@@ -5,25 +5,14 @@
 #include "platform/rtfreader.h"
 #include "platform/spellchecker.h"
 
-#include <QGuiApplication>
+#include "guiapp.h"
+
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 namespace
 {
-
-void needApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_modellicontratto";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 const QString kModello = QStringLiteral(QV_SOURCE_DIR "/data/CONTRATTI/02 - ABITATIVO AGEVOLATO.XML");
 
@@ -42,7 +31,7 @@ QStringList testiDelModello()
 
 void BM_LoadModelAndReadEveryClause(benchmark::State &state)
 {
-    needApp();
+    needGuiApp();
     for (auto _ : state)
         benchmark::DoNotOptimize(testiDelModello());
 }
@@ -50,7 +39,7 @@ BENCHMARK(BM_LoadModelAndReadEveryClause)->Unit(benchmark::kMillisecond);
 
 void BM_SpellCheckEveryWordOfTheModel(benchmark::State &state)
 {
-    needApp();
+    needGuiApp();
     const qv::SpellChecker &it = qv::SpellChecker::italian();
     if (!it.isValid()) {
         state.SkipWithError("hunspell-it is not installed");
