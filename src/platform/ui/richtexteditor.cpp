@@ -64,7 +64,7 @@ namespace
 class SpellTextEdit : public QTextEdit
 {
 public:
-    SpellTextEdit(RichTextEditor *owner) : QTextEdit(owner), owner_(owner) {}
+    explicit SpellTextEdit(RichTextEditor *owner) : QTextEdit(owner), owner_(owner) {}
     bool spelling = true;
 
 protected:
