@@ -1,3 +1,4 @@
+#include "aiuti.h"
 #include "platform/clientdataset.h"
 #include "praticabuilder.h"
 #include "scripteduserinteraction.h"
@@ -8,16 +9,12 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using editingtest::tipo;
 using qvtest::euro;
 using qvtest::PraticaBuilder;
 
 namespace
 {
-QString tipo(int i)
-{
-    return TestoTipoAdempimento(i);
-}
-
 // The kinds of the chronology in date order.
 QStringList tipi(Pratica &p)
 {

@@ -1,3 +1,4 @@
+#include "aiuti.h"
 #include "platform/clientdataset.h"
 #include "praticabuilder.h"
 #include "scripteduserinteraction.h"
@@ -7,22 +8,13 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using editingtest::scrivi;
+using editingtest::tipo;
 using qvtest::euro;
 using qvtest::PraticaBuilder;
 
 namespace
 {
-QString tipo(int i)
-{
-    return TestoTipoAdempimento(i);
-}
-
-void scrivi(ClientDataSet &ds, const char *campo, const Value &v)
-{
-    ds.edit();
-    ds.setValue(campo, v);
-}
-
 // A residential contract 2019-2022 with a one-off stipula and a one-off prorogation after it.
 struct ConProroga {
     PraticaBuilder b{1};
