@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
+#include "shell/canalemessaggi.h"
 #include "shell/servizi.h"
 #include "store/aggiornamentotabelle.h"
 #include "store/archiviopratica.h"
@@ -10,6 +11,7 @@
 #include "store/messaggi.h"
 #include "store/numeri.h"
 #include "store/nuovapratica.h"
+#include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"
@@ -17,6 +19,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -45,6 +48,19 @@ QString conDocumentazione(const char *file)
                               QString::fromUtf8(file));
 }
 
+// New pratiche take their variable texts from the program's archive; an installation that
+// ships none gets an empty one (the pratiche then keep the built-in examples).
+void CreaArchivioVariabiliMancante()
+{
+    const QString file = PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS"));
+    if (QFileInfo::exists(file))
+        return;
+    ClientDataSet ds;
+    ds.setFieldDefs(CampiVariabili());
+    ds.createDataSet();
+    saveToFile(ds, file, PacketFormat::Binary);
+}
+
 } // namespace
 
 AppController::AppController(QObject *parent) : QObject(parent)
@@ -65,6 +81,13 @@ AppController::~AppController()
 
 bool AppController::Avvia(const QStringList &argomenti)
 {
+    const QLocale locale = QLocale::system();
+    if (SeparatoriUguali(locale.decimalPoint(), locale.groupSeparator()))
+        MostraInformazione(QStringLiteral("ATTENZIONE! Per un corretto funzionamento del programma\r\n"
+                                          "è necessario specificare in Impostazioni Internazionali\r\n"
+                                          "simboli diversi per il separatore decimale e per quello\r\n"
+                                          "delle migliaia. E' consigliato utilizzare rispettivamente\r\n"
+                                          "la virgola ed il punto."));
     recenti_ = LeggiFileRecenti();
     while (recenti_.size() > kMaxFileRecenti)
         recenti_.removeLast();
@@ -73,6 +96,7 @@ bool AppController::Avvia(const QStringList &argomenti)
         QDir::setCurrent(cBinPath);
     cFileNameParametro = argomenti.isEmpty() ? QString() : argomenti.first();
     try {
+        CreaArchivioVariabiliMancante();
         AggiornaTabelleProgramma();
         const QStringList errori = tabelle_.carica(cSystemPath);
         if (!errori.isEmpty()) {
@@ -550,6 +574,29 @@ bool AppController::PuoAvviareScadenziario() const
         return true;
     MostraInformazione(QStringLiteral("Per avviare lo scadenziario è necessario chiudere tutte le pratiche"));
     return false;
+}
+
+QString AppController::MessaggioProgrammaFratello(const QString &messaggio)
+{
+    if (messaggio != kMessaggioStudioTecnico)
+        return {};
+    if (attiva_ && ImportaDatiDaNuskoStudioTecnico)
+        ImportaDatiDaNuskoStudioTecnico(*attiva_);
+    return QStringLiteral("-999");
+}
+
+bool AppController::SeparatoriUguali(const QString &decimale, const QString &migliaia)
+{
+    return !decimale.isEmpty() && decimale == migliaia;
+}
+
+bool AppController::SuggerimentoDaMostrare(const QString &hint)
+{
+    for (const char *comando :
+         {"CALCOLACF", "TROVAPROVINCIA", "CALCOLAVALOREIMMOBILE", "TROVACAP", "TROVAPROVINCIACODICECOMUNE"})
+        if (hint.startsWith(QLatin1String(comando)))
+            return false;
+    return true;
 }
 
 void AppController::ApriDocumentoProgramma(const QString &nomeFile)

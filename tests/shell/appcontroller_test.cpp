@@ -3,6 +3,7 @@
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
 #include "platform/settings.h"
+#include "programdata.h"
 #include "scripteduserinteraction.h"
 #include "store/archiviopratica.h"
 #include "store/pacchettipratica.h"
@@ -39,36 +40,12 @@ void scriviFile(const QString &file, const QByteArray &dati)
 class Controller : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        saved = {cSystemPath, cTempPath, cDataPath, cTestiPath, cBinPath};
-        cSystemPath = settings.path("sistema");
-        cTempPath = settings.path("temp");
-        cDataPath = settings.path("pratiche");
-        cTestiPath = settings.path("testi");
-        cBinPath = QString();
-        QString errore;
-        ASSERT_TRUE(PreparaCartellaPrivata(cTempPath, &errore)) << errore.toStdString();
-        QDir().mkpath(cDataPath);
-        QDir().mkpath(cTestiPath);
-        ASSERT_TRUE(SeminaCartellaDati(QStringLiteral(QV_FIXTURES_DIR "/../../data"), cSystemPath, &errore));
-        ASSERT_TRUE(CreaTabelleProgrammaMancanti(cSystemPath, &errore));
-        QDir().mkpath(cSystemPath + "/CONTRATTI");
-        ClientDataSet variabili;
-        variabili.setFieldDefs(CampiVariabili());
-        variabili.createDataSet();
-        saveToFile(variabili, cSystemPath + "/VARIABILI.CDS", PacketFormat::Binary);
-    }
+    void SetUp() override { ASSERT_TRUE(installazione.ok()) << installazione.errore().toStdString(); }
     void TearDown() override
     {
         for (Pratica *p : app.pratiche())
             p->setPraticaModificata(false);
         app.ChiudiTutte();
-        cSystemPath = saved[0];
-        cTempPath = saved[1];
-        cDataPath = saved[2];
-        cTestiPath = saved[3];
-        cBinPath = saved[4];
     }
     QString doc(const QString &nome) const { return cDataPath + "/" + nome; }
     QStringList cartelleLavoro() const
@@ -80,7 +57,10 @@ protected:
     QString documento(const QString &nome)
     {
         Pratica *p = app.NuovaPratica(1);
-        EXPECT_NE(p, nullptr);
+        if (!p) {
+            ADD_FAILURE() << "no new pratica";
+            return {};
+        }
         user.fileNames.push_back(doc(nome));
         EXPECT_EQ(app.Salva(*p, true), EsitoSalvataggio::Salvato);
         EXPECT_TRUE(app.Chiudi(*p));
@@ -88,9 +68,9 @@ protected:
     }
 
     TempSettings settings;
+    ProgramData installazione{settings.root()};
     ScriptedUserInteraction user;
     AppController app;
-    QStringList saved;
 };
 
 TEST_F(Controller, StartUpLoadsTablesBuildsMenusAndSchedulesTheUpdateCheck)
@@ -302,6 +282,17 @@ TEST_F(Controller, SaveOfANewPraticaAlwaysAsksForTheName)
     ASSERT_EQ(app.Salva(*p, false), EsitoSalvataggio::Salvato);
     EXPECT_EQ(user.fileDialogs.size(), 2);
     EXPECT_TRUE(QFile::exists(doc("Bianchi.~Q7")));
+    EXPECT_EQ(user.busyDepth, 0);
+
+    // Saving another pratica over a document open in a window is refused.
+    Pratica *altra = app.NuovaPratica(2);
+    ASSERT_NE(altra, nullptr);
+    user.messages.clear();
+    user.fileNames.push_back(doc("BIANCHI.Q7V"));
+    EXPECT_EQ(app.Salva(*altra, true), EsitoSalvataggio::Annullato);
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_TRUE(user.messages[0].text.contains("è aperto in un'altra finestra"));
+    EXPECT_EQ(altra->cNomeFilePraticaQ7, doc("Nuova pratica (1).Q7V"));
 }
 
 TEST_F(Controller, FilesInUseAreListedAndTheWindowStaysOpen)

@@ -231,7 +231,7 @@ struct CommercialeConIva : ::testing::Test {
     }
 };
 
-TEST_F(CommercialeConIva, LessorsAndRlpCode)
+TEST_F(CommercialeConIva, LessorsAndRliCode)
 {
     EXPECT_TRUE(EsisteLocatoreConPIva(*p));
     EXPECT_FALSE(EsisteLocatoreConCedolare(*p));
