@@ -4,6 +4,7 @@
 #include "shell/appuntisoggetti.h"
 #include "store/cartellalavoro.h"
 #include "store/messaggi.h"
+#include "store/metodicontrolli.h"
 #include "store/pratica.h"
 #include "store/routinedataset.h"
 
@@ -43,32 +44,6 @@ std::vector<int> posizioni(const ClientDataSet &ds, const QList<Bookmark> &selez
     return out;
 }
 } // namespace
-
-QList<qint64> EliminaRigheSelezionate(ClientDataSet &ds, const QList<Bookmark> &selezionati,
-                                      const QString &molte, const QString &una)
-{
-    QList<qint64> eliminati;
-    if (!ds.active() || ds.isEmpty())
-        return eliminati;
-    ds.checkBrowseMode();
-    QList<Bookmark> righe;
-    for (Bookmark b : selezionati)
-        if (ds.bookmarkValid(b) && !righe.contains(b))
-            righe << b;
-    if (righe.isEmpty())
-        righe << ds.bookmark();
-    if (!ConfermaOkAnnulla(righe.size() > 1 ? molte : una))
-        return eliminati;
-    ControlsDisabler disabilitati(ds);
-    for (Bookmark b : righe) {
-        if (!ds.bookmarkValid(b))
-            continue;
-        ds.gotoBookmark(b);
-        eliminati << ds.value(kId).toInt();
-        ds.deleteRecord();
-    }
-    return eliminati;
-}
 
 QString FileRicevuta(const QString &cartellaPratica, qint64 idRicevuta)
 {
@@ -361,14 +336,13 @@ bool ComandiLista::Elimina(PaginaLista pagina, const QList<Bookmark> &selezionat
             molte += QLatin1Char(' ') + kAvvisoQuote;
             una += QLatin1Char(' ') + kAvvisoQuote;
         }
-        return !EliminaRigheSelezionate(*ds, selezionati, molte, una).isEmpty();
+        return !EliminaRighe(*ds, selezionati, una, molte).isEmpty();
     }
     case PaginaLista::Immobili: {
         inizioGruppoImmobili();
-        const bool ok =
-            !EliminaRigheSelezionate(*ds, selezionati, QStringLiteral("Eliminare gli immobili selezionati?"),
-                                     QStringLiteral("Eliminare l'immobile selezionato?"))
-                 .isEmpty();
+        const bool ok = !EliminaRighe(*ds, selezionati, QStringLiteral("Eliminare l'immobile selezionato?"),
+                                      QStringLiteral("Eliminare gli immobili selezionati?"))
+                             .isEmpty();
         fineGruppoImmobili();
         return ok;
     }
@@ -377,16 +351,16 @@ bool ComandiLista::Elimina(PaginaLista pagina, const QList<Bookmark> &selezionat
         if (fuocoSuRicevute) {
             if (!ricevute.active() || ricevute.isEmpty())
                 return false;
-            const QList<qint64> eliminate = EliminaRigheSelezionate(
-                ricevute, selezionati, QStringLiteral("Eliminare le ricevute selezionate?"),
-                QStringLiteral("Eliminare la ricevuta selezionata?"));
+            const QList<qint64> eliminate =
+                EliminaRighe(ricevute, selezionati, QStringLiteral("Eliminare la ricevuta selezionata?"),
+                             QStringLiteral("Eliminare le ricevute selezionate?"));
             // Every deleted row's file goes, not only the focused one's.
             eliminaFileRicevute(eliminate);
             return !eliminate.isEmpty();
         }
-        const QList<qint64> adempimenti = EliminaRigheSelezionate(
-            *ds, selezionati, QStringLiteral("Eliminare gli adempimenti selezionati?"),
-            QStringLiteral("Eliminare l'adempimento selezionato?"));
+        const QList<qint64> adempimenti =
+            EliminaRighe(*ds, selezionati, QStringLiteral("Eliminare l'adempimento selezionato?"),
+                         QStringLiteral("Eliminare gli adempimenti selezionati?"));
         if (adempimenti.isEmpty())
             return false;
         // The receipts of every deleted fulfilment, rows and files: none is left orphaned.
@@ -427,8 +401,8 @@ bool ComandiLista::Elimina(PaginaLista pagina, const QList<Bookmark> &selezionat
                 return false;
             }
         }
-        return !EliminaRigheSelezionate(*ds, righe, QStringLiteral("Eliminare le variabili selezionate?"),
-                                        QStringLiteral("Eliminare la variabile selezionata?"))
+        return !EliminaRighe(*ds, righe, QStringLiteral("Eliminare la variabile selezionata?"),
+                             QStringLiteral("Eliminare le variabili selezionate?"))
                     .isEmpty();
     }
     case PaginaLista::Altra:

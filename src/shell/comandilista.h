@@ -21,12 +21,6 @@ class Pratica;
 
 enum class PaginaLista { Soggetti, Immobili, Cronologia, Contratto, Variabili, Altra };
 
-// Asks ConfermaOkAnnulla with `molte` for several rows and `una` for one, then deletes the rows
-// (the current one when none is selected). The IDUNICO of every deleted row; empty when the
-// user cancelled.
-QList<qint64> EliminaRigheSelezionate(ClientDataSet &ds, const QList<Bookmark> &selezionati,
-                                      const QString &molte, const QString &una);
-
 // The receipt file of a RICEVUTE row in the working folder, "RICEVUTE/RICEVUTA00012.PDF"
 // looked up without regard to case.
 QString FileRicevuta(const QString &cartellaPratica, qint64 idRicevuta);
