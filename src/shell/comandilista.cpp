@@ -2,6 +2,7 @@
 
 #include "platform/userinteraction.h"
 #include "shell/appuntisoggetti.h"
+#include "shell/servizi.h"
 #include "store/cartellalavoro.h"
 #include "store/messaggi.h"
 #include "store/metodicontrolli.h"
@@ -50,6 +51,19 @@ QString FileRicevuta(const QString &cartellaPratica, qint64 idRicevuta)
     const QString cartella = PercorsoInCartella(cartellaPratica, QStringLiteral("RICEVUTE"));
     return PercorsoInCartella(cartella,
                               QStringLiteral("RICEVUTA%1.PDF").arg(idRicevuta, 5, 10, QLatin1Char('0')));
+}
+
+bool VariabileDiSistema(const ClientDataSet &variabili)
+{
+    return variabili.active() && !variabili.isEmpty() &&
+           VarianteBooleana(variabili.value(QStringLiteral("SISTEMA")));
+}
+
+bool ColonnaVariabileModificabile(const ClientDataSet &variabili, const QString &campo)
+{
+    const bool protetta = campo.compare(QLatin1String("DESCRIZIONE"), Qt::CaseInsensitive) == 0 ||
+                          campo.compare(QLatin1String("NOME"), Qt::CaseInsensitive) == 0;
+    return !protetta || !VariabileDiSistema(variabili);
 }
 
 ComandiLista::ComandiLista(Pratica &p, AppuntiSoggetti &appunti) : p_(p), appunti_(appunti) {}
@@ -458,6 +472,14 @@ QList<Bookmark> ComandiLista::Sposta(PaginaLista pagina, bool su, const QList<Bo
     }
     fineGruppoImmobili();
     return righe;
+}
+
+bool ComandiLista::AppendiDaArchivio(PaginaLista pagina)
+{
+    if (pagina != PaginaLista::Variabili)
+        return false;
+    servizi().documenti->ApriTabellaVariabili(&p_);
+    return true;
 }
 
 bool ComandiLista::Annulla()

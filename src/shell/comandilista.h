@@ -25,6 +25,15 @@ enum class PaginaLista { Soggetti, Immobili, Cronologia, Contratto, Variabili, A
 // looked up without regard to case.
 QString FileRicevuta(const QString &cartellaPratica, qint64 idRicevuta);
 
+// The variables grid: "Descrizione" and "Nome" of a system variable (SISTEMA true) cannot be
+// edited and are painted in this colour; "Testo" stays editable for every variable.
+bool VariabileDiSistema(const ClientDataSet &variabili);
+bool ColonnaVariabileModificabile(const ClientDataSet &variabili, const QString &campo);
+struct ColoreRgb {
+    int r, g, b;
+};
+constexpr ColoreRgb kColoreVariabileDiSistema{240, 202, 166};
+
 class ComandiLista
 {
 public:
@@ -49,6 +58,9 @@ public:
     bool Elimina(PaginaLista pagina, const QList<Bookmark> &selezionati, bool fuocoSuRicevute = false);
     // Move up or down. The rows to select afterwards (the moved ones), empty when nothing moved.
     QList<Bookmark> Sposta(PaginaLista pagina, bool su, const QList<Bookmark> &selezionati);
+    // Append from the archive (variables page only): the custom-variables archive, from which
+    // the user adds variables to the pratica.
+    bool AppendiDaArchivio(PaginaLista pagina);
     // Undoes the last change of the properties, whatever page is shown; a move, an insert or a
     // deletion is undone whole. False when there is nothing to undo.
     bool Annulla();

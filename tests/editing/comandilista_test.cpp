@@ -343,3 +343,19 @@ TEST(ComandiLista, AppendOnTheReceiptsGridOpensTheFileDialog)
     EXPECT_EQ(f.p->ClientDataSetCRONOLOGIA.recordCount(), 2);
     EXPECT_TRUE(user.choicePrompts.empty()); // no kind dialog
 }
+
+TEST(ComandiLista, SystemVariablesKeepTheirNameAndDescription)
+{
+    ScriptedUserInteraction user;
+    Fixture f;
+    auto &v = f.p->ClientDataSetVARIABILI;
+    ASSERT_TRUE(f.comandi->Appendi(PaginaLista::Variabili));
+    EXPECT_TRUE(ColonnaVariabileModificabile(v, "NOME"));
+    v.edit();
+    v.setValue("SISTEMA", true);
+    v.post();
+    EXPECT_FALSE(ColonnaVariabileModificabile(v, "NOME"));
+    EXPECT_FALSE(ColonnaVariabileModificabile(v, "DESCRIZIONE"));
+    EXPECT_TRUE(ColonnaVariabileModificabile(v, "TESTO"));
+    EXPECT_FALSE(f.comandi->AppendiDaArchivio(PaginaLista::Immobili));
+}
