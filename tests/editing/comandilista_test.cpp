@@ -122,11 +122,16 @@ TEST(ComandiLista, DuplicateGivesNewIdsAndFiresNoRule)
 
     auto &cr = f.p->ClientDataSetCRONOLOGIA;
     cr.first();
+    cr.edit();
+    cr.setValue("TIPOADEMPIMENTO", tipo(7)); // a kind whose taxable amount has a live rule
+    cr.post();
     ASSERT_TRUE(f.comandi->Duplica(PaginaLista::Cronologia));
     EXPECT_EQ(cr.value("IDUNICO").toInt(), 3);
     EXPECT_EQ(cr.value("IMPONIBILE").toFixed(), Fixed::fromDouble(1000));
     EXPECT_EQ(calcoli, 0);
     EXPECT_FALSE(cr.controlsDisabled());
+    editingtest::scrivi(cr, "IMPONIBILE", euro(2000)); // typed: the rule runs
+    EXPECT_EQ(calcoli, 1);
 
     // A lessor of a pratica with properties is duplicated only on Yes.
     f.p->MostraSoggetti(0);
