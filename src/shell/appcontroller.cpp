@@ -15,6 +15,7 @@
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"
+#include "taxes/calcoloadempimento.h"
 
 #include <QDate>
 #include <QDir>
@@ -46,19 +47,6 @@ QString conDocumentazione(const char *file)
 {
     return PercorsoInCartella(PercorsoInCartella(cSystemPath, QStringLiteral("DOCUMENTAZIONE")),
                               QString::fromUtf8(file));
-}
-
-// New pratiche take their variable texts from the program's archive; an installation that
-// ships none gets an empty one (the pratiche then keep the built-in examples).
-void CreaArchivioVariabiliMancante()
-{
-    const QString file = PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS"));
-    if (QFileInfo::exists(file))
-        return;
-    ClientDataSet ds;
-    ds.setFieldDefs(CampiVariabili());
-    ds.createDataSet();
-    saveToFile(ds, file, PacketFormat::Binary);
 }
 
 } // namespace
@@ -96,7 +84,6 @@ bool AppController::Avvia(const QStringList &argomenti)
         QDir::setCurrent(cBinPath);
     cFileNameParametro = argomenti.isEmpty() ? QString() : argomenti.first();
     try {
-        CreaArchivioVariabiliMancante();
         AggiornaTabelleProgramma();
         const QStringList errori = tabelle_.carica(cSystemPath);
         if (!errori.isEmpty()) {
@@ -401,6 +388,7 @@ Pratica *AppController::Apri(const QString &percorso, int codiceNuova, bool impo
 Pratica *AppController::apriCartella(const QString &cartella, const QString &percorso)
 {
     auto p = std::make_unique<Pratica>();
+    InstallaCalcoloTributi(*p, {});
     try {
         p->InizializzaDocumento(cartella, percorso);
     } catch (const DataSetError &) {

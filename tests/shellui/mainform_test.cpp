@@ -76,7 +76,6 @@ protected:
 TEST_F(MainWindow, FreshStartShowsTheMenusAndDisablesThePraticaEntries)
 {
     EXPECT_EQ(w.windowTitle(), "Qualtavo");
-    EXPECT_TRUE(QFile::exists(cSystemPath + "/VARIABILI.CDS")) << "created for the new pratiche";
     EXPECT_EQ(testi(w.menuBar()->actions()),
               (QStringList{"&File", "&Modifica", "Operazioni", "&Stampe", "Strumenti", "Fi&nestra", "&?"}));
     QStringList tipi;
