@@ -722,6 +722,18 @@ template <typename F> static void changeColumns(ClientDataSet::Store &s, F &&per
             perRow(c.old);
 }
 
+// After a change of definitions on an open dataset: every cursor resolves its indexes again
+// and every view refreshes.
+void ClientDataSet::definitionsChanged()
+{
+    for (ClientDataSet *ds : store_->datasets)
+        if (ds->state_ != DataSetState::Inactive)
+            ds->cur_->rebuildIndexes();
+    store_->changed();
+    for (ClientDataSet *ds : store_->datasets)
+        ds->notifyChanged();
+}
+
 void ClientDataSet::addFieldDef(const FieldDef &def)
 {
     if (hasField(def.name))
@@ -737,12 +749,7 @@ void ClientDataSet::addFieldDef(const FieldDef &def)
     store_->fields.append(def);
     store_->rebuildNames();
     changeColumns(*store_, [](std::vector<Value> &v) { v.emplace_back(); });
-    for (ClientDataSet *ds : store_->datasets)
-        if (ds->state_ != DataSetState::Inactive)
-            ds->cur_->rebuildIndexes();
-    store_->changed();
-    for (ClientDataSet *ds : store_->datasets)
-        ds->notifyChanged();
+    definitionsChanged();
 }
 
 void ClientDataSet::removeFieldDef(const QString &name)
@@ -760,12 +767,7 @@ void ClientDataSet::removeFieldDef(const QString &name)
     store_->fields.removeAt(i);
     store_->rebuildNames();
     changeColumns(*store_, [i](std::vector<Value> &v) { v.erase(v.begin() + i); });
-    for (ClientDataSet *ds : store_->datasets)
-        if (ds->state_ != DataSetState::Inactive)
-            ds->cur_->rebuildIndexes();
-    store_->changed();
-    for (ClientDataSet *ds : store_->datasets)
-        ds->notifyChanged();
+    definitionsChanged();
 }
 
 void ClientDataSet::retypeField(const QString &name, const FieldDef &newDef)
@@ -794,12 +796,7 @@ void ClientDataSet::retypeField(const QString &name, const FieldDef &newDef)
         v.erase(v.begin() + i);
         v.push_back(coerceOrNull(nd, old));
     });
-    for (ClientDataSet *ds : store_->datasets)
-        if (ds->state_ != DataSetState::Inactive)
-            ds->cur_->rebuildIndexes();
-    store_->changed();
-    for (ClientDataSet *ds : store_->datasets)
-        ds->notifyChanged();
+    definitionsChanged();
 }
 
 void ClientDataSet::createDataSet()
@@ -937,33 +934,33 @@ void ClientDataSet::setRecNo(int n)
         doAfterScroll();
 }
 
+// first() and last(): the two ends of the visible records.
+static void moveToEnd(ClientDataSet::Cursor &c, bool toLast)
+{
+    const int n = int(c.count());
+    if (n == 0) {
+        c.current = NoBookmark;
+        c.eof = c.bof = true;
+        return;
+    }
+    c.moveTo(toLast ? n - 1 : 0);
+    c.bof = !toLast;
+    c.eof = toLast;
+}
+
 void ClientDataSet::first()
 {
     checkBrowseMode();
-    const int c = recordCount();
-    if (c == 0) {
-        cur_->current = NoBookmark;
-        cur_->eof = cur_->bof = true;
-    } else {
-        cur_->moveTo(0);
-        cur_->bof = true;
-        cur_->eof = false;
-    }
+    if (active())
+        moveToEnd(*cur_, false);
     doAfterScroll();
 }
 
 void ClientDataSet::last()
 {
     checkBrowseMode();
-    const int c = recordCount();
-    if (c == 0) {
-        cur_->current = NoBookmark;
-        cur_->eof = cur_->bof = true;
-    } else {
-        cur_->moveTo(c - 1);
-        cur_->eof = true;
-        cur_->bof = false;
-    }
+    if (active())
+        moveToEnd(*cur_, true);
     doAfterScroll();
 }
 
