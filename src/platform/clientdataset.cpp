@@ -91,6 +91,16 @@ namespace
 
 struct IndexState;
 
+// The comparison of index keys, with text against text (the common case) kept short.
+inline int compareKey(const Value &a, const Value &b, bool caseInsensitive)
+{
+    const QString *sa = std::get_if<QString>(&a.storage());
+    const QString *sb = sa ? std::get_if<QString>(&b.storage()) : nullptr;
+    if (sb)
+        return QString::compare(*sa, *sb, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return compareValues(a, b, caseInsensitive);
+}
+
 struct KeyProbe {
     const std::vector<Value> *values;
     Bookmark id; // INT64_MIN: before every record of that key
@@ -167,7 +177,7 @@ struct IndexState {
     {
         const size_t n = std::min(keys.size(), cols.size());
         for (size_t i = 0; i < n; ++i) {
-            int c = compareValues(row[size_t(cols[i])], keys[i], ci[i]);
+            int c = compareKey(row[size_t(cols[i])], keys[i], ci[i]);
             if (desc[i])
                 c = -c;
             if (c)
@@ -182,7 +192,7 @@ int compareRows(const IndexState &ix, const std::vector<Value> &a, Bookmark ida,
 {
     for (size_t i = 0; i < ix.cols.size(); ++i) {
         const size_t c = size_t(ix.cols[i]);
-        int r = compareValues(a[c], b[c], ix.ci[i]);
+        int r = compareKey(a[c], b[c], ix.ci[i]);
         if (ix.desc[i])
             r = -r;
         if (r)
