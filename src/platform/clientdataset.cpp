@@ -847,7 +847,9 @@ void ClientDataSet::close()
 // ------------------------------------------------------------------------------------------
 // Packets
 
-void ClientDataSet::loadPacket(const PacketData &packet)
+void ClientDataSet::loadPacket(const PacketData &packet) { loadPacket(PacketData(packet)); }
+
+void ClientDataSet::loadPacket(PacketData &&packet)
 {
     if (active())
         close();
@@ -865,9 +867,9 @@ void ClientDataSet::loadPacket(const PacketData &packet)
     for (int i = 0; i < s.fields.size(); ++i)
         if (s.fields[i].type == FieldType::AutoInc)
             autoCols.push_back(i);
-    for (const auto &r : packet.rows) {
+    for (auto &r : packet.rows) {
         Store::Row row;
-        row.values = r;
+        row.values = std::move(r); // the packet's records move in, not copied
         row.values.resize(nf);
         for (int c : autoCols)
             maxAuto = std::max(maxAuto, row.values[size_t(c)].toInt());

@@ -176,6 +176,7 @@ public:
     // --- packets -------------------------------------------------------------------------
     // Loads fields and records; the records are not logged as changes and no event fires.
     void loadPacket(const PacketData &packet);
+    void loadPacket(PacketData &&packet);
     PacketData toPacket() const; // current records (change log applied), in stored order
     // Empties the dataset, keeping it open with its definitions.
     void emptyDataSet();
