@@ -121,11 +121,19 @@ bool FieldBinding::write()
     return true;
 }
 
+// --- TextBinding ----------------------------------------------------------------------------
+
+TextBinding::TextBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent)
+    : FieldBinding(ds, field, edit, parent), edit_(edit)
+{
+    connect(edit_, &QLineEdit::editingFinished, this, [this] { write(); });
+}
+
 // --- LineEditBinding ------------------------------------------------------------------------
 
 LineEditBinding::LineEditBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, bool upperCase,
                                  QObject *parent)
-    : FieldBinding(ds, field, edit, parent), edit_(edit), upper_(upperCase)
+    : TextBinding(ds, field, edit, parent), upper_(upperCase)
 {
     if ((def().type == FieldType::String || def().type == FieldType::WideString) && def().size > 0)
         edit_->setMaxLength(def().size);
@@ -138,13 +146,7 @@ LineEditBinding::LineEditBinding(ClientDataSet &ds, const QString &field, QLineE
                 edit_->setCursorPosition(pos);
             }
         });
-    connect(edit_, &QLineEdit::editingFinished, this, [this] { write(); });
     refresh();
-}
-
-bool LineEditBinding::pending() const
-{
-    return edit_->isModified();
 }
 
 void LineEditBinding::show(const Value &v)
@@ -160,27 +162,16 @@ bool LineEditBinding::current(Value *v)
     return true;
 }
 
-void LineEditBinding::applyReadOnly(bool on)
-{
-    edit_->setReadOnly(on);
-}
-
 // --- DateEditBinding ------------------------------------------------------------------------
 
 DateEditBinding::DateEditBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent)
-    : FieldBinding(ds, field, edit, parent), edit_(edit)
+    : TextBinding(ds, field, edit, parent)
 {
     edit_->setMaxLength(10);
     edit_->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
     edit_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), edit_));
-    connect(edit_, &QLineEdit::editingFinished, this, [this] { write(); });
     refresh();
-}
-
-bool DateEditBinding::pending() const
-{
-    return edit_->isModified();
 }
 
 void DateEditBinding::show(const Value &v)
@@ -205,16 +196,11 @@ bool DateEditBinding::current(Value *v)
     return true;
 }
 
-void DateEditBinding::applyReadOnly(bool on)
-{
-    edit_->setReadOnly(on);
-}
-
 // --- AmountEditBinding ----------------------------------------------------------------------
 
 AmountEditBinding::AmountEditBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit,
                                      QObject *parent)
-    : FieldBinding(ds, field, edit, parent), edit_(edit)
+    : TextBinding(ds, field, edit, parent)
 {
     const int scala = scalaDi(def());
     const QString decimali = scala > 0 ? QStringLiteral("(,[0-9]{0,%1})?").arg(scala) : QString();
@@ -222,7 +208,6 @@ AmountEditBinding::AmountEditBinding(ClientDataSet &ds, const QString &field, QL
         QRegularExpression(QStringLiteral("-?[0-9.]{0,21}") + decimali), edit_));
     edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit_->installEventFilter(this);
-    connect(edit_, &QLineEdit::editingFinished, this, [this] { write(); });
     refresh();
 }
 
@@ -243,11 +228,6 @@ bool AmountEditBinding::eventFilter(QObject *o, QEvent *e)
         }
     }
     return FieldBinding::eventFilter(o, e);
-}
-
-bool AmountEditBinding::pending() const
-{
-    return edit_->isModified();
 }
 
 void AmountEditBinding::show(const Value &v)
@@ -277,11 +257,6 @@ bool AmountEditBinding::current(Value *v)
     else
         *v = Value(int64_t(f.rescaled(0).units));
     return true;
-}
-
-void AmountEditBinding::applyReadOnly(bool on)
-{
-    edit_->setReadOnly(on);
 }
 
 // --- CheckBoxBinding ------------------------------------------------------------------------

@@ -75,8 +75,22 @@ private:
     bool writing_ = false;
 };
 
+// The bindings on a line edit: written when editing finishes (Enter or leaving the control);
+// pending while the user has typed something not written yet.
+class TextBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    TextBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent);
+
+protected:
+    bool pending() const override { return edit_->isModified(); }
+    void applyReadOnly(bool on) override { edit_->setReadOnly(on); }
+    QLineEdit *edit_;
+};
+
 // Text of up to the field's width; optionally upper case as typed.
-class LineEditBinding : public FieldBinding
+class LineEditBinding : public TextBinding
 {
     Q_OBJECT
 public:
@@ -84,36 +98,28 @@ public:
                     QObject *parent);
 
 protected:
-    bool pending() const override;
     void show(const Value &v) override;
     bool current(Value *v) override;
-    void applyReadOnly(bool on) override;
 
 private:
-    QLineEdit *edit_;
     bool upper_;
 };
 
 // A date typed as "dd/MM/yyyy"; an empty text is no date.
-class DateEditBinding : public FieldBinding
+class DateEditBinding : public TextBinding
 {
     Q_OBJECT
 public:
     DateEditBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent);
 
 protected:
-    bool pending() const override;
     void show(const Value &v) override;
     bool current(Value *v) override;
-    void applyReadOnly(bool on) override;
-
-private:
-    QLineEdit *edit_;
 };
 
 // An amount (BCD) or a whole number in Italian form: comma decimals, dot thousands shown when
 // the control is not being typed in; a typed "." becomes ",".
-class AmountEditBinding : public FieldBinding
+class AmountEditBinding : public TextBinding
 {
     Q_OBJECT
 public:
@@ -121,13 +127,10 @@ public:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 protected:
-    bool pending() const override;
     void show(const Value &v) override;
     bool current(Value *v) override;
-    void applyReadOnly(bool on) override;
 
 private:
-    QLineEdit *edit_;
     Value shown_;
 };
 
