@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
+#include "store/aggiornamentotabelle.h"
 #include "store/cartellalavoro.h"
 #include "store/nuovapratica.h"
 #include "store/pacchettipratica.h"
@@ -103,7 +104,7 @@ void AggiornaProssimaScadenza(const QString &c)
 void AggiornaBancheAzienda(const QString &c, bool tabellaBanche)
 {
     if (tabellaBanche)
-        return; // the banks table of the program data has a chain of its own
+        return AggiornaTabellaBancheAzienda(c);
     if (!QFileInfo::exists(percorso(c, "CEDOLARE.XML")))
         CreaFileCedolare(c);
 }

@@ -166,6 +166,11 @@ QString ImportoInEuro(Fixed importo, int decimali, bool conSimbolo)
     return conSimbolo ? QStringLiteral("€ ") + s : s;
 }
 
+QString FormattaImporto(Fixed importo)
+{
+    return formattaItaliano(importo);
+}
+
 QString ImportoInEuro(double importo, int decimali, bool conSimbolo)
 {
     if (importo == 0)

@@ -33,6 +33,9 @@ QString NumeroOrdinale(int numero);
 QString ImportoInEuro(double importo, int decimali, bool conSimbolo);
 QString ImportoInEuro(Fixed importo, int decimali, bool conSimbolo);
 
+// "1.234,50": the amount with its own decimals and thousands separators; "0,00" for zero.
+QString FormattaImporto(Fixed importo);
+
 // Empty for zero, else up to 15 significant digits with a decimal comma, no trailing zeros and
 // no thousands separators ("1234,5").
 QString NumeroOVuoto(double numero);

@@ -1,18 +1,603 @@
 #include "shell/ui/mainform.h"
 
+#include "shell/appcontroller.h"
+#include "shell/servizi.h"
+#include "store/messaggi.h"
+#include "store/pratica.h"
+#include "store/settaggi.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
-namespace qv {
+namespace qv
+{
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), mdi_(new QMdiArea(this))
+namespace
+{
+
+// Until the editor window lands, an open pratica shows as an empty child; closing it goes
+// through the controller, which may ask to save and may keep it open.
+class FinestraPratica : public QWidget
+{
+public:
+    FinestraPratica(AppController &app, Pratica &p) : app_(app), pratica_(&p) { setMinimumSize(320, 200); }
+    void chiusaDalController() { pratica_ = nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (pratica_ && !app_.Chiudi(*pratica_))
+            e->ignore();
+        else
+            e->accept();
+    }
+
+private:
+    AppController &app_;
+    Pratica *pratica_;
+};
+
+// A hint is the caption without the accelerator and the trailing dots.
+QString suggerimento(QString caption)
+{
+    caption.remove(QLatin1Char('&'));
+    while (caption.endsWith(QLatin1Char('.')))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+QIcon icona(const char *tema, QStyle::StandardPixmap riserva)
+{
+    return QIcon::fromTheme(QString::fromLatin1(tema), QApplication::style()->standardIcon(riserva));
+}
+
+// Lock keys as the kernel's keyboard LEDs tell them; empty where the system has none.
+bool ledAcceso(const char *nome)
+{
+    const QDir leds(QStringLiteral("/sys/class/leds"));
+    for (const QString &led :
+         leds.entryList({QStringLiteral("*::") + QLatin1String(nome)}, QDir::Dirs | QDir::System)) {
+        QFile f(leds.filePath(led) + QStringLiteral("/brightness"));
+        if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed() != "0")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TMainForm::TMainForm(AppController &app, QWidget *parent)
+    : QMainWindow(parent), app_(app), mdi_(new QMdiArea(this))
 {
     setWindowTitle(QStringLiteral("Qualtavo"));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setBackground(QColor(0x5b, 0x7d, 0xa8));
     setCentralWidget(mdi_);
-    statusBar()->showMessage(QStringLiteral("Pronto"));
+    costruisciMenu();
+    costruisciBarra();
+    costruisciStato();
     resize(1100, 750);
+
+    connect(&app_, &AppController::praticaAperta, this, &TMainForm::praticaAperta);
+    connect(&app_, &AppController::praticaChiusa, this, &TMainForm::praticaChiusa);
+    connect(&app_, &AppController::fileRecentiCambiati, this, &TMainForm::aggiornaRecenti);
+    connect(&app_, &AppController::menuCambiati, this, &TMainForm::AggiungiMenu);
+    connect(&app_, &AppController::titoloCambiato, this, [this](Pratica *p, const QString &titolo) {
+        if (QMdiSubWindow *w = finestre_.value(p))
+            w->setWindowTitle(titolo);
+    });
+    connect(&app_, &AppController::attivaRichiesta, this, [this](Pratica *p) {
+        if (QMdiSubWindow *w = finestre_.value(p))
+            mdi_->setActiveSubWindow(w);
+    });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::finestraAttivata);
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateItems(); });
+    aggiornaRecenti();
+    AggiungiMenu();
+    UpdateItems();
+}
+
+TMainForm::~TMainForm() = default;
+
+QAction *TMainForm::voce(QMenu *menu, const QString &caption, const QKeySequence &tasto)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(caption);
+    if (!tasto.isEmpty())
+        a->setShortcut(tasto);
+    a->setStatusTip(suggerimento(caption));
+    a->setToolTip(suggerimento(caption));
+    return a;
+}
+
+QAction *TMainForm::comando(QMenu *menu, const QString &caption, const QKeySequence &tasto)
+{
+    QAction *a = voce(menu, caption, tasto);
+    connect(a, &QAction::triggered, this, [this, caption] { app_.InstradaComando(caption); });
+    return a;
+}
+
+QAction *TMainForm::nonDisponibile(QMenu *menu, const QString &caption)
+{
+    QAction *a = voce(menu, caption);
+    connect(a, &QAction::triggered, this, [] { MostraInformazione(kFunzioneNonDisponibile); });
+    return a;
+}
+
+void TMainForm::costruisciMenu()
+{
+    QMenuBar *barra = menuBar();
+    auto sezione = [](QMenu *m, const QString &titolo) {
+        QAction *a = m->addSection(titolo);
+        a->setObjectName(titolo);
+    };
+    auto sottomenu = [](QMenu *padre, const QString &titolo) {
+        QMenu *m = padre->addMenu(titolo);
+        m->setObjectName(titolo);
+        m->menuAction()->setObjectName(titolo);
+        return m;
+    };
+
+    QMenu *file = barra->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("&File"));
+    nuova_ = sottomenu(file, QStringLiteral("Nuova pratica"));
+    nuova_->setIcon(icona("document-new", QStyle::SP_FileIcon));
+    for (const VoceNuovaPratica &v : AppController::VociNuovaPratica()) {
+        QAction *a = voce(nuova_, QString::fromUtf8(v.caption));
+        const int codice = v.codice;
+        connect(a, &QAction::triggered, this, [this, codice] { app_.NuovaPratica(codice); });
+    }
+    connect(voce(file, QStringLiteral("&Apri pratica ..."), QKeySequence(Qt::CTRL | Qt::Key_F12)),
+            &QAction::triggered, this, [this] { app_.ApriConDialogo(); });
+    connect(voce(file, QStringLiteral("&Chiudi pratica")), &QAction::triggered, this, [this] {
+        if (QMdiSubWindow *w = mdi_->activeSubWindow())
+            w->close();
+    });
+    file->addSeparator();
+    connect(voce(file, QStringLiteral("&Salva"), QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered,
+            this, [this] {
+                if (Pratica *p = app_.praticaAttiva())
+                    app_.Salva(*p, false);
+            });
+    connect(voce(file, QStringLiteral("Salva con &nome ...")), &QAction::triggered, this, [this] {
+        if (Pratica *p = app_.praticaAttiva())
+            app_.Salva(*p, true);
+    });
+    file->addSeparator();
+    connect(voce(file, QStringLiteral("Importa pratica da file RLI ...")), &QAction::triggered, this,
+            [this] { app_.ImportaDaFileRLI(); });
+    file->addSeparator();
+    QMenu *denuncia = sottomenu(file, QStringLiteral("Denuncia cumulativa fondi rustici"));
+    nonDisponibile(denuncia, QStringLiteral("Nuova denuncia ..."));
+    nonDisponibile(denuncia, QStringLiteral("Apri denuncia ..."));
+    file->addSeparator();
+    connect(voce(file, QStringLiteral("&Esci")), &QAction::triggered, this, [this] {
+        if (QMdiSubWindow *w = mdi_->activeSubWindow())
+            w->close();
+        else if (app_.nMdiChilds() == 0)
+            close();
+    });
+    recentiMenu_ = file;
+    recentiSeparatore_ = file->addSeparator();
+
+    QMenu *modifica = barra->addMenu(QStringLiteral("&Modifica"));
+    modifica->setObjectName(QStringLiteral("&Modifica"));
+    comando(modifica, QStringLiteral("&Taglia"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    comando(modifica, QStringLiteral("&Copia"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    comando(modifica, QStringLiteral("&Incolla"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    comando(modifica, QStringLiteral("Duplica"), QKeySequence(Qt::Key_F7));
+    modifica->addSeparator();
+    comando(modifica, QStringLiteral("Appendi"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    comando(modifica, QStringLiteral("Inserisci"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    comando(modifica, QStringLiteral("Elimina"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    modifica->addSeparator();
+    QAction *annulla = comando(modifica, QStringLiteral("Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    annulla->setVisible(false);
+    addAction(annulla); // its shortcut works although the entry is never shown
+    modifica->addSeparator();
+    comando(modifica, QStringLiteral("Sposta su"));
+    comando(modifica, QStringLiteral("Sposta giù"));
+
+    QMenu *operazioni = barra->addMenu(QStringLiteral("Operazioni"));
+    operazioni->setObjectName(QStringLiteral("Operazioni"));
+    comando(operazioni, QStringLiteral("Calcolo convenienza \"cedolare secca\" ..."));
+    operazioni->addSeparator();
+    comando(operazioni, QStringLiteral("Registrazione telematica del contratto (RLI) ..."));
+    operazioni->addSeparator();
+    comando(operazioni, QStringLiteral("Inserisci scadenza in agenda di NUSKO Studio Tecnico"));
+    operazioni->addSeparator();
+    comando(operazioni, QStringLiteral("Importazione dati da altra pratica ..."));
+    comando(operazioni, QStringLiteral("Importazione dati da WU.R.P. ..."));
+    comando(operazioni, QStringLiteral("Importazione dati locatori da NUSKO Studio Tecnico ..."));
+    comando(operazioni, QStringLiteral("Importazione dati conduttori da NUSKO Studio Tecnico ..."));
+    operazioni->addSeparator();
+    comando(operazioni, QStringLiteral("Importazione dati immobili da visura catastale ..."));
+    operazioni->addSeparator();
+    comando(operazioni, QStringLiteral("Carica un diverso modello di contratto ..."));
+    sezione(operazioni, QStringLiteral("Operazioni telematiche pregresse"));
+    comando(operazioni, QStringLiteral("Registrazione telematica del contratto .."));
+
+    QMenu *stampe = barra->addMenu(QStringLiteral("&Stampe"));
+    stampe->setObjectName(QStringLiteral("&Stampe"));
+    QMenu *contratto = sottomenu(stampe, QStringLiteral("Stampa contratto di locazione"));
+    comando(contratto, QStringLiteral("Formato PDF ..."));
+    QMenu *word = sottomenu(contratto, QStringLiteral("Formato Microsoft Word"));
+    comando(word, QStringLiteral("Formato A4 ..."));
+    comando(word, QStringLiteral("Formato A3 ..."));
+    comando(contratto, QStringLiteral("Formato Open Office ..."));
+    comando(contratto, QStringLiteral("Formato RTF ..."));
+    stampe->addSeparator();
+    comando(stampe, QStringLiteral("Stampa Modello RLI ..."));
+    comando(stampe, QStringLiteral("Stampa Modello F24 ELIDE ..."));
+    comando(stampe, QStringLiteral("Stampa Modello RR ..."));
+    comando(stampe, QStringLiteral("Stampa Comunicazione di ospitalità cittadino straniero ..."));
+    stampe->addSeparator();
+    comando(stampe, QStringLiteral("Registrazione telematica del contratto (RLI) ..."));
+    stampe->addSeparator();
+    integrativi_ = sottomenu(stampe, QStringLiteral("Composizione Documenti integrativi"));
+    stampe->addSeparator();
+    comando(stampe, QStringLiteral("Stampa Calcolo imposte"));
+    QMenu *esporta = sottomenu(stampe, QStringLiteral("Esporta calcolo imposte"));
+    comando(esporta, QStringLiteral("Microsoft Word"));
+    comando(esporta, QStringLiteral("Microsoft Excel"));
+    stampe->addSeparator();
+    auto documentazione = [&](QMenu *padre) {
+        QMenu *m = sottomenu(padre, QStringLiteral("Stampa documentazione da richiedere"));
+        comando(m, QStringLiteral("Locatore"));
+        comando(m, QStringLiteral("Promittente conduttore"));
+    };
+    documentazione(stampe);
+    stampe->addSeparator();
+    comando(stampe, QStringLiteral("Stampa Brogliaccio immobili"));
+    comando(stampe, QStringLiteral("Esporta brogliaccio immobili (formato XLS)"));
+    sezione(stampe, QStringLiteral("Modulistica per comodato d'uso"));
+    comando(stampe, QStringLiteral("Stampa Modello 69 ..."));
+    comando(stampe, QStringLiteral("Stampa Modello F23 ..."));
+    comando(stampe, QStringLiteral("Stampa Modello F24 ..."));
+    sezione(stampe, QStringLiteral("Modulistica pregressa"));
+    comando(stampe, QStringLiteral("Stampa Comunicazione dati catastali ..."));
+    comando(stampe, QStringLiteral("Stampa Comunicazione di cessione del fabbricato ..."));
+    comando(stampe, QStringLiteral("Stampa Comunicazione di cessione del fabbricato (ed. 2001) ..."));
+    comando(stampe, QStringLiteral("Stampa Denuncia di contratto verbale di locazione ..."));
+
+    QMenu *strumenti = barra->addMenu(QStringLiteral("Strumenti"));
+    strumenti->setObjectName(QStringLiteral("Strumenti"));
+    nonDisponibile(strumenti, QStringLiteral("Impostazioni generali ..."));
+    strumenti->addSeparator();
+    connect(voce(strumenti, QStringLiteral("Console ricevute telematiche ...")), &QAction::triggered, this,
+            [] { servizi().telematici->ApriConsoleRicevute(nullptr); });
+    nonDisponibile(strumenti, QStringLiteral("Diagnostico impostazioni telematiche ..."));
+    strumenti->addSeparator();
+    connect(voce(strumenti, QStringLiteral("Scadenziario pratiche ...")), &QAction::triggered, this, [this] {
+        if (app_.PuoAvviareScadenziario())
+            MostraInformazione(kFunzioneNonDisponibile);
+    });
+    strumenti->addSeparator();
+    contratti_ = sottomenu(strumenti, QStringLiteral("Modifica contratti"));
+    testiBase_ = sottomenu(strumenti, QStringLiteral("Modifica testi base"));
+    strumenti->addSeparator();
+    QMenu *tabelle = sottomenu(strumenti, QStringLiteral("Tabelle di sistema"));
+    nonDisponibile(tabelle, QStringLiteral("Tabella dei comuni ..."));
+    nonDisponibile(tabelle, QStringLiteral("Tabella dei codici ufficio ..."));
+    connect(voce(tabelle, QStringLiteral("Tabella degli intermediari/delegati ...")), &QAction::triggered,
+            this, [] { servizi().telematici->ApriTabellaDelegati(nullptr, true, false); });
+    nonDisponibile(tabelle, QStringLiteral("Tabella delle banche (F23) ..."));
+    connect(voce(tabelle, QStringLiteral("Tabella variabili personalizzate ...")), &QAction::triggered, this,
+            [] { servizi().documenti->ApriTabellaVariabili(nullptr); });
+    strumenti->addSeparator();
+    documentazione(strumenti);
+    strumenti->addSeparator();
+    nonDisponibile(strumenti, QStringLiteral("Database browser ..."));
+    nonDisponibile(strumenti, QStringLiteral("Informazioni di sistema ..."));
+    strumenti->addSeparator();
+    nonDisponibile(strumenti, QStringLiteral("Ricerca aggiornamenti su internet ..."));
+
+    finestreMenu_ = barra->addMenu(QStringLiteral("Fi&nestra"));
+    finestreMenu_->setObjectName(QStringLiteral("Fi&nestra"));
+    connect(voce(finestreMenu_, QStringLiteral("Finestre affiancate orizzontalmente")), &QAction::triggered,
+            this, &TMainForm::AffiancaOrizzontalmente);
+    connect(voce(finestreMenu_, QStringLiteral("Finestre affiancate verticalmente")), &QAction::triggered,
+            this, &TMainForm::AffiancaVerticalmente);
+    connect(voce(finestreMenu_, QStringLiteral("Finestre in cascata")), &QAction::triggered, mdi_,
+            &QMdiArea::cascadeSubWindows);
+    QMenu *aperte = sottomenu(finestreMenu_, QStringLiteral("Windows aperte"));
+    connect(aperte, &QMenu::aboutToShow, this, &TMainForm::aggiornaElencoFinestre);
+
+    QMenu *aiuto = barra->addMenu(QStringLiteral("&?"));
+    aiuto->setObjectName(QStringLiteral("&?"));
+    connect(voce(aiuto, QStringLiteral("Help"), QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
+            [this] { app_.ApriDocumentoProgramma(QStringLiteral("help.chm")); });
+    connect(voce(aiuto, QStringLiteral("Istruzioni modello RLI")), &QAction::triggered, this,
+            [this] { app_.ApriDocumentoProgramma(QStringLiteral("RLI_istruzioni.pdf")); });
+    aiuto->addSeparator();
+    QMenu *assistenza = sottomenu(aiuto, QStringLiteral("Assistenza tecnica"));
+    nonDisponibile(assistenza, QStringLiteral("Avvia assistenza remota ..."));
+    nonDisponibile(assistenza, QStringLiteral("Apri ticket di assistenza tecnica ..."));
+    nonDisponibile(assistenza, QStringLiteral("Consulta le F.A.Q."));
+    nonDisponibile(aiuto, QStringLiteral("Ultime novità introdotte "));
+    aiuto->addSeparator();
+    nonDisponibile(aiuto, QStringLiteral("Informazioni sul programma ..."));
+}
+
+void TMainForm::costruisciBarra()
+{
+    QToolBar *barra = addToolBar(QStringLiteral("Strumenti"));
+    barra->setObjectName(QStringLiteral("barraStrumenti"));
+    barra->setMovable(false);
+    barra->setIconSize(QSize(20, 20));
+    barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto pulsante = [&](const QString &caption, const QString &testo, const char *tema,
+                        QStyle::StandardPixmap riserva) {
+        QAction *a = azione(caption);
+        a->setIcon(icona(tema, riserva));
+        a->setIconText(testo);
+        barra->addAction(a);
+    };
+    barra->addAction(nuova_->menuAction());
+    nuova_->menuAction()->setIconText(QStringLiteral("Nuova"));
+    if (auto *b = qobject_cast<QToolButton *>(barra->widgetForAction(nuova_->menuAction())))
+        b->setPopupMode(QToolButton::InstantPopup);
+    pulsante(QStringLiteral("&Apri pratica ..."), QStringLiteral("Apri"), "document-open",
+             QStyle::SP_DialogOpenButton);
+    pulsante(QStringLiteral("&Salva"), QStringLiteral("Salva"), "document-save", QStyle::SP_DialogSaveButton);
+    barra->addSeparator();
+    pulsante(QStringLiteral("&Taglia"), QStringLiteral("Taglia"), "edit-cut", QStyle::SP_DialogDiscardButton);
+    pulsante(QStringLiteral("&Copia"), QStringLiteral("Copia"), "edit-copy",
+             QStyle::SP_FileDialogDetailedView);
+    pulsante(QStringLiteral("&Incolla"), QStringLiteral("Incolla"), "edit-paste",
+             QStyle::SP_FileDialogContentsView);
+    barra->addSeparator();
+    pulsante(QStringLiteral("Appendi"), QStringLiteral("Appendi"), "list-add",
+             QStyle::SP_FileDialogNewFolder);
+    pulsante(QStringLiteral("Inserisci"), QStringLiteral("Inserisci"), "insert-object",
+             QStyle::SP_ArrowRight);
+    pulsante(QStringLiteral("Elimina"), QStringLiteral("Elimina"), "list-remove", QStyle::SP_TrashIcon);
+    pulsante(QStringLiteral("Duplica"), QStringLiteral("Duplica"), "edit-copy", QStyle::SP_FileLinkIcon);
+    barra->addSeparator();
+    pulsante(QStringLiteral("Sposta su"), QStringLiteral("Sposta su"), "go-up", QStyle::SP_ArrowUp);
+    pulsante(QStringLiteral("Sposta giù"), QStringLiteral("Sposta giù"), "go-down", QStyle::SP_ArrowDown);
+    barra->addSeparator();
+    pulsante(QStringLiteral("Help"), QStringLiteral("Help"), "help-contents", QStyle::SP_DialogHelpButton);
+    pulsante(QStringLiteral("&Esci"), QStringLiteral("Esci"), "application-exit",
+             QStyle::SP_DialogCloseButton);
+}
+
+void TMainForm::costruisciStato()
+{
+    QStatusBar *stato = statusBar();
+    auto pannello = [&](QWidget *w, int larghezza) {
+        w->setFixedWidth(larghezza);
+        stato->addPermanentWidget(w);
+    };
+    auto *versione = new QLabel(QString::fromLatin1(kVersione), stato);
+    versione->setAlignment(Qt::AlignCenter);
+    pannello(versione, 60);
+    progresso_ = new QProgressBar(stato);
+    progresso_->setTextVisible(false);
+    progresso_->setMaximumHeight(14);
+    progresso_->setVisible(false);
+    auto *contenitore = new QWidget(stato);
+    auto *riga = new QHBoxLayout(contenitore);
+    riga->setContentsMargins(2, 0, 2, 0);
+    riga->addWidget(progresso_);
+    pannello(contenitore, 155);
+    tasti_ = new QLabel(stato);
+    tasti_->setAlignment(Qt::AlignCenter);
+    pannello(tasti_, 87);
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &TMainForm::aggiornaTastiBloccati);
+    timer->start(1000);
+    aggiornaTastiBloccati();
+}
+
+void TMainForm::aggiornaTastiBloccati()
+{
+    QStringList stati;
+    if (ledAcceso("capslock"))
+        stati << QStringLiteral("MAIU");
+    if (ledAcceso("numlock"))
+        stati << QStringLiteral("NUM");
+    tasti_->setText(stati.join(QLatin1Char(' ')));
+}
+
+bool TMainForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::StatusTip &&
+        !AppController::SuggerimentoDaMostrare(static_cast<QStatusTipEvent *>(e)->tip()))
+        return true;
+    return QMainWindow::event(e);
+}
+
+QAction *TMainForm::azione(const QString &caption) const
+{
+    return findChild<QAction *>(caption);
+}
+
+QMenu *TMainForm::menu(const QString &caption) const
+{
+    return findChild<QMenu *>(caption);
+}
+
+void TMainForm::AggiungiMenu()
+{
+    auto riempi = [this](QMenu *m, const QList<VoceMenu> &voci,
+                         const std::function<void(const VoceMenu &)> &clic) {
+        m->clear();
+        for (const VoceMenu &v : voci) {
+            QAction *a = m->addAction(v.caption);
+            a->setStatusTip(v.descrizione);
+            connect(a, &QAction::triggered, this, [v, clic] { clic(v); });
+        }
+    };
+    riempi(contratti_, app_.vociContratti(),
+           [](const VoceMenu &v) { servizi().documenti->ModificaModelloContratto(v.descrizione); });
+    contratti_->addSeparator();
+    connect(voce(contratti_, QStringLiteral("Crea nuovo contratto ...")), &QAction::triggered, this, [] {
+        const QString modello = servizi().documenti->SelezionaModelloContratto(nullptr, -1, true);
+        if (!modello.isEmpty() && QFileInfo::exists(modello))
+            servizi().documenti->ModificaModelloContratto(modello);
+    });
+    riempi(testiBase_, app_.vociTestiBase(),
+           [](const VoceMenu &) { MostraInformazione(kFunzioneNonDisponibile); });
+    testiBase_->addSeparator();
+    nonDisponibile(testiBase_, QStringLiteral("Crea nuovo testo base ..."));
+    riempi(integrativi_, app_.vociTestiBase(),
+           [this](const VoceMenu &v) { app_.InstradaComando(v.caption, v.descrizione); });
+}
+
+void TMainForm::aggiornaRecenti()
+{
+    qDeleteAll(recenti_);
+    recenti_.clear();
+    int n = 0;
+    for (const QString &percorso : app_.fileRecenti()) {
+        // The number is the accelerator; an ampersand in the path must not become one.
+        QString testo = QString(percorso).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto *a = new QAction(QStringLiteral("&%1 %2").arg(++n).arg(testo), recentiMenu_);
+        a->setStatusTip(percorso);
+        connect(a, &QAction::triggered, this, [this, percorso] { app_.Apri(percorso); });
+        recentiMenu_->addAction(a);
+        recenti_ << a;
+    }
+    recentiSeparatore_->setVisible(!recenti_.isEmpty());
+}
+
+void TMainForm::aggiornaElencoFinestre()
+{
+    QMenu *aperte = menu(QStringLiteral("Windows aperte"));
+    aperte->clear();
+    for (QMdiSubWindow *w : mdi_->subWindowList()) {
+        QAction *a = aperte->addAction(w->windowTitle());
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] {
+            if (mdi_->subWindowList().contains(w)) {
+                w->showNormal();
+                mdi_->setActiveSubWindow(w);
+            }
+        });
+    }
+}
+
+void TMainForm::UpdateItems()
+{
+    ContestoEditor contesto;
+    QWidget *focus = QApplication::focusWidget();
+    contesto.focusSuTesto = qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) ||
+                            qobject_cast<QPlainTextEdit *>(focus);
+    const StatoVoci s = app_.Abilitazioni(contesto);
+    auto abilita = [this](const char *caption, bool on) {
+        if (QAction *a = azione(QString::fromUtf8(caption)))
+            a->setEnabled(on);
+    };
+    if (QMenu *m = menu(QStringLiteral("&Modifica")))
+        m->menuAction()->setEnabled(s.modifica);
+    if (QMenu *m = menu(QStringLiteral("Operazioni")))
+        m->menuAction()->setEnabled(s.operazioni);
+    if (QMenu *m = menu(QStringLiteral("&Stampe")))
+        m->menuAction()->setEnabled(s.stampe);
+    abilita("&Salva", s.salva);
+    abilita("Salva con &nome ...", s.salvaConNome);
+    abilita("&Chiudi pratica", s.chiudi);
+    abilita("Annulla", s.annulla);
+    abilita("&Taglia", s.taglia);
+    abilita("&Copia", s.copia);
+    abilita("&Incolla", s.incolla);
+    for (const char *c : {"Appendi", "Inserisci", "Elimina", "Duplica", "Sposta su", "Sposta giù"})
+        abilita(c, s.elenchi);
+    abilita("Registrazione telematica del contratto ..", s.registrazioneTelematica);
+}
+
+void TMainForm::praticaAperta(Pratica *p)
+{
+    auto *contenuto = new FinestraPratica(app_, *p);
+    QMdiSubWindow *w = mdi_->addSubWindow(contenuto);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowTitle(AppController::TitoloPratica(*p));
+    w->setWindowIcon(icona("x-office-document", QStyle::SP_FileIcon));
+    w->resize(640, 420);
+    finestre_.insert(p, w);
+    w->show();
+    mdi_->setActiveSubWindow(w);
+    UpdateItems();
+}
+
+void TMainForm::praticaChiusa(Pratica *p)
+{
+    QMdiSubWindow *w = finestre_.take(p);
+    if (!w)
+        return;
+    if (auto *f = static_cast<FinestraPratica *>(w->widget()))
+        f->chiusaDalController();
+    // Closed later: this may run inside the window's own close event.
+    QMetaObject::invokeMethod(w, &QMdiSubWindow::close, Qt::QueuedConnection);
+    UpdateItems();
+}
+
+void TMainForm::finestraAttivata(QMdiSubWindow *w)
+{
+    if (w)
+        for (auto it = finestre_.cbegin(); it != finestre_.cend(); ++it)
+            if (it.value() == w)
+                app_.setPraticaAttiva(it.key());
+    UpdateItems();
+}
+
+void TMainForm::AffiancaOrizzontalmente()
+{
+    const QList<QMdiSubWindow *> finestre = mdi_->subWindowList();
+    if (finestre.isEmpty())
+        return;
+    const int altezza = mdi_->viewport()->height() / int(finestre.size());
+    int y = 0;
+    for (QMdiSubWindow *w : finestre) {
+        w->showNormal();
+        w->setGeometry(0, y, mdi_->viewport()->width(), altezza);
+        y += altezza;
+    }
+}
+
+void TMainForm::AffiancaVerticalmente()
+{
+    const QList<QMdiSubWindow *> finestre = mdi_->subWindowList();
+    if (finestre.isEmpty())
+        return;
+    const int larghezza = mdi_->viewport()->width() / int(finestre.size());
+    int x = 0;
+    for (QMdiSubWindow *w : finestre) {
+        w->showNormal();
+        w->setGeometry(x, 0, larghezza, mdi_->viewport()->height());
+        x += larghezza;
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent *e)
+{
+    if (!app_.ChiudiTutte()) {
+        e->ignore();
+        return;
+    }
+    app_.Termina();
+    e->accept();
 }
 
 } // namespace qv

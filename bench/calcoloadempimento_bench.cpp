@@ -1,0 +1,148 @@
+// The tax computation of one fulfilment, as the editor runs it on every page change: a pratica
+// of 60 fulfilments, 20 properties and 6 lessors.
+#include "platform/packetfile.h"
+#include "store/pacchettipratica.h"
+#include "store/pratica.h"
+#include "store/tipiadempimento.h"
+#include "taxes/calcoloadempimento.h"
+#include "taxes/tassilegali.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+using namespace qv;
+
+namespace
+{
+
+void scrivi(const QString &cartella, const char *file, const FieldDefs &campi,
+            const std::function<void(ClientDataSet &)> &righe)
+{
+    ClientDataSet ds;
+    ds.setFieldDefs(campi);
+    ds.createDataSet();
+    righe(ds);
+    saveToFile(ds, QDir(cartella).filePath(QString::fromLatin1(file)), PacketFormat::Xml);
+}
+
+struct Banco {
+    QTemporaryDir cartella;
+    Pratica pratica;
+    TassiLegali tassi;
+    OpzioniCalcolo opzioni;
+
+    Banco()
+    {
+        const QString c = cartella.path();
+        scrivi(c, "DATI.XML", CampiDati(), [](ClientDataSet &ds) {
+            ds.append();
+            ds.setValue("TIPOCONTRATTO", QStringLiteral("LOCAZIONE AD USO ABITATIVO"));
+            ds.setValue("DATASTIPULA", QDate(1990, 12, 15));
+            ds.setValue("DALGIORNO", QDate(1991, 1, 1));
+            ds.setValue("ALGIORNO", QDate(1994, 12, 31));
+            ds.setValue("TIPOCANONE", QStringLiteral("MENSILE"));
+            ds.setValue("CANONE", Fixed::fromDouble(850));
+            ds.setValue("NUMEROPAGINECONTRATTO", 9);
+            ds.setValue("NUMEROCOPIECONTRATTO", 2);
+            ds.setValue("NUMEROCOPIERILASCIATE", 3);
+            ds.setValue("NEXTSCADENZACALC", true);
+            ds.post();
+        });
+        FieldDefs campiSoggetti;
+        DefinisciCampiSoggetti(campiSoggetti);
+        scrivi(c, "SOGGETTI.XML", campiSoggetti, [](ClientDataSet &ds) {
+            for (int i = 0; i < 8; ++i) {
+                ds.append();
+                ds.setValue("TIPO", i < 6 ? 1 : 2);
+                ds.setValue("COGNOME-RAGSOC", QStringLiteral("SOGGETTO %1").arg(i));
+                ds.setValue("OPZIONECEDOLARE", i % 2 == 0);
+                ds.post();
+            }
+        });
+        scrivi(c, "IMMOBILI.XML", CampiImmobili() << booleanField("INVIADIACCATASTAMENTO"),
+               [](ClientDataSet &ds) {
+                   for (int i = 0; i < 20; ++i) {
+                       ds.append();
+                       ds.setValue("ORDINE", i + 1);
+                       ds.setValue("RENDITA", Fixed::fromDouble(300 + 10 * i));
+                       ds.setValue("OPZIONECEDOLARE", i % 3 == 0);
+                       ds.post();
+                   }
+               });
+        scrivi(c, "CRONOLOGIA.XML", CampiCronologia(), [](ClientDataSet &ds) {
+            for (int i = 0; i < 60; ++i) {
+                ds.append();
+                const int k = i == 0 ? 1 : i % 4 == 0 ? 4 : i % 4 == 3 ? 12 : 2;
+                ds.setValue("TIPOADEMPIMENTO", TestoTipoAdempimento(k));
+                ds.setValue("DATAADEMPIMENTO", QDate(1991, 1, 20).addYears(i / 2).addDays(i % 2));
+                ds.setValue("RAVVOPEDDISCA", QDate(1991, 1, 30).addYears(i / 2));
+                ds.setValue("CANONEADEMPIMENTO", Fixed::fromDouble(850 + i));
+                ds.setValue("CALCTRIBSPEC", true);
+                ds.post();
+            }
+        });
+        scrivi(c, "CONTRATTO.XML",
+               CampiDaTracciato("IDUNICO:A PADRE:I ORDINE:I TIPONODO:I DESCRIZIONE:W80 TESTO:M DASTAMPARE:I"),
+               [](ClientDataSet &) {});
+        scrivi(c, "VARIABILI.XML", CampiVariabili(), [](ClientDataSet &) {});
+        pratica.InizializzaDocumento(c, QDir(c).filePath(QStringLiteral("banco.Q7V")));
+        QString errore;
+        tassi.carica(QStringLiteral(QV_SOURCE_DIR "/data/TASSILEGALI.TXT"), &errore);
+
+        // Stand-in answers of the pratica queries, as cheap as a lookup.
+        opzioni.tassi = &tassi;
+        InterrogazioniCalcolo &q = opzioni.interrogazioni;
+        q.CodiceTipologiaRLI = [](Pratica &) { return QStringLiteral("L1"); };
+        q.EsisteLocatoreConPIva = [](Pratica &) { return false; };
+        q.EsisteLocatoreConCedolare = [](Pratica &) { return true; };
+        q.CedolareSeccaTotale = [](Pratica &) { return false; };
+        q.PeriodoContrattualeAdempimento = [](QDate &inizio, QDate &fine, Pratica &, int64_t) {
+            inizio = QDate(2019, 1, 1), fine = QDate(2022, 12, 31);
+        };
+        q.AnnualitaCanoneVariabile = [](Pratica &, int64_t, bool, double &, double &) { return -1; };
+        q.NumeroProroghe = [](Pratica &) { return 14; };
+        q.GiveMeQuotaImmobile = [](const QString &quote, int64_t id) {
+            for (const QString &riga : quote.split(QStringLiteral("\r\n")))
+                if (riga.section(QLatin1Char('\t'), 0, 0) == QString::number(id))
+                    return riga.section(QLatin1Char('\t'), 1).toDouble();
+            return 0.0;
+        };
+        ApplicaScritture(pratica, CalcolaTributiAdempimento(pratica, opzioni).scritture); // shares filled in
+    }
+};
+
+// The computation alone (what a page change costs when nothing changed).
+void BM_CalcolaAdempimento(benchmark::State &state)
+{
+    Banco b;
+    b.pratica.ClientDataSetCRONOLOGIA.setRecNo(int(state.range(0)));
+    for (auto _ : state) {
+        EsitoCalcolo e = CalcolaTributiAdempimento(b.pratica, b.opzioni);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_CalcolaAdempimento)->Arg(1)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// Computation and writing of the registration after its page count changed, so that every run
+// writes new stamp duty and copy fees.
+void BM_CalcolaEApplica(benchmark::State &state)
+{
+    Banco b;
+    b.pratica.ClientDataSetCRONOLOGIA.setRecNo(1);
+    int n = 0;
+    size_t scritture = 0;
+    for (auto _ : state) {
+        b.pratica.ClientDataSetDATI.edit();
+        b.pratica.ClientDataSetDATI.setValue(QStringLiteral("NUMEROPAGINECONTRATTO"), ++n % 2 ? 13 : 9);
+        const EsitoCalcolo e = CalcolaTributiAdempimento(b.pratica, b.opzioni);
+        scritture += e.scritture.size();
+        ApplicaScritture(b.pratica, e.scritture);
+    }
+    state.counters["scritture"] = benchmark::Counter(double(scritture), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CalcolaEApplica)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// The rich-text editor every window uses for clauses, base texts and letters: the edit
+// "cxDBRichEditTESTO" under a "FormatBar" with bold, italic, underline, the three alignments,
+// a text-colour menu and the text-variables popup, with Italian spell checking.
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+class QMenu;
+class QTextEdit;
+class QToolButton;
+
+namespace qv
+{
+
+class SpellHighlighter;
+
+class RichTextEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    struct ColourEntry {
+        QString caption;
+        QColor colour;
+    };
+
+    explicit RichTextEditor(QWidget *parent = nullptr);
+
+    QTextEdit *edit() const { return edit_; }
+    QWidget *formatBar() const { return bar_; }
+    // "cxButtonBOLD", "cxButtonITALIC", "cxButtonUNDERLINE", "cxButtonLEFT", "cxButtonCENTER",
+    // "cxButtonRIGHT", "cxButtonCOLORE", "cxButtonVARIABILI".
+    QToolButton *button(const QString &name) const;
+
+    // The entries of the colour menu (each window has its own).
+    void setColourEntries(const QList<ColourEntry> &entries);
+    QMenu *colourMenu() const { return colourMenu_; }
+
+    // Rebuilds the variables popup for an editor kind ("01" contract clauses) from the tables
+    // of tableFolder and, for clauses, the pratica's own variables. A damaged table is reported
+    // through the user-interaction service and leaves the entries read so far.
+    void populateVariables(const QString &kind, const QString &tableFolder, const QString &praticaFolder);
+    QMenu *variablesMenu() const { return variablesMenu_; }
+
+    // The text as RTF; false with an Italian message when the RTF cannot be read.
+    bool setRtf(const QByteArray &rtf, QString *error = nullptr);
+    QByteArray rtf() const;
+
+    void setSpellChecking(bool on);
+
+    // Format-bar behaviour, also reachable from menus and shortcuts.
+    void setSelectionStyle(int style, bool on); // style: CellStyle-like bits 1 bold, 2 italic, 4 underline
+    void setParagraphAlignment(Qt::Alignment alignment);
+    void setSelectionColour(const QColor &colour);
+    void insertVariable(const QString &caption);
+
+    enum Style { Bold = 1, Italic = 2, Underline = 4 };
+
+private:
+    QTextEdit *edit_ = nullptr;
+    QWidget *bar_ = nullptr;
+    QMenu *colourMenu_ = nullptr;
+    QMenu *variablesMenu_ = nullptr;
+    SpellHighlighter *spell_ = nullptr;
+
+    void updateFormatBar();
+};
+
+} // namespace qv

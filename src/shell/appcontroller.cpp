@@ -1,0 +1,584 @@
+#include "shell/appcontroller.h"
+
+#include "platform/clientdataset.h"
+#include "platform/packetfile.h"
+#include "shell/servizi.h"
+#include "store/aggiornamentotabelle.h"
+#include "store/archiviopratica.h"
+#include "store/cartellalavoro.h"
+#include "store/fileroutines.h"
+#include "store/messaggi.h"
+#include "store/numeri.h"
+#include "store/nuovapratica.h"
+#include "store/pacchettipratica.h"
+#include "store/pratica.h"
+#include "store/settaggi.h"
+#include "store/tabelleprogramma.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace qv
+{
+
+namespace
+{
+
+const QString kFiltroPratiche = QStringLiteral("Locazione immobiliare (*.Q7V *.q7v)");
+const QString kEstensionePratica = QStringLiteral("Q7V");
+
+bool stessoPercorso(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+bool nuovaPratica(const QString &percorso)
+{
+    return percorso.contains(QLatin1String(AppController::kNuovaPratica));
+}
+
+QString conDocumentazione(const char *file)
+{
+    return PercorsoInCartella(PercorsoInCartella(cSystemPath, QStringLiteral("DOCUMENTAZIONE")),
+                              QString::fromUtf8(file));
+}
+
+// New pratiche take their variable texts from the program's archive; an installation that
+// ships none gets an empty one (the pratiche then keep the built-in examples).
+void CreaArchivioVariabiliMancante()
+{
+    const QString file = PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS"));
+    if (QFileInfo::exists(file))
+        return;
+    ClientDataSet ds;
+    ds.setFieldDefs(CampiVariabili());
+    ds.createDataSet();
+    saveToFile(ds, file, PacketFormat::Binary);
+}
+
+} // namespace
+
+AppController::AppController(QObject *parent) : QObject(parent)
+{
+    qRegisterMetaType<qv::Pratica *>();
+    EseguiComandoPratica = [](Pratica &, int, const QString &) {
+        MostraInformazione(kFunzioneNonDisponibile);
+    };
+}
+
+AppController::~AppController()
+{
+    // Windows still open when the program ends abruptly: their folders stay for a later look,
+    // never deleted unasked.
+}
+
+// --- start-up ----------------------------------------------------------------------------------
+
+bool AppController::Avvia(const QStringList &argomenti)
+{
+    recenti_ = LeggiFileRecenti();
+    while (recenti_.size() > kMaxFileRecenti)
+        recenti_.removeLast();
+    Q_EMIT fileRecentiCambiati();
+    if (!cBinPath.isEmpty() && QFileInfo(cBinPath).isDir())
+        QDir::setCurrent(cBinPath);
+    cFileNameParametro = argomenti.isEmpty() ? QString() : argomenti.first();
+    try {
+        CreaArchivioVariabiliMancante();
+        AggiornaTabelleProgramma();
+        const QStringList errori = tabelle_.carica(cSystemPath);
+        if (!errori.isEmpty()) {
+            MostraErrore(errori.join(QStringLiteral("\r\n")));
+            return false;
+        }
+        ImpostaSimboloEuro();
+        AggiornaMenu();
+        return ProgrammaAggiornamenti();
+    } catch (const DataSetError &e) {
+        MostraErrore(e.message());
+    } catch (const std::exception &e) {
+        MostraErrore(QString::fromStdString(e.what()));
+    }
+    return false;
+}
+
+void AppController::ApriParametro()
+{
+    const QString parametro = cFileNameParametro;
+    cFileNameParametro.clear();
+    if (parametro.isEmpty())
+        return;
+    if (!QFileInfo(parametro).isFile()) {
+        MostraInformazione(parametro + QStringLiteral("\r\nParametro non valido"));
+        return;
+    }
+    Apri(parametro);
+}
+
+bool AppController::ProgrammaAggiornamenti()
+{
+    const QString file = PercorsoInCartella(cSystemPath, kTabellaAutoUpdate);
+    ClientDataSet ds;
+    loadFromFile(ds, file); // a missing or damaged table is the start-up's error
+    ds.setReadOnly(false);
+    ds.setLogChanges(false);
+    ds.first();
+    if (ds.isEmpty())
+        ds.append();
+    else
+        ds.edit();
+    const QDate oggi = QDate::currentDate();
+    if (!ds.value("LASTUPDATE").toDate().isValid()) {
+        ds.setValue("LASTUPDATE", oggi);
+        ds.setValue("FREQUENZA", 30);
+    }
+    const int64_t frequenza = ds.value("FREQUENZA").toInt();
+    if (frequenza > 0 && ds.value("LASTUPDATE").toDate().daysTo(oggi) >= frequenza) {
+        if (AvviaAggiornamento)
+            AvviaAggiornamento(true);
+        ds.setValue("LASTUPDATE", oggi);
+    }
+    ds.post();
+    saveToFile(ds, file, PacketFormat::Binary);
+    return true;
+}
+
+void AppController::Termina()
+{
+    ScriviFileRecenti(recenti_);
+}
+
+// --- recent files ---------------------------------------------------------------------------------
+
+void AppController::AggiungiFileRecente(const QString &percorso)
+{
+    recenti_.removeIf([&](const QString &r) { return stessoPercorso(r, percorso); });
+    recenti_.prepend(percorso);
+    while (recenti_.size() > kMaxFileRecenti)
+        recenti_.removeLast();
+    Q_EMIT fileRecentiCambiati();
+}
+
+void AppController::RimuoviFileRecente(const QString &percorso)
+{
+    if (recenti_.removeIf([&](const QString &r) { return stessoPercorso(r, percorso); }) > 0)
+        Q_EMIT fileRecentiCambiati();
+}
+
+// --- menus ------------------------------------------------------------------------------------------
+
+QList<VoceMenu> AppController::ElencaVociMenu(const QString &cartella, const QString &estensione)
+{
+    QList<VoceMenu> voci;
+    if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
+        return voci;
+    QStringList elenco;
+    ElencaFile(cartella, QStringLiteral("*.") + estensione, elenco, false);
+    for (const QString &f : elenco) {
+        const QFileInfo info(f);
+        if (!info.isFile())
+            continue;
+        const QString nome = info.fileName();
+        voci.append({nome.left(std::max<qsizetype>(0, nome.size() - 4)), f});
+    }
+    return voci;
+}
+
+void AppController::AggiornaMenu()
+{
+    contratti_ =
+        ElencaVociMenu(PercorsoInCartella(cSystemPath, QStringLiteral("CONTRATTI")), QStringLiteral("XML"));
+    testiBase_ = ElencaVociMenu(cTestiPath, QStringLiteral("RTF"));
+    Q_EMIT menuCambiati();
+}
+
+const std::vector<VoceNuovaPratica> &AppController::VociNuovaPratica()
+{
+    static const std::vector<VoceNuovaPratica> voci = {
+        {1, "Locazione ad uso abitativo"},
+        {2, "Locazione ad uso abitativo (agevolata)"},
+        {3, "Locazione ad uso abitativo (di natura transitoria)"},
+        {4, "Locazione ad uso abitativo (di natura transitoria per studenti)"},
+        {6, "Locazione per finalità turistiche"},
+        {5, "Locazione di posto auto o autorimessa"},
+        {8, "Locazione di immobile strumentale"},
+        {7, "Locazione di immobile non abitativo"},
+        {9, "Affitto di fondo rustico"},
+        {10, "Comodato d'uso gratuito"},
+        {14, "Affitto di terreni ed aree edificabili, cave e torbiere"},
+        {15, "Affitto di terreni edificabili e non edificabili destinati a parcheggio"},
+    };
+    return voci;
+}
+
+const std::vector<VoceComando> &AppController::TabellaComandi()
+{
+    static const std::vector<VoceComando> tabella = {
+        {"&Taglia", 1},
+        {"&Copia", 2},
+        {"&Incolla", 3},
+        {"Duplica", 4},
+        {"Appendi", 5},
+        {"Inserisci", 6},
+        {"Elimina", 7},
+        {"Sposta su", 8},
+        {"Sposta giù", 9},
+        {"Annulla", 10},
+        {"Stampa Brogliaccio immobili", 11},
+        {"Stampa Calcolo imposte", 12},
+        {"Stampa Modello F23 ...", 13},
+        {"Stampa Modello 69 ...", 14},
+        {"Stampa Comunicazione dati catastali ...", 15},
+        {"Stampa Comunicazione di cessione del fabbricato ...", 16},
+        {"Stampa Denuncia di contratto verbale di locazione ...", 17},
+        {"Importazione dati immobili da visura catastale ...", 18},
+        {"Formato RTF ...", 19},
+        {"Importazione dati locatori da NUSKO Studio Tecnico ...", 20},
+        {"Importazione dati conduttori da NUSKO Studio Tecnico ...", 21},
+        {"Formato PDF ...", 22},
+        {"Importazione dati da WU.R.P. ...", 23},
+        {"Registrazione telematica del contratto ..", 24},
+        {"Carica un diverso modello di contratto ...", 27},
+        {"Formato A3 ...", 28},
+        {"Stampa Modello RR ...", 29},
+        {"Formato Open Office ...", 30},
+        {"Stampa Comunicazione di cessione del fabbricato (ed. 2001) ...", 31},
+        {"Importazione dati da altra pratica ...", 32},
+        {"Calcolo convenienza \"cedolare secca\" ...", 34},
+        {"Formato A4 ...", 35},
+        {"Stampa Comunicazione di ospitalità cittadino straniero ...", 36},
+        {"Inserisci scadenza in agenda di NUSKO Studio Tecnico", 38},
+        {"Microsoft Word", 39},
+        {"Microsoft Excel", 40},
+        {"Stampa Modello RLI ...", 41},
+        {"Registrazione telematica del contratto (RLI) ...", 42},
+        {"Stampa Modello F24 ELIDE ...", 43},
+        {"Esporta brogliaccio immobili (formato XLS)", 45},
+        {"Locatore", 47},
+        {"Promittente conduttore", 48},
+        {"Stampa Modello F24 ...", 51},
+    };
+    return tabella;
+}
+
+int AppController::CodiceComando(const QString &voce)
+{
+    for (const VoceComando &v : TabellaComandi())
+        if (voce == QString::fromUtf8(v.voce))
+            return v.codice;
+    return 0;
+}
+
+// --- pratiche -------------------------------------------------------------------------------------
+
+void AppController::setPraticaAttiva(Pratica *p)
+{
+    attiva_ = p;
+}
+
+std::vector<Pratica *> AppController::pratiche() const
+{
+    std::vector<Pratica *> out;
+    for (const auto &p : pratiche_)
+        out.push_back(p.get());
+    return out;
+}
+
+QString AppController::TitoloPratica(const Pratica &p)
+{
+    const QString nome = QFileInfo(p.cNomeFilePraticaQ7).fileName();
+    return nome.left(std::max<qsizetype>(0, nome.size() - 4));
+}
+
+QString AppController::NomeNuovaPratica() const
+{
+    QString nome = cDataPath + QStringLiteral("/") + QLatin1String(kNuovaPratica);
+    if (nMdiChilds() > 0)
+        nome += QStringLiteral(" (%1)").arg(nMdiChilds());
+    return nome + QStringLiteral(".Q7V");
+}
+
+QString AppController::NomeImportazioneRLI() const
+{
+    const QString base = cDataPath + QStringLiteral("/") + QLatin1String(kNuovaPratica);
+    if (nMdiChilds() > 0)
+        return base + QStringLiteral(" (%1).Q7V").arg(nMdiChilds());
+    QString nome = base + QStringLiteral(".Q7V");
+    for (int n = 2; QFileInfo::exists(nome); ++n)
+        nome = base + QStringLiteral(" (%1).Q7V").arg(n);
+    return nome;
+}
+
+Pratica *AppController::NuovaPratica(int codice)
+{
+    return Apri(NomeNuovaPratica(), codice);
+}
+
+Pratica *AppController::ApriConDialogo()
+{
+    FileDialogRequest richiesta;
+    richiesta.title = QStringLiteral("Apri pratica");
+    richiesta.folder = QFileInfo(cDataPath).isDir() ? cDataPath : QString();
+    richiesta.filter = kFiltroPratiche;
+    richiesta.defaultExtension = kEstensionePratica;
+    const QString percorso = ui().openFileName(richiesta);
+    if (percorso.isEmpty())
+        return nullptr;
+    return Apri(percorso);
+}
+
+Pratica *AppController::giaAperta(const QString &percorso) const
+{
+    for (const auto &p : pratiche_)
+        if (stessoPercorso(p->cNomeFilePraticaQ7, percorso))
+            return p.get();
+    return nullptr;
+}
+
+Pratica *AppController::Apri(const QString &percorso, int codiceNuova, bool importazioneRli)
+{
+    if (percorso.isEmpty())
+        return nullptr;
+    const bool nuova = codiceNuova > 0 || importazioneRli;
+    // The same document twice would mean two working folders racing to overwrite it.
+    if (!nuova) {
+        if (Pratica *aperta = giaAperta(percorso)) {
+            setPraticaAttiva(aperta);
+            Q_EMIT attivaRichiesta(aperta);
+            return aperta;
+        }
+    }
+    BusyCursor clessidra;
+    QString cartella, motivo;
+    try {
+        if (nuova) {
+            // A new pratica starts from an empty folder, whatever file has the proposed name.
+            cartella = CreaCartellaLavoro();
+            const QString avviso = CreaNuovaPratica(cartella, importazioneRli ? 1 : codiceNuova);
+            if (!avviso.isEmpty())
+                MostraInformazione(avviso);
+        } else {
+            cartella = ApriPratica(percorso);
+        }
+    } catch (const ErroreArchivio &e) {
+        motivo = e.message();
+    } catch (const DataSetError &e) {
+        motivo = e.message();
+    }
+    Pratica *p = nullptr;
+    if (!cartella.isEmpty() && QFileInfo::exists(PercorsoInCartella(cartella, QStringLiteral("DATI.XML"))))
+        p = apriCartella(cartella, percorso);
+    if (!p) {
+        if (!nuova)
+            RimuoviFileRecente(percorso);
+        if (!cartella.isEmpty())
+            EliminaCartella(cartella);
+        QString testo = QStringLiteral("Impossibile aprire il documento ") + percorso;
+        if (!motivo.isEmpty())
+            testo += QStringLiteral("\r\n") + motivo;
+        MostraInformazione(testo);
+        return nullptr;
+    }
+    if (!nuovaPratica(percorso))
+        AggiungiFileRecente(percorso);
+    if (importazioneRli)
+        EseguiComandoPratica(*p, 52, QString());
+    return p;
+}
+
+Pratica *AppController::apriCartella(const QString &cartella, const QString &percorso)
+{
+    auto p = std::make_unique<Pratica>();
+    try {
+        p->InizializzaDocumento(cartella, percorso);
+    } catch (const DataSetError &) {
+        return nullptr;
+    } catch (const ErroreArchivio &) {
+        return nullptr;
+    }
+    Pratica *raw = p.get();
+    pratiche_.push_back(std::move(p));
+    setPraticaAttiva(raw);
+    Q_EMIT praticaAperta(raw);
+    return raw;
+}
+
+Pratica *AppController::ImportaDaFileRLI()
+{
+    if (!ConfermaSiNo(
+            QStringLiteral("Creare una nuova pratica ed avviare la procedura di importazione da file .RLI?")))
+        return nullptr;
+    return Apri(NomeImportazioneRLI(), 1, true);
+}
+
+EsitoSalvataggio AppController::Salva(Pratica &p, bool conNome)
+{
+    if (p.cNomeFilePraticaQ7.isEmpty())
+        return EsitoSalvataggio::Annullato;
+    QString destinazione = p.cNomeFilePraticaQ7;
+    if (conNome || nuovaPratica(destinazione)) {
+        conNome = true;
+        FileDialogRequest richiesta;
+        richiesta.title = QStringLiteral("Salva con nome");
+        richiesta.folder = QFileInfo(cDataPath).isDir() ? cDataPath : QString();
+        richiesta.filter = kFiltroPratiche;
+        richiesta.defaultExtension = kEstensionePratica;
+        destinazione = ui().saveFileName(richiesta);
+        if (destinazione.isEmpty())
+            return EsitoSalvataggio::Annullato;
+        Pratica *altra = giaAperta(destinazione);
+        if (altra && altra != &p) {
+            MostraInformazione(
+                QStringLiteral("Il documento ") + destinazione +
+                QStringLiteral(" è aperto in un'altra finestra: chiuderlo prima di salvarvi sopra"));
+            return EsitoSalvataggio::Annullato;
+        }
+    }
+    EsitoSalvataggio esito = EsitoSalvataggio::Fallito;
+    {
+        BusyCursor clessidra;
+        try {
+            cFileInUso.clear();
+            p.SalvaTutto();
+            SalvaPratica(p.cArchivioPath, destinazione);
+            esito = cFileInUso.isEmpty() ? EsitoSalvataggio::Salvato : EsitoSalvataggio::SalvatoConFileInUso;
+        } catch (const ErroreArchivio &e) {
+            MostraErrore(e.message());
+        } catch (const DataSetError &e) {
+            MostraErrore(e.message());
+        }
+        try {
+            p.ApriTutto();
+        } catch (const DataSetError &e) {
+            MostraErrore(e.message());
+        }
+    }
+    if (esito == EsitoSalvataggio::Fallito)
+        return esito;
+    if (conNome) {
+        p.cNomeFilePraticaQ7 = destinazione;
+        Q_EMIT titoloCambiato(&p, TitoloPratica(p));
+        AggiungiFileRecente(destinazione);
+    }
+    if (esito == EsitoSalvataggio::Salvato)
+        p.setPraticaModificata(false);
+    else
+        MostraInformazione(
+            QStringLiteral("Attenzione, i seguenti files risultano in uso e non sono stati salvati nel "
+                           "documento:\r\n\r\n") +
+            cFileInUso +
+            QStringLiteral("\r\nEffettuare nuovamente il salvataggio dopo aver chiuso le relative "
+                           "applicazioni"));
+    return esito;
+}
+
+bool AppController::Chiudi(Pratica &p)
+{
+    if (p.lPraticaModificata()) {
+        const MessageButton risposta = ConfermaSiNoAnnulla(QStringLiteral("Salvare le modifiche a ") +
+                                                           TitoloPratica(p) + QStringLiteral("?"));
+        if (risposta == MessageButton::Cancel)
+            return false;
+        if (risposta == MessageButton::Yes && Salva(p, false) != EsitoSalvataggio::Salvato)
+            return false; // nothing is lost: the window stays with its folder
+    }
+    rimuovi(p);
+    return true;
+}
+
+void AppController::rimuovi(Pratica &p)
+{
+    auto it = std::find_if(pratiche_.begin(), pratiche_.end(), [&](const auto &q) { return q.get() == &p; });
+    if (it == pratiche_.end())
+        return;
+    std::unique_ptr<Pratica> tenuta = std::move(*it);
+    pratiche_.erase(it);
+    if (attiva_ == &p)
+        attiva_ = pratiche_.empty() ? nullptr : pratiche_.back().get();
+    Q_EMIT praticaChiusa(&p);
+    EliminaCartella(p.cArchivioPath);
+}
+
+bool AppController::ChiudiTutte()
+{
+    while (!pratiche_.empty()) {
+        Pratica &ultima = *pratiche_.back();
+        setPraticaAttiva(&ultima);
+        if (!Chiudi(ultima))
+            return false;
+    }
+    return true;
+}
+
+bool AppController::Esci()
+{
+    if (pratiche_.empty())
+        return true;
+    if (attiva_)
+        Chiudi(*attiva_);
+    return false;
+}
+
+// --- commands ---------------------------------------------------------------------------------------
+
+void AppController::InstradaComando(const QString &voce, const QString &descrizione)
+{
+    const bool testoBase = descrizione.toUpper().endsWith(QLatin1String(".RTF"));
+    if (!attiva_) {
+        if (voce == QLatin1String("Locatore"))
+            ApriFileAssociato(conDocumentazione("Documentazione da richiedere locatore.pdf"));
+        else if (voce == QLatin1String("Promittente conduttore"))
+            ApriFileAssociato(conDocumentazione("Documentazione da richiedere conduttore.pdf"));
+        return;
+    }
+    if (testoBase) {
+        EseguiComandoPratica(*attiva_, 25, descrizione);
+        return;
+    }
+    if (const int codice = CodiceComando(voce))
+        EseguiComandoPratica(*attiva_, codice, QString());
+}
+
+StatoVoci AppController::Abilitazioni(const ContestoEditor &contesto) const
+{
+    StatoVoci s;
+    if (!attiva_)
+        return s;
+    s.modifica = s.operazioni = s.stampe = true;
+    s.salva = s.salvaConNome = s.chiudi = s.annulla = true;
+    s.copia = s.incolla = true;
+    s.taglia = contesto.focusSuTesto;
+    s.elenchi = !contesto.paginaSenzaElenchi;
+    ClientDataSet &dati = attiva_->ClientDataSetDATI;
+    if (dati.active() && dati.hasField(QStringLiteral("TIPOCONTRATTO")))
+        s.registrazioneTelematica =
+            dati.value("TIPOCONTRATTO").toString() != QLatin1String("COMODATO D'USO GRATUITO");
+    return s;
+}
+
+bool AppController::PuoAvviareScadenziario() const
+{
+    if (pratiche_.empty())
+        return true;
+    MostraInformazione(QStringLiteral("Per avviare lo scadenziario è necessario chiudere tutte le pratiche"));
+    return false;
+}
+
+bool AppController::SuggerimentoDaMostrare(const QString &hint)
+{
+    for (const char *comando :
+         {"CALCOLACF", "TROVAPROVINCIA", "CALCOLAVALOREIMMOBILE", "TROVACAP", "TROVAPROVINCIACODICECOMUNE"})
+        if (hint.startsWith(QLatin1String(comando)))
+            return false;
+    return true;
+}
+
+void AppController::ApriDocumentoProgramma(const QString &nomeFile)
+{
+    ApriFileAssociato(PercorsoInCartella(cBinPath, nomeFile));
+}
+
+} // namespace qv

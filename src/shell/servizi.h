@@ -1,0 +1,76 @@
+#pragma once
+// What the shell asks of the subsystems that sit beside it: telematic filings, official
+// forms, contract documents and data imports. Each subsystem installs its implementation;
+// until it does, the placeholder below answers every call with "Funzione non ancora
+// disponibile in questa versione." and changes nothing.
+#include <QString>
+#include <QStringList>
+
+namespace qv
+{
+
+class Pratica;
+
+inline const QString kFunzioneNonDisponibile =
+    QStringLiteral("Funzione non ancora disponibile in questa versione.");
+
+class ServiziTelematici
+{
+public:
+    virtual ~ServiziTelematici() = default;
+    // Formal check before a print; true when the caller must stop.
+    virtual bool VerificaFormalePratica(Pratica &pratica);
+    // The receipts console; with no pratica it works for every intermediary.
+    virtual void ApriConsoleRicevute(Pratica *pratica);
+    // True when data of the RLI file were copied into the freshly created pratica.
+    virtual bool ApriImportazioneFileRLI(Pratica &pratica, const QString &fileRli);
+    virtual void ApriTabellaDelegati(Pratica *pratica, bool editorTabella, bool sceltaDelegato);
+    // The text viewer; returns what it holds when it closes.
+    virtual QString VisualizzaTesto(const QStringList &righe, const QString &testo, const QString &titolo,
+                                    bool passoFisso, const QString &cartellaPratica, bool modificabile);
+};
+
+class ServiziModulistica
+{
+public:
+    virtual ~ServiziModulistica() = default;
+    // 0 cancelled, 1 plain PDF, 2 editable PDF.
+    virtual int ChiediDatiAggiuntiviStampa(Pratica &pratica, int tipoModulo);
+    // Fills one official form (by its name, "F23", "69", "CDC", "CF", "CF2001", "DVL", "COS",
+    // "F24ELIDE", "F24") into the pratica's working folder.
+    virtual void CompilaModello(Pratica &pratica, const QString &modulo, bool modificabile, int quadroC = 0);
+    virtual void MostraStampaModelloRR(Pratica &pratica);
+};
+
+class ServiziDocumentiContratto
+{
+public:
+    virtual ~ServiziDocumentiContratto() = default;
+    // Output formats: 1 PDF, 2 RTF, 3 Word A3, 4 Open Office, 5 Word A4. Returns the PDF pages.
+    virtual int StampaContrattoLocazione(Pratica &pratica, int formato);
+    virtual void ApriComposizioneTestoBase(Pratica &pratica, const QString &testoBase);
+    // The chosen or created model file; empty when cancelled.
+    virtual QString SelezionaModelloContratto(Pratica *pratica, int preselezionato, bool nuovoContratto);
+    virtual void ModificaModelloContratto(const QString &modello);
+    virtual void ApriTabellaVariabili(Pratica *pratica);
+};
+
+class ServiziImportazione
+{
+public:
+    virtual ~ServiziImportazione() = default;
+    virtual bool ImportaImmobiliDaVisura(const QString &visuraPdf, Pratica *pratica, bool silenzioso);
+    virtual void ImportaDocumentoWurp(Pratica &pratica, const QString &documento);
+    virtual void CopiaDatiDaAltraPratica(Pratica &pratica);
+};
+
+// The services in force: the placeholders until a subsystem installs its own (not owned).
+struct Servizi {
+    ServiziTelematici *telematici;
+    ServiziModulistica *modulistica;
+    ServiziDocumentiContratto *documenti;
+    ServiziImportazione *importazione;
+};
+Servizi &servizi();
+
+} // namespace qv

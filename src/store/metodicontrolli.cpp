@@ -1,0 +1,81 @@
+#include "store/metodicontrolli.h"
+
+#include "platform/clientdataset.h"
+#include "platform/datasettablemodel.h"
+#include "store/messaggi.h"
+#include "store/numeri.h"
+
+namespace qv
+{
+
+bool IsCampoDecimale(const FieldDef &def)
+{
+    return def.type == FieldType::Real || def.type == FieldType::Bcd;
+}
+
+QString CampoNumericoGetText(const Value &v, const FieldDef &def, bool perVisualizzare)
+{
+    if (v.isNull())
+        return {};
+    if (def.type == FieldType::Bcd) {
+        const Fixed f = v.toFixed(def.scale > 0 ? def.scale : 2);
+        if (perVisualizzare)
+            return ImportoInEuro(f, f.scale, false);
+        return f.toString().replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    if (def.type == FieldType::Real) {
+        const double d = v.toDouble();
+        if (perVisualizzare)
+            return ImportoInEuro(d, 0, false);
+        return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    const int64_t n = v.toInt();
+    if (perVisualizzare)
+        return ImportoInEuro(Fixed::fromUnits(n, 0), 0, false);
+    return QString::number(n);
+}
+
+QString CampoMemoGetText(const QString &testo)
+{
+    return QString(testo).remove(QStringLiteral("\r\n"));
+}
+
+void SelezionaRigaFocalizzata(DataSetTableModel &griglia)
+{
+    griglia.clearSelection();
+    const int riga = griglia.focusedRow();
+    if (riga >= 0 && !griglia.isRowSelected(riga))
+        griglia.setRowSelected(riga, true);
+}
+
+void RotellaGriglia(DataSetTableModel &griglia, int delta)
+{
+    griglia.clearSelection();
+    const int riga = griglia.focusedRow();
+    if (riga >= 0)
+        griglia.setFocusedRow(delta > 0 ? std::max(0, riga - 1) : std::min(griglia.rowCount() - 1, riga + 1));
+    SelezionaRigaFocalizzata(griglia);
+}
+
+bool EliminaRigheSelezionate(ClientDataSet &ds, DataSetTableModel &griglia, const QString &domandaUna,
+                             const QString &domandaPiu)
+{
+    if (ds.isEmpty())
+        return false;
+    QList<Bookmark> righe = griglia.selectedBookmarks();
+    const QString domanda = righe.size() < 2 ? domandaUna : domandaPiu;
+    if (!domanda.isEmpty() && !ConfermaOkAnnulla(domanda, MessageButton::Cancel))
+        return false;
+    if (righe.isEmpty())
+        righe << ds.bookmark();
+    for (Bookmark b : righe) {
+        if (!ds.bookmarkValid(b))
+            continue;
+        ds.gotoBookmark(b);
+        ds.deleteRecord();
+    }
+    SelezionaRigaFocalizzata(griglia);
+    return true;
+}
+
+} // namespace qv

@@ -1,0 +1,45 @@
+#pragma once
+// The keyboard, wheel and edit-exit behaviour that every window gives its controls: Enter moves
+// to the next control, a full stop typed into a decimal field becomes the decimal comma, the
+// wheel over a grid or tree moves its focused row, and leaving an edit runs its hint command.
+// One stateless filter serves the whole program; windows attach it when they build controls.
+#include <QObject>
+
+class QAbstractItemView;
+class QWidget;
+
+namespace qv
+{
+
+class ClientDataSet;
+class ReferenceTables;
+
+class EventiControlli : public QObject
+{
+    Q_OBJECT
+public:
+    static EventiControlli &istanza();
+
+    // Enter and the decimal key for an edit, combo or spin box.
+    void collegaEdit(QWidget *edit);
+    // The decimal key rule for an editor bound to a real or fixed-decimal field.
+    static void segnaCampoDecimale(QWidget *edit, bool decimale);
+    // A hint command run when the edit is left (kept out of tooltips). With no dataset the
+    // edit is unbound ("TROVACAP;" then fills the edit itself from a named municipality combo).
+    void collegaSuggerimento(QWidget *edit, const QString &suggerimento, ClientDataSet *ds,
+                             ReferenceTables *tabelle);
+    // The wheel over a grid (data-bound when its model is a DataSetTableModel) or a tree.
+    void collegaGriglia(QAbstractItemView *vista);
+    void collegaAlbero(QAbstractItemView *albero);
+
+    // EditExit: runs the edit's hint command, if any.
+    static void EditExit(QWidget *edit);
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+
+private:
+    EventiControlli() = default;
+};
+
+} // namespace qv

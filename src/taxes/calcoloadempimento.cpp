@@ -1,0 +1,1075 @@
+#include "taxes/calcoloadempimento.h"
+
+#include "store/date.h"
+#include "store/messaggi.h"
+#include "store/numeri.h"
+#include "store/pratica.h"
+#include "store/tipiadempimento.h"
+#include "store/tipicontratto.h"
+#include "taxes/tassilegali.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace qv
+{
+
+namespace
+{
+
+using Tabella = ScritturaCampo::Tabella;
+
+// Amounts of the rules.
+constexpr double kMinimoImposta = 67;
+constexpr double kTassaFissa = 200;
+constexpr double kTassaFissaFino2013 = 168;
+constexpr double kBolloFoglio = 16;
+constexpr int kPagineFoglio = 4;
+constexpr double kDirittoPrimaPagina = 4.96; // shown as 3.72 + 1.24
+constexpr double kDirittoPagina = 0.62;
+constexpr double kAliquotaRisoluzione = 0.5;
+constexpr double kAliquotaGaranzia = 0.5;
+
+const QString kMensile = QStringLiteral("MENSILE");
+const QString kAnnuale = QStringLiteral("ANNUALE");
+const QString kComodato = QStringLiteral("COMODATO D'USO GRATUITO");
+
+QString N(double x)
+{
+    return FormattaImporto(Fixed::fromDouble(x, 2));
+}
+
+double W(double x)
+{
+    return Arrotonda(x, 0);
+}
+
+Value importo(double x)
+{
+    return Value(Fixed::fromDouble(x, 2));
+}
+
+// A date moved by whole years, or date(Y, M, D): 29 February in another year becomes the 28th.
+QDate dataAnno(int anno, int mese, int giorno)
+{
+    QDate d(anno, mese, giorno);
+    return d.isValid() ? d : QDate(anno, mese, giorno - 1);
+}
+
+// Renewal years of a contract type for the rent of a prorogation; 1 for the other types.
+int anniRinnovo(int indiceContratto)
+{
+    switch (indiceContratto) {
+    case 0:
+        return 4;
+    case 1:
+        return 2;
+    case 6:
+    case 7:
+        return 6;
+    default:
+        return 1;
+    }
+}
+
+bool normalmenteUguali(const Value &a, const Value &b)
+{
+    // An emptied text and a null are the same for the forms and the filings.
+    auto vuoto = [](const Value &v) { return v.isNull() || (v.isString() && v.toString().isEmpty()); };
+    if (vuoto(a) || vuoto(b))
+        return vuoto(a) && vuoto(b);
+    if (a.isFixed() || b.isFixed())
+        return a.toFixed(2) == b.toFixed(2);
+    return a == b;
+}
+
+class ErroreCalcolo
+{
+public:
+    explicit ErroreCalcolo(QString m) : messaggio(std::move(m)) {}
+    QString messaggio;
+};
+
+// One run of the computation: reads through the datasets, keeps its own writes in overlays so
+// that later stages see the values earlier ones worked out.
+class Calcolo
+{
+public:
+    Calcolo(Pratica &p, const OpzioniCalcolo &o)
+        : p_(p), o_(o), q_(o.interrogazioni), dati_(p.ClientDataSetDATI), cron_(p.ClientDataSetCRONOLOGIA)
+    {
+    }
+
+    std::vector<ScritturaCampo> esegui();
+
+private:
+    // --- reads and writes ---
+    Value d(const QString &campo) const
+    {
+        auto it = overlayDati_.find(campo);
+        return it != overlayDati_.end() ? *it : dati_.value(campo);
+    }
+    Value c(const QString &campo) const
+    {
+        auto it = overlayCron_.find(campo);
+        return it != overlayCron_.end() ? *it : cron_.value(campo);
+    }
+    double cf(const QString &campo) const { return c(campo).toDouble(); }
+    void setC(const QString &campo, const Value &v)
+    {
+        overlayCron_[campo] = v;
+        scrivi(Tabella::Cronologia, id_, campo, v);
+    }
+    void setD(const QString &campo, const Value &v)
+    {
+        overlayDati_[campo] = v;
+        scrivi(Tabella::Dati, 0, campo, v);
+    }
+    void scrivi(Tabella t, int64_t id, const QString &campo, const Value &v)
+    {
+        for (ScritturaCampo &s : scritture_)
+            if (s.tabella == t && s.idunico == id && s.campo == campo) {
+                s.valore = v;
+                return;
+            }
+        scritture_.push_back({t, id, campo, v});
+    }
+    std::unique_ptr<ClientDataSet> cloneCronologia()
+    {
+        auto cl = cron_.clone();
+        cl->setIndexFieldNames(QStringLiteral("DATAADEMPIMENTO;IDUNICO"));
+        return cl;
+    }
+
+    // --- stages ---
+    void quoteLocatori();
+    double aliquota();
+    void basiCanone();
+    void regolaFamiglia();
+    void bolloEDiritti();
+    void quotaCedolare();
+    void minimoRegistrazione();
+    void garanzia();
+    void esenzioneEOneriAggiuntivi();
+    void descrizioniCodici();
+    void periodoPrecedente();
+    void prossimaScadenza();
+
+    double sconto(double imposta, bool conEccezioni);
+    void testoSconto(double imposta, double sconto);
+    double canonePeriodicoAdempimento();
+    double canoneVigenteAdempimento();
+    void periodo(QDate &inizio, QDate &fine, int64_t id)
+    {
+        if (q_.PeriodoContrattualeAdempimento)
+            q_.PeriodoContrattualeAdempimento(inizio, fine, p_, id);
+    }
+    double canoneAdempimentoProroga();
+    void richiediDateContratto();
+
+    Pratica &p_;
+    const OpzioniCalcolo &o_;
+    const InterrogazioniCalcolo &q_;
+    ClientDataSet &dati_;
+    ClientDataSet &cron_;
+    QHash<QString, Value> overlayDati_, overlayCron_;
+    std::vector<ScritturaCampo> scritture_;
+
+    int64_t id_ = 0;
+    int k_ = -1;         // IndiceTipoAdempimento of the current record
+    int contratto_ = -1; // IndiceTipoContratto
+    int numeroAdempimenti_ = 0;
+    bool iva_ = false;
+    QString rli_;
+    double rendita_ = 0, renditaOpzione_ = 0;
+    bool cedolare_ = false; // a lessor opts
+    double aliquota_ = 0;
+    int anni_ = 0;
+    QDate finePeriodo_;
+    double canoneAnnuo_ = 0, canoneTotale_ = 0;
+    double tassoLegale_ = 0;
+};
+
+void Calcolo::richiediDateContratto()
+{
+    if (!d(QStringLiteral("DALGIORNO")).toDate().isValid())
+        throw ErroreCalcolo(QStringLiteral("Impossibile calcolare le imposte: manca la data di inizio del "
+                                           "contratto (\"Dal giorno\")."));
+    if (!d(QStringLiteral("ALGIORNO")).toDate().isValid())
+        throw ErroreCalcolo(QStringLiteral("Impossibile calcolare le imposte: manca la data di fine del "
+                                           "contratto (\"Al giorno\")."));
+}
+
+std::vector<ScritturaCampo> Calcolo::esegui()
+{
+    const bool scadenzaCalcolata = d(QStringLiteral("NEXTSCADENZACALC")).toBool();
+    if (cron_.isEmpty()) {
+        if (scadenzaCalcolata) {
+            setD(QStringLiteral("NEXTSCADENZADATE"), Value());
+            setD(QStringLiteral("NEXTSCADENZADESC"), Value());
+        }
+        return scritture_;
+    }
+    id_ = c(QStringLiteral("IDUNICO")).toInt();
+    k_ = IndiceTipoAdempimento(c(QStringLiteral("TIPOADEMPIMENTO")).toString());
+    contratto_ = IndiceTipoContratto(d(QStringLiteral("TIPOCONTRATTO")).toString());
+    numeroAdempimenti_ = cron_.recordCount();
+    iva_ = d(QStringLiteral("SOGGETTOIVA")).toBool();
+    rli_ = q_.CodiceTipologiaRLI ? q_.CodiceTipologiaRLI(p_) : QString();
+    cedolare_ = !o_.sospendiCedolare && q_.EsisteLocatoreConCedolare && q_.EsisteLocatoreConCedolare(p_);
+
+    quoteLocatori();
+    aliquota_ = aliquota();
+    basiCanone();
+    tassoLegale_ = o_.tassi ? o_.tassi->tasso(c(QStringLiteral("DATAADEMPIMENTO")).toDate()) : 0;
+    regolaFamiglia();
+    bolloEDiritti();
+    quotaCedolare();
+    minimoRegistrazione();
+    garanzia();
+    esenzioneEOneriAggiuntivi();
+    descrizioniCodici();
+    periodoPrecedente();
+    if (scadenzaCalcolata)
+        prossimaScadenza();
+
+    // Only what changes is written back, so that showing a page leaves an unchanged pratica unmodified.
+    std::vector<ScritturaCampo> diverse;
+    for (const ScritturaCampo &s : scritture_) {
+        Value attuale;
+        if (s.tabella == Tabella::Dati)
+            attuale = dati_.value(s.campo);
+        else if (s.tabella == Tabella::Cronologia)
+            attuale = cron_.value(s.campo);
+        else {
+            ClientDataSet &ds =
+                s.tabella == Tabella::Soggetti ? p_.ClientDataSetSOGGETTI : p_.ClientDataSetIMMOBILI;
+            attuale = ds.lookup(QStringLiteral("IDUNICO"), {Value(s.idunico)}, s.campo);
+        }
+        if (!normalmenteUguali(attuale, s.valore))
+            diverse.push_back(s);
+    }
+    return diverse;
+}
+
+// Lessors without a percentage get an equal share; properties get a share list when they have
+// none or when it names a party that is no longer a lessor; then the cadastral income is summed.
+void Calcolo::quoteLocatori()
+{
+    struct Locatore {
+        int64_t id;
+        QString percentuale;
+        bool opzione;
+    };
+    std::vector<Locatore> locatori;
+    {
+        auto sogg = p_.ClientDataSetSOGGETTI.clone(true);
+        sogg->cancelRange();
+        sogg->clearFilter();
+        std::vector<std::pair<int64_t, std::pair<double, bool>>> righe;
+        for (sogg->first(); !sogg->eof(); sogg->next())
+            if (sogg->value(QStringLiteral("TIPO")).toInt() == 1)
+                righe.push_back({sogg->value(QStringLiteral("IDUNICO")).toInt(),
+                                 {sogg->value(QStringLiteral("PERCPOSSESSO")).toDouble(),
+                                  sogg->value(QStringLiteral("OPZIONECEDOLARE")).toBool()}});
+        for (const auto &[id, r] : righe) {
+            double perc = r.first;
+            if (perc == 0) {
+                const Fixed parte = Fixed::fromDouble(100.0 / double(righe.size()), 2);
+                scrivi(Tabella::Soggetti, id, QStringLiteral("PERCPOSSESSO"), Value(parte));
+                perc = parte.toDouble();
+            }
+            locatori.push_back({id, NumeroOVuoto(perc), r.second && !o_.sospendiCedolare});
+        }
+    }
+    if (locatori.empty())
+        return;
+
+    auto imm = p_.ClientDataSetIMMOBILI.clone(true);
+    imm->cancelRange();
+    imm->clearFilter();
+    for (imm->first(); !imm->eof(); imm->next()) {
+        const int64_t id = imm->value(QStringLiteral("IDUNICO")).toInt();
+        QString quote = imm->value(QStringLiteral("QUOTE")).toString();
+        for (const QString &riga : quote.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QString idTesto = riga.section(QLatin1Char('\t'), 0, 0);
+            if (std::none_of(locatori.begin(), locatori.end(),
+                             [&](const Locatore &l) { return QString::number(l.id) == idTesto; })) {
+                quote.clear();
+                break;
+            }
+        }
+        if (quote.isEmpty()) {
+            QStringList righe;
+            for (const Locatore &l : locatori)
+                righe << QString::number(l.id) + QLatin1Char('\t') + l.percentuale;
+            quote = righe.join(QStringLiteral("\r\n"));
+            scrivi(Tabella::Immobili, id, QStringLiteral("QUOTE"), Value(quote));
+            if (q_.FormattaQuotePossesso)
+                scrivi(Tabella::Immobili, id, QStringLiteral("QUOTETESTO"),
+                       Value(q_.FormattaQuotePossesso(p_, quote)));
+        }
+        const double rendita = imm->value(QStringLiteral("RENDITA")).toDouble();
+        const bool opzioneImmobile =
+            !o_.sospendiCedolare && imm->value(QStringLiteral("OPZIONECEDOLARE")).toBool();
+        for (const Locatore &l : locatori) {
+            const double quota = q_.GiveMeQuotaImmobile ? q_.GiveMeQuotaImmobile(quote, l.id) : 0;
+            if (quota <= 0)
+                continue;
+            rendita_ += rendita * quota / 100;
+            if (opzioneImmobile && l.opzione)
+                renditaOpzione_ += rendita * quota / 100;
+        }
+    }
+}
+
+double Calcolo::aliquota()
+{
+    const bool tensione = d(QStringLiteral("COMUNETENSIONE")).toBool();
+    switch (contratto_) {
+    case 0:
+    case 2:
+    case 4:
+    case 6:
+        return iva_ ? 0 : 2;
+    case 1:
+    case 3:
+        return iva_ ? 0 : tensione ? 1.4 : 2;
+    case 5:
+    case 10:
+        return 2;
+    case 7:
+        return iva_ || (q_.EsisteLocatoreConPIva && q_.EsisteLocatoreConPIva(p_)) ? 1 : 2;
+    case 8:
+        return 0.5;
+    default:
+        return 0;
+    }
+}
+
+void Calcolo::basiCanone()
+{
+    const QDate dal = d(QStringLiteral("DALGIORNO")).toDate(), al = d(QStringLiteral("ALGIORNO")).toDate();
+    const QString tipoCanone = d(QStringLiteral("TIPOCANONE")).toString();
+    const double canone = d(QStringLiteral("CANONE")).toDouble();
+    const QDate fineProroga = c(QStringLiteral("DATAFINEPROROGA")).toDate();
+
+    // The rent bases of the rent families need the contract period; a yearly rent of a yearly
+    // payment is the only base that does without it.
+    const bool serveCanone = k_ >= 0 && k_ <= 5;
+    const bool annuoSenzaDate = tipoCanone == kAnnuale && k_ != 0 && k_ != 3;
+    if (serveCanone && !annuoSenzaDate)
+        richiediDateContratto();
+
+    anni_ = dal.isValid() && al.isValid() ? AnniTraDate(dal, al) : 0;
+    if (k_ == 3) {
+        // A prorogation in one payment pays for its own years, not for those of the period it follows.
+        QDate fineSeguita = al;
+        int anniSeguiti = anni_;
+        if (numeroAdempimenti_ > 1) {
+            QDate inizio, fine;
+            periodo(inizio, fine, id_);
+            finePeriodo_ = fine;
+            if (fine.isValid())
+                fineSeguita = fine;
+            if (inizio.isValid() && fine.isValid())
+                anniSeguiti = AnniTraDate(inizio, fine);
+        }
+        if (fineProroga.isValid() && fineSeguita.isValid() && fineProroga > fineSeguita)
+            anni_ = AnniTraDate(fineSeguita.addDays(1), fineProroga);
+        else
+            anni_ = anniRinnovo(contratto_) > 1 ? anniRinnovo(contratto_) : anniSeguiti;
+    }
+
+    if (d(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("1") ||
+        d(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("3")) {
+        if ((k_ == 2 || k_ == 5) && c(QStringLiteral("AGGIORNAMENTOISTATPERC")).toInt() == 0) {
+            double annuo = 0, totale = 0;
+            int annualita = q_.AnnualitaCanoneVariabile
+                                ? q_.AnnualitaCanoneVariabile(p_, id_, k_ == 2, annuo, totale)
+                                : -1;
+            const Value memorizzata = c(QStringLiteral("ANNUALITACANONEVARIABILE"));
+            if (annualita < 0) {
+                if (!memorizzata.isNull() && memorizzata.toInt() >= 2) {
+                    canoneAnnuo_ = canoneTotale_ = 0;
+                    return;
+                }
+                if (o_.ScegliAnnualitaCanoneVariabile) {
+                    annualita = o_.ScegliAnnualitaCanoneVariabile(p_, id_, k_ == 2, annuo, totale);
+                    setC(QStringLiteral("ANNUALITACANONEVARIABILE"),
+                         annualita < 0 ? Value() : Value(annualita));
+                }
+                canoneAnnuo_ = annuo;
+                canoneTotale_ = totale;
+                return;
+            }
+            if (annuo != 0) {
+                canoneAnnuo_ = annuo;
+                canoneTotale_ = totale;
+                return;
+            }
+        }
+    }
+
+    if (tipoCanone == kAnnuale) {
+        canoneTotale_ = canone * anni_;
+        canoneAnnuo_ = canone;
+    } else if (tipoCanone == kMensile) {
+        int mesi = dal.isValid() && al.isValid() ? MesiTraDate(dal, al) : 0;
+        if (k_ == 3)
+            mesi = fineProroga.isValid()
+                       ? MesiTraDate(finePeriodo_.isValid() ? finePeriodo_ : al, fineProroga)
+                       : anni_ * 12;
+        canoneTotale_ = canone * mesi;
+        canoneAnnuo_ = canone * 12;
+    } else {
+        canoneTotale_ = canone;
+        canoneAnnuo_ = anni_ < 1 ? canoneTotale_ : canoneTotale_ / anni_;
+    }
+}
+
+double Calcolo::sconto(double imposta, bool conEccezioni)
+{
+    if (conEccezioni) {
+        const QString tipo = d(QStringLiteral("TIPOCONTRATTO")).toString();
+        if (!o_.concediSconto || contratto_ == 8 || tipo.contains(QStringLiteral("AFFITTO DI TERRENI")) ||
+            anni_ <= 1)
+            return 0;
+    }
+    return tassoLegale_ * 0.5 * anni_ * imposta / 100;
+}
+
+void Calcolo::testoSconto(double imposta, double sconto)
+{
+    if (sconto <= 0)
+        setC(QStringLiteral("DESCIMPORTOTRIBUTO1SCONTO"), Value());
+    else
+        setC(QStringLiteral("DESCIMPORTOTRIBUTO1SCONTO"),
+             QStringLiteral("€ ") + N(imposta) + QStringLiteral(" x (1/2 x ") + N(tassoLegale_) +
+                 QStringLiteral("%) x ") + QString::number(anni_) + QStringLiteral(" anni |") + N(sconto));
+}
+
+double Calcolo::canoneAdempimentoProroga()
+{
+    if (cedolare_)
+        return d(QStringLiteral("TIPOCANONE")).toString() == kMensile ? canoneAnnuo_ / 12 : canoneAnnuo_;
+    return canonePeriodicoAdempimento();
+}
+
+double Calcolo::canonePeriodicoAdempimento()
+{
+    const QString tipoCanone = d(QStringLiteral("TIPOCANONE")).toString();
+    const double imponibile = cf(QStringLiteral("IMPONIBILE"));
+    const double canone = cf(QStringLiteral("CANONEADEMPIMENTO"));
+    const QDate al = d(QStringLiteral("ALGIORNO")).toDate();
+    const QDate fineProroga = c(QStringLiteral("DATAFINEPROROGA")).toDate();
+    const bool prorogaUnica = k_ == 3;
+    QDate finePrecedente;
+    if (prorogaUnica && numeroAdempimenti_ > 1) {
+        QDate inizio;
+        periodo(inizio, finePrecedente, id_);
+    }
+    const QDate daFine = finePrecedente.isValid() ? finePrecedente : al;
+    auto mesi = [&] {
+        return daFine.isValid() && fineProroga.isValid() ? std::max(1, MesiTraDate(daFine, fineProroga)) : 12;
+    };
+    if (tipoCanone == kAnnuale) {
+        if (!prorogaUnica)
+            return imponibile;
+        int n = -1;
+        if (finePrecedente.isValid() && fineProroga.isValid() && fineProroga > finePrecedente)
+            n = AnniTraDate(finePrecedente, fineProroga);
+        else if (al.isValid() && fineProroga.isValid() && fineProroga > al)
+            n = AnniTraDate(al, fineProroga);
+        if (n == 0)
+            n = -1;
+        return n == -1 ? canone : imponibile / n;
+    }
+    if (tipoCanone == kMensile) {
+        const int m = mesi();
+        if (!prorogaUnica)
+            return m < 12 ? imponibile / m : imponibile / 12;
+        if (numeroAdempimenti_ > 1)
+            return imponibile / m;
+        int y = anniRinnovo(contratto_);
+        if (y == 1)
+            y = daFine.isValid() && fineProroga.isValid() ? AnniTraDate(daFine, fineProroga) : 1;
+        return imponibile / std::max(1, y) / 12; // a prorogation shorter than a year counts as one
+    }
+    return imponibile;
+}
+
+double Calcolo::canoneVigenteAdempimento()
+{
+    double risultato = d(QStringLiteral("CANONE")).toDouble();
+    if (numeroAdempimenti_ <= 1)
+        return risultato;
+    const QDate data = c(QStringLiteral("DATAADEMPIMENTO")).toDate();
+    auto cl = cloneCronologia();
+    for (cl->last(); !cl->bof() && cl->recordCount() > 0; cl->prior()) {
+        const QString tipo = cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString();
+        const int k = IndiceTipoAdempimento(tipo);
+        if (cl->value(QStringLiteral("IDUNICO")).toInt() == id_ || !((k >= 0 && k <= 5) || k == 12))
+            continue;
+        if (compareValues(cl->value(QStringLiteral("DATAADEMPIMENTO")), Value(data)) > 0)
+            continue;
+        return cl->value(QStringLiteral("CANONEADEMPIMENTO")).toDouble();
+    }
+    return risultato;
+}
+
+void Calcolo::regolaFamiglia()
+{
+    const QString kDesc1 = QStringLiteral("DESCIMPORTOTRIBUTO1");
+    const QString kSconto = QStringLiteral("DESCIMPORTOTRIBUTO1SCONTO");
+    const QString kImp = QStringLiteral("IMPONIBILE");
+    const QString kCod1 = QStringLiteral("CODICETRIBUTO1");
+    const QString kImporto1 = QStringLiteral("IMPORTOTRIBUTO1");
+    const QString kCanoneAd = QStringLiteral("CANONEADEMPIMENTO");
+    const bool comodato = contratto_ == 9;
+    const bool abitativoIva = contratto_ >= 0 && contratto_ <= 3 && iva_;
+    const QString formula = QStringLiteral("€ %1 x %2% |%3");
+    double imposta = 0;
+    auto importoFisso = [&](const QString &testo, double t) {
+        imposta = t;
+        setC(kDesc1, testo + N(t));
+    };
+    const QString tassaFissa = QStringLiteral("Tassa fissa |"),
+                  minimo = QStringLiteral("Minimo di imposta |");
+    // A loan for use registers for the fixed tax; its prorogations pay nothing.
+    auto regolaComodato = [&] {
+        if (!comodato)
+            return;
+        if (k_ == 3 || k_ == 4) {
+            imposta = 0;
+            setC(kDesc1, Value());
+        } else {
+            const QDate reg = d(QStringLiteral("DATAREGISTRAZIONE")).toDate();
+            importoFisso(tassaFissa,
+                         reg.isValid() && reg <= QDate(2013, 12, 31) ? kTassaFissaFino2013 : kTassaFissa);
+            setC(kCod1, QStringLiteral("109T"));
+        }
+    };
+    switch (k_) {
+    case 0:
+    case 3: {
+        if (k_ == 0 || cf(kImp) == 0)
+            setC(kImp, importo(canoneTotale_));
+        const double imp = cf(kImp);
+        imposta = imp * aliquota_ / 100;
+        const double sc = sconto(imposta, true);
+        setC(kCod1, CodiceTributoAdempimento(k_, {}));
+        setC(kDesc1, formula.arg(N(imp), N(aliquota_), N(W(imposta))));
+        testoSconto(imposta, sc);
+        imposta -= sc;
+        if (k_ == 3 && imposta < kMinimoImposta)
+            imposta = kMinimoImposta;
+        regolaComodato();
+        // Residential leases subject to VAT pay the fixed tax whichever residential type they are.
+        if (d(QStringLiteral("IMPGIOVANILE")).toBool() || abitativoIva || contratto_ == 11)
+            importoFisso(tassaFissa, kMinimoImposta);
+        setC(kImporto1, importo(W(imposta)));
+        setC(kCanoneAd,
+             importo(k_ == 0 ? d(QStringLiteral("CANONE")).toDouble() : canoneAdempimentoProroga()));
+        break;
+    }
+    case 1:
+    case 4: {
+        if (k_ == 1 || cf(kImp) == 0)
+            setC(kImp, importo(canoneAnnuo_));
+        const double imp = cf(kImp);
+        imposta = imp * aliquota_ / 100;
+        setC(kCod1, CodiceTributoAdempimento(k_, {}));
+        setC(kDesc1, formula.arg(N(imp), N(aliquota_), N(imposta)));
+        setC(kSconto, Value());
+        if (k_ == 4 && imposta < kMinimoImposta)
+            importoFisso(minimo, kMinimoImposta);
+        regolaComodato();
+        if (abitativoIva)
+            importoFisso(tassaFissa, kMinimoImposta);
+        setC(kImporto1, importo(W(imposta)));
+        setC(kCanoneAd,
+             importo(k_ == 1 ? d(QStringLiteral("CANONE")).toDouble() : canoneAdempimentoProroga()));
+        break;
+    }
+    case 2:
+    case 5: {
+        const QString casi = d(QStringLiteral("RLICASIPARTICOLARI")).toString();
+        const bool variabili = (casi == QLatin1String("1") || casi == QLatin1String("3")) &&
+                               c(QStringLiteral("AGGIORNAMENTOISTATPERC")).toInt() == 0;
+        if (cf(kImp) == 0 || variabili) {
+            const double canoneAd = cf(kCanoneAd);
+            if (canoneAd != 0 && d(QStringLiteral("TIPOCANONE")).toString() == kMensile && !variabili)
+                setC(kImp, importo(canoneAd * 12));
+            else
+                setC(kImp, importo(canoneAnnuo_));
+        }
+        const double imp = cf(kImp);
+        imposta = imp * aliquota_ / 100;
+        setC(kCod1, CodiceTributoAdempimento(k_, {}));
+        setC(kDesc1, comodato ? Value() : Value(formula.arg(N(imp), N(aliquota_), N(imposta))));
+        setC(kSconto, Value());
+        if (abitativoIva)
+            importoFisso(tassaFissa, kMinimoImposta);
+        setC(kImporto1, importo(W(imposta)));
+        setC(kCanoneAd, importo(canoneAdempimentoProroga()));
+        break;
+    }
+    case 6:
+    case 7:
+        if (k_ == 6) {
+            importoFisso(minimo, kMinimoImposta);
+            setC(kImp, importo(0));
+        } else
+            imposta = cf(kImp) * aliquota_ / 100;
+        setC(kSconto, Value());
+        setC(kCod1, CodiceTributoAdempimento(k_, {}));
+        imposta = std::max(imposta, kMinimoImposta);
+        setC(kImporto1, importo(c(QStringLiteral("SUBENTROLEGGE")).toBool() ? 0 : W(imposta)));
+        setC(kCanoneAd, importo(0));
+        break;
+    case 8:
+    case 11:
+        if (k_ == 8) {
+            setC(kImp, importo(0));
+            importoFisso(minimo, kMinimoImposta);
+        } else {
+            const double imp = cf(kImp);
+            imposta = imp * kAliquotaRisoluzione / 100;
+            setC(kDesc1, formula.arg(N(imp), N(kAliquotaRisoluzione), N(imposta)));
+        }
+        if (imposta < kMinimoImposta)
+            importoFisso(minimo, kMinimoImposta);
+        setC(kSconto, Value());
+        setC(kCod1, CodiceTributoAdempimento(k_, {}));
+        setC(kImporto1, importo(W(imposta)));
+        setC(kCanoneAd, importo(0));
+        break;
+    case 10:
+        setC(kImp, importo(0));
+        break;
+    case 12: {
+        if (cf(QStringLiteral("CANONEPRECEDENTE")) == 0) {
+            const double precedente = canoneVigenteAdempimento();
+            setC(QStringLiteral("CANONEPRECEDENTE"), importo(precedente));
+            if (cf(kCanoneAd) == 0)
+                setC(kCanoneAd, importo(precedente));
+            const bool mensile = d(QStringLiteral("TIPOCANONE")).toString() == kMensile;
+            setC(kImp, importo(mensile ? precedente * 12 : precedente));
+            setC(QStringLiteral("IMPONIBILEPRECEDENTE"), c(kImp));
+        }
+        const bool aumento = cf(QStringLiteral("CANONEPRECEDENTE")) < cf(kCanoneAd);
+        const bool terreni = rli_.startsWith(QLatin1Char('T'));
+        if (!aumento)
+            imposta = terreni ? kMinimoImposta : 0;
+        else if (rli_ == QLatin1String("L3") || rli_ == QLatin1String("T2") || rli_ == QLatin1String("T4"))
+            imposta = kMinimoImposta;
+        else
+            imposta = cf(kImp) * aliquota_ / 100;
+        setC(kImporto1, importo(W(imposta)));
+        break;
+    }
+    default: // 9 and texts outside the list: no rule of their own
+        break;
+    }
+}
+
+void Calcolo::bolloEDiritti()
+{
+    const QString kBollo = QStringLiteral("IMPOSTABOLLO");
+    const QString kCod2 = QStringLiteral("CODICETRIBUTO2");
+    const QString kImporto2 = QStringLiteral("IMPORTOTRIBUTO2");
+    if (k_ != 0 && k_ != 1 && k_ != 12) {
+        setC(kBollo, importo(0));
+        setC(kCod2, Value());
+        setC(kImporto2, importo(0));
+        return;
+    }
+    double bollo = 0;
+    auto fogliDi = [](int64_t pagine) {
+        return pagine / kPagineFoglio + (pagine % kPagineFoglio > 0 ? 1 : 0);
+    };
+    auto testoFogli = [](int64_t fogli) {
+        return QString::number(fogli) + (fogli == 1 ? QStringLiteral(" foglio ") : QStringLiteral(" fogli "));
+    };
+    if (!d(QStringLiteral("ESENTEBOLLO")).toBool()) {
+        if (k_ == 12) {
+            if (cf(QStringLiteral("CANONEPRECEDENTE")) < cf(QStringLiteral("CANONEADEMPIMENTO"))) {
+                const int64_t fogli =
+                    std::max<int64_t>(1, fogliDi(c(QStringLiteral("NUMEROPAGINERINEGOZIAZIONE")).toInt()));
+                const int64_t copie = c(QStringLiteral("NUMEROCOPIERINEGOZIAZIONE")).toInt();
+                bollo = double(copie * fogli) * kBolloFoglio;
+                setC(QStringLiteral("DESCIMPORTOBOLLO"),
+                     testoFogli(fogli) + QStringLiteral("x € 16,00 x ") + QString::number(copie) +
+                         QStringLiteral(" copie dell'atto di rinegoziazione"));
+            }
+        } else {
+            const int64_t fogli = fogliDi(d(QStringLiteral("NUMEROPAGINECONTRATTO")).toInt());
+            const int64_t copie = d(QStringLiteral("NUMEROCOPIECONTRATTO")).toInt();
+            bollo = double(copie * fogli) * kBolloFoglio;
+            setC(QStringLiteral("DESCIMPORTOBOLLO"), testoFogli(fogli) + QStringLiteral("x € 16,00 x ") +
+                                                         QString::number(copie) +
+                                                         QStringLiteral(" copie del contratto "));
+        }
+    }
+    const Value calc = c(QStringLiteral("CALCTRIBSPEC"));
+    if (calc.isNull() || calc.toBool()) {
+        const int64_t rilasciate = d(QStringLiteral("NUMEROCOPIERILASCIATE")).toInt();
+        if (rilasciate < 1) {
+            setC(kCod2, Value());
+            setC(kImporto2, importo(0));
+        } else {
+            const int64_t pagine = d(QStringLiteral("NUMEROPAGINECONTRATTO")).toInt();
+            setC(kCod2, QStringLiteral("964T"));
+            setC(kImporto2, importo((double(pagine - 1) * kDirittoPagina + kDirittoPrimaPagina) *
+                                    double(rilasciate - 1)));
+            setC(QStringLiteral("DESCIMPORTOTRIBUTO2"),
+                 QStringLiteral("(€ 3,72 + € 1,24 + € 0,62 x ") + QString::number(pagine - 1) +
+                     QStringLiteral(") x n° ") + QString::number(rilasciate - 1) +
+                     (rilasciate == 2 ? QStringLiteral(" copia agg. rilasciata")
+                                      : QStringLiteral(" copie agg. rilasciate")));
+        }
+    } else
+        setC(QStringLiteral("DESCIMPORTOTRIBUTO2"), QStringLiteral("Valore inserito dall'utente"));
+    setC(kBollo, importo(bollo));
+}
+
+void Calcolo::quotaCedolare()
+{
+    const bool avvia = renditaOpzione_ > 0 || (rendita_ == 0 && renditaOpzione_ == 0 && cedolare_);
+    if (!avvia || k_ == 6 || k_ == 7 || contratto_ == 9)
+        return;
+    if (renditaOpzione_ == rendita_) {
+        setC(QStringLiteral("IMPONIBILE"), importo(0));
+        setC(QStringLiteral("CODICETRIBUTO1"), Value());
+        setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(0));
+        setC(QStringLiteral("IMPOSTABOLLO"), importo(0));
+        setC(QStringLiteral("DESCIMPORTOTRIBUTO1SCONTO"), Value());
+        return;
+    }
+    // A partial option scales the rent bases of the rent families only: terminations, take-overs,
+    // adjustments and renegotiations keep the amount of their own rule.
+    if (k_ < 0 || k_ > 5)
+        return;
+    const double quota = (rendita_ - renditaOpzione_) / rendita_;
+    if (k_ != 0 && k_ != 3) {
+        setC(QStringLiteral("IMPONIBILE"), importo(canoneAnnuo_ * quota));
+        setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(W(canoneAnnuo_ * aliquota_ / 100 * quota)));
+    } else {
+        setC(QStringLiteral("IMPONIBILE"), importo(canoneTotale_ * quota));
+        const double imposta = cf(QStringLiteral("IMPONIBILE")) * aliquota_ / 100;
+        const double sc = sconto(imposta, false);
+        testoSconto(imposta, sc);
+        setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(W(imposta - sc)));
+    }
+    if ((k_ == 3 || k_ == 4) && cf(QStringLiteral("IMPORTOTRIBUTO1")) < kMinimoImposta) {
+        setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(kMinimoImposta));
+        setC(QStringLiteral("DESCIMPORTOTRIBUTO1"),
+             QStringLiteral("Minimo di imposta |") + N(kMinimoImposta));
+    }
+}
+
+void Calcolo::minimoRegistrazione()
+{
+    if (k_ != 0 && k_ != 1)
+        return;
+    const double t = cf(QStringLiteral("IMPORTOTRIBUTO1"));
+    const bool minimo = (t > 0 && t < kMinimoImposta) ||
+                        (contratto_ == 6 && t == 0 && renditaOpzione_ != rendita_) ||
+                        (contratto_ == 4 && t == 0) || (contratto_ == 8 && t == 0);
+    if (!minimo)
+        return;
+    if (!d(QStringLiteral("DEPOSITOTERZI")).toBool())
+        setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(kMinimoImposta));
+    setC(QStringLiteral("DESCIMPORTOTRIBUTO1"), QStringLiteral("Minimo di imposta |") + N(kMinimoImposta));
+}
+
+void Calcolo::garanzia()
+{
+    if ((k_ != 0 && k_ != 1) || !d(QStringLiteral("DEPOSITOTERZI")).toBool())
+        return;
+    const double deposito = d(QStringLiteral("IMPORTODEPOSITO")).toDouble();
+    const double D = deposito * kAliquotaGaranzia / 100;
+    const double T = cf(QStringLiteral("IMPORTOTRIBUTO1"));
+    // With no cadastral income known yet the whole guarantee is taxed.
+    const double Dp =
+        rendita_ != 0 ? deposito * (rendita_ - renditaOpzione_) / rendita_ * kAliquotaGaranzia / 100 : D;
+    auto max200 = [](double x) { return x < kTassaFissa ? kTassaFissa : x; };
+    const QString tipo = d(QStringLiteral("TIPOGARANZIA")).toString();
+    const bool ivaGaranzia = d(QStringLiteral("GARANZIASOGGIVA")).toBool();
+    const bool totale = !o_.sospendiCedolare && q_.CedolareSeccaTotale && q_.CedolareSeccaTotale(p_);
+    const QString &r = rli_;
+    double risultato = T;
+    if (totale) {
+        if (tipo == QLatin1String("1"))
+            risultato = 0;
+        else if (tipo == QLatin1String("2"))
+            risultato = ivaGaranzia ? kTassaFissa : W(max200(D));
+    } else if ((r == QLatin1String("L1") || r == QLatin1String("L2") || r == QLatin1String("S1")) &&
+               cedolare_) {
+        if (tipo == QLatin1String("1"))
+            risultato = T + W(max200(Dp));
+        else if (tipo == QLatin1String("2"))
+            risultato = ivaGaranzia ? T + kTassaFissa : W(max200(T + Dp));
+    } else if (r == QLatin1String("L1") || r == QLatin1String("L2") || r == QLatin1String("S1") ||
+               r == QLatin1String("S2") || r == QLatin1String("T1") || r == QLatin1String("T3"))
+        risultato = ivaGaranzia ? T + kTassaFissa : W(max200(T + D));
+    else if (r == QLatin1String("T4"))
+        risultato = ivaGaranzia ? kTassaFissa + kMinimoImposta : W(max200(T + D));
+    else if (r == QLatin1String("L3") || r == QLatin1String("T2"))
+        risultato = ivaGaranzia ? kTassaFissa + kMinimoImposta : T + W(max200(D));
+    setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(risultato));
+}
+
+void Calcolo::esenzioneEOneriAggiuntivi()
+{
+    if (d(QStringLiteral("ESENTEIMPOSTE")).toBool()) {
+        setC(QStringLiteral("CODICETRIBUTO1"), Value());
+        setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(0));
+        setC(QStringLiteral("IMPOSTABOLLO"), importo(0));
+    }
+    // The fixed duties of a penalty clause and of a suspensive condition are due when the
+    // contract is registered, not on every later payment; adding them only to the amount this
+    // run worked out keeps a repeated computation from adding them again.
+    if (k_ != 0 && k_ != 1)
+        return;
+    if (d(QStringLiteral("CLAUSOLAPENALEVOLONTARIA")).toBool())
+        setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(cf(QStringLiteral("IMPORTOTRIBUTO1")) + kTassaFissa));
+    if (d(QStringLiteral("CONDIZIONESOSPENSIVA")).toBool()) {
+        setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(kTassaFissa));
+        setC(QStringLiteral("DESCIMPORTOTRIBUTO1"),
+             QStringLiteral("Condizione sospensiva |") + N(kTassaFissa));
+    }
+}
+
+void Calcolo::descrizioniCodici()
+{
+    static const QHash<QString, QString> descrizioni = {
+        {QStringLiteral("107T"), QStringLiteral("IMP. REG. LOCAZIONE FABBRICATI INTERO PERIODO")},
+        {QStringLiteral("108T"), QStringLiteral("IMPOSTA DI REGISTRO PER AFFITTO FONDI RUSTICI")},
+        {QStringLiteral("109T"), QStringLiteral("IMP. REG. PER ATTI, CONTRATTI VERBALI E DENUNCE")},
+        {QStringLiteral("110T"), QStringLiteral("IMP. REG. CESSIONI CONTRATTI DI LOCAZIONE ")},
+        {QStringLiteral("112T"), QStringLiteral("IMP. REG. LOCAZIONE FABB. ANNUALITÀ SUCCESSIVE")},
+        {QStringLiteral("113T"), QStringLiteral("IMP. REG. RISOLUZIONI CONTRATTI DI LOCAZIONE")},
+        {QStringLiteral("114T"), QStringLiteral("IMP. REG. PROROGHE CONTRATTI DI LOCAZIONE")},
+        {QStringLiteral("115T"), QStringLiteral("IMP. REG. LOCAZIONE FABBRICATI PRIMA ANNUALITÀ")},
+    };
+    auto it = descrizioni.find(c(QStringLiteral("CODICETRIBUTO1")).toString());
+    if (it != descrizioni.end())
+        setC(QStringLiteral("DESCRIZIONETRIBUTO1"), *it);
+    if (c(QStringLiteral("CODICETRIBUTO2")).toString() == QLatin1String("964T"))
+        setC(QStringLiteral("DESCRIZIONETRIBUTO2"),
+             QStringLiteral("DIRITTI PER COPIE RILASCIATE DALL'UFFICIO"));
+}
+
+void Calcolo::periodoPrecedente()
+{
+    if (k_ != 3 && k_ != 4 && k_ != 12)
+        return;
+    QDate dal = c(QStringLiteral("DALGIORNOPERIODOPREC")).toDate(),
+          al = c(QStringLiteral("ALGIORNOPERIODOPREC")).toDate();
+    if (dal.isValid() && al.isValid())
+        return;
+    QDate inizio, fine;
+    periodo(inizio, fine, id_);
+    if (!dal.isValid())
+        setC(QStringLiteral("DALGIORNOPERIODOPREC"), Value(inizio));
+    if (!al.isValid())
+        setC(QStringLiteral("ALGIORNOPERIODOPREC"), Value(fine));
+}
+
+void Calcolo::prossimaScadenza()
+{
+    const QString kData = QStringLiteral("NEXTSCADENZADATE"), kDesc = QStringLiteral("NEXTSCADENZADESC");
+    const QString proroga = QStringLiteral("PROROGA DEL CONTRATTO");
+    const QString annualita = QStringLiteral("VERSAMENTO ANNUALITÀ SUCCESSIVA");
+    const QString annualitaProroga = QStringLiteral("VERSAMENTO ANNUALITÀ SUCCESSIVA (PROROGA)");
+    auto imposta = [&](const QDate &data, const QString &testo) {
+        setD(kData, Value(data));
+        setD(kDesc, testo);
+    };
+
+    auto cl = cloneCronologia();
+    cl->last();
+    int k = IndiceTipoAdempimento(cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString());
+    if (k == 6 || k == 7 || k == 9 || k == 10) {
+        k = -1;
+        for (cl->prior(); !cl->bof(); cl->prior()) {
+            const QString t = cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString();
+            if (IsProroga(t) || IsStipula(t)) {
+                k = IndiceTipoAdempimento(t);
+                break;
+            }
+        }
+        if (k < 0 && cl->recordCount() > 0 && cl->recNo() == 1) {
+            const QString t = cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString();
+            if (IsProroga(t) || IsStipula(t))
+                k = IndiceTipoAdempimento(t);
+        }
+    }
+    const int64_t idRecord = cl->value(QStringLiteral("IDUNICO")).toInt();
+    const QDate scadenzaDovuta = cl->value(QStringLiteral("RAVVOPEDDISCA")).toDate();
+    const QDate fineProroga = cl->value(QStringLiteral("DATAFINEPROROGA")).toDate();
+    const QDate stipula = d(QStringLiteral("DATASTIPULA")).toDate();
+    const QDate dal = d(QStringLiteral("DALGIORNO")).toDate(), al = d(QStringLiteral("ALGIORNO")).toDate();
+    const int rinnovo = contratto_ == 0                        ? 4
+                        : contratto_ == 1                      ? 2
+                        : (contratto_ == 6 || contratto_ == 7) ? 6
+                                                               : 0;
+    auto tra = [&](const QDate &x, const QDate &a, const QDate &b) {
+        return x.isValid() && x >= a && x <= b;
+    };
+
+    switch (k) {
+    case 0:
+        if (stipula.isValid() && al.isValid())
+            imposta(al.addDays(30), proroga);
+        break;
+    case 1:
+        if (stipula.isValid())
+            imposta(stipula.addDays(30).addYears(1), annualita);
+        break;
+    case 2:
+        if (stipula.isValid() && dal.isValid() && al.isValid()) {
+            const QDate base = stipula.addDays(30);
+            const int Y = base.year(), M = base.month(), D = base.day();
+            const int n = AnniTraDate(dal, al);
+            for (int i = 0; i <= n - 2; ++i)
+                if (tra(scadenzaDovuta, dataAnno(Y + n - i - 2, M, D), dataAnno(Y + n - i - 1, M, D))) {
+                    if (i == 0)
+                        imposta(al.addDays(30), proroga);
+                    else
+                        imposta(dataAnno(Y + n - i, M, D), annualita);
+                }
+        }
+        break;
+    case 3:
+        if (al.isValid()) {
+            if (fineProroga.isValid())
+                imposta(fineProroga.addDays(30), proroga);
+            else
+                imposta(al.addDays(30).addYears(rinnovo > 0 ? rinnovo : std::max(anni_, 1)), proroga);
+        }
+        break;
+    case 4: {
+        cl->prior();
+        const bool precedenteProroga = cl->recordCount() > 1 && !cl->bof() &&
+                                       IsProroga(cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString());
+        if (precedenteProroga) {
+            QDate inizio, fine;
+            periodo(inizio, fine, idRecord);
+            if (fine.isValid())
+                imposta(fine.addDays(30).addYears(1), annualitaProroga);
+        } else if (al.isValid())
+            imposta(al.addDays(30).addYears(1), annualitaProroga);
+        break;
+    }
+    case 5: {
+        const int proroghe = q_.NumeroProroghe ? q_.NumeroProroghe(p_) : 0;
+        if (proroghe < 2) {
+            if (al.isValid() && rinnovo > 0) {
+                const QDate base = al.addDays(30);
+                const int Y = base.year(), M = base.month(), D = base.day(), r = rinnovo;
+                for (int i = 0; i <= r - 2; ++i)
+                    if (tra(scadenzaDovuta, dataAnno(Y + r - i - 2, M, D), dataAnno(Y + r - i - 1, M, D)))
+                        imposta(dataAnno(Y + r - i, M, D), i == 0 ? proroga : annualitaProroga);
+            }
+        } else {
+            QDate inizio, fine;
+            periodo(inizio, fine, idRecord);
+            if (inizio.isValid() && fine.isValid()) {
+                const int n = AnniTraDate(inizio, fine);
+                const QDate base = inizio.addDays(30);
+                const int Y = base.year(), M = base.month(), D = base.day();
+                for (int i = 0; i <= n - 2; ++i)
+                    if (tra(scadenzaDovuta, dataAnno(Y + n - i - 2, M, D),
+                            dataAnno(Y + n - i - 1, M, D).addDays(-1)))
+                        imposta(dataAnno(Y + n - i, M, D).addDays(-1), i == 0 ? proroga : annualitaProroga);
+            }
+        }
+        break;
+    }
+    case 12:
+        break;
+    default:
+        setD(kData, Value());
+        setD(kDesc, Value());
+        break;
+    }
+}
+
+} // namespace
+
+EsitoCalcolo CalcolaTributiAdempimento(Pratica &pratica, const OpzioniCalcolo &opzioni)
+{
+    EsitoCalcolo esito;
+    try {
+        Calcolo calcolo(pratica, opzioni);
+        esito.scritture = calcolo.esegui();
+    } catch (const ErroreCalcolo &e) {
+        esito.errore = e.messaggio;
+        esito.scritture.clear();
+    }
+    return esito;
+}
+
+void ApplicaScritture(Pratica &pratica, const std::vector<ScritturaCampo> &scritture)
+{
+    if (scritture.empty())
+        return;
+    ClientDataSet &dati = pratica.ClientDataSetDATI;
+    const bool datiInModifica = dati.state() == DataSetState::Edit;
+    {
+        RegoleSospese sospese(pratica);
+        Congelamento congelamento(pratica); // also posts the pending edits
+        for (auto &pk : pratica.pacchetti())
+            if (pk.ds->active())
+                pk.ds->checkBrowseMode();
+        for (const ScritturaCampo &s : scritture) {
+            if (s.tabella == Tabella::Dati) {
+                dati.edit();
+                dati.setValue(s.campo, s.valore);
+                continue;
+            }
+            ClientDataSet &ds = s.tabella == Tabella::Cronologia ? pratica.ClientDataSetCRONOLOGIA
+                                : s.tabella == Tabella::Soggetti ? pratica.ClientDataSetSOGGETTI
+                                                                 : pratica.ClientDataSetIMMOBILI;
+            auto cl = ds.clone();
+            if (!cl->locate(QStringLiteral("IDUNICO"), {Value(s.idunico)}))
+                continue; // the record was deleted meanwhile
+            cl->edit();
+            cl->setValue(s.campo, s.valore);
+            cl->post();
+        }
+        dati.checkBrowseMode();
+    }
+    if (datiInModifica && dati.active() && !dati.isEmpty())
+        dati.edit(); // the general data stay in edit, as the editor shows them
+}
+
+void InstallaCalcoloTributi(Pratica &pratica, OpzioniCalcolo opzioni)
+{
+    pratica.CalcolaAdempimento = [opzioni = std::move(opzioni)](Pratica &p) {
+        OpzioniCalcolo o = opzioni;
+        TassiLegali tassi;
+        if (!o.tassi) {
+            QString errore;
+            if (!tassi.carica(FileTassiLegali(), &errore)) {
+                MostraErrore(errore);
+                return;
+            }
+            o.tassi = &tassi;
+        }
+        const EsitoCalcolo esito = CalcolaTributiAdempimento(p, o);
+        if (!esito.errore.isEmpty()) {
+            MostraErrore(esito.errore);
+            return;
+        }
+        ApplicaScritture(p, esito.scritture);
+    };
+}
+
+} // namespace qv

@@ -1,0 +1,78 @@
+#pragma once
+// The tax computation of the current fulfilment of a pratica: taxable amount, registration
+// tax with its code and formula texts, stamp duty, copy fees, rent of the fulfilment,
+// previous-period dates and the pratica's next deadline.
+//
+// The computation reads the pratica and explicit options and returns the field writes it
+// worked out; it keeps no state and writes nothing itself. ApplicaScritture puts them into the
+// datasets under the rules' suspension guard.
+#include "platform/value.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace qv
+{
+
+class Pratica;
+class TassiLegali;
+
+struct ScritturaCampo {
+    enum class Tabella { Dati, Immobili, Soggetti, Cronologia };
+    Tabella tabella;
+    int64_t idunico; // the record's IDUNICO; 0 for the single DATI record
+    QString campo;
+    Value valore;
+    bool operator==(const ScritturaCampo &o) const
+    {
+        return tabella == o.tabella && idunico == o.idunico && campo == o.campo && valore == o.valore;
+    }
+};
+
+// The pratica queries and the property-share routines the computation asks.
+struct InterrogazioniCalcolo {
+    std::function<QString(Pratica &)> CodiceTipologiaRLI;
+    std::function<bool(Pratica &)> EsisteLocatoreConPIva;
+    std::function<bool(Pratica &)> EsisteLocatoreConCedolare;
+    std::function<bool(Pratica &)> CedolareSeccaTotale;
+    // Start and end of the contract period in force before the fulfilment; untouched when unknown.
+    std::function<void(QDate &inizio, QDate &fine, Pratica &, int64_t id)> PeriodoContrattualeAdempimento;
+    // Annuity 1..9 of a yearly fulfilment with its rent and the sum of the annuities; -1 when unknown.
+    std::function<int(Pratica &, int64_t id, bool stipula, double &canone, double &totale)>
+        AnnualitaCanoneVariabile;
+    std::function<int(Pratica &)> NumeroProroghe;
+    std::function<double(const QString &quote, int64_t idSoggetto)> GiveMeQuotaImmobile;
+    std::function<QString(Pratica &, const QString &quote)> FormattaQuotePossesso;
+};
+
+struct OpzioniCalcolo {
+    bool concediSconto = true;          // false from the late-payment computation: no whole-period discount
+    bool sospendiCedolare = false;      // compute as if no lessor and no property opted for the flat rate
+    const TassiLegali *tassi = nullptr; // legal rates; required
+    InterrogazioniCalcolo interrogazioni;
+    // Asked when a later yearly payment under variable rents has no first yearly payment to count
+    // from: the annuity chosen (-1: none) with its rent and the total of the annuities.
+    std::function<int(Pratica &, int64_t id, bool stipula, double &canone, double &totale)>
+        ScegliAnnualitaCanoneVariabile;
+};
+
+struct EsitoCalcolo {
+    std::vector<ScritturaCampo> scritture; // only values that differ from the stored ones
+    QString errore;                        // Italian; set when the computation stopped
+};
+
+// Computes the current CRONOLOGIA record of the pratica.
+EsitoCalcolo CalcolaTributiAdempimento(Pratica &pratica, const OpzioniCalcolo &opzioni);
+
+// Writes the values into the datasets under RegoleSospese, the editor frozen meanwhile.
+void ApplicaScritture(Pratica &pratica, const std::vector<ScritturaCampo> &scritture);
+
+// Installs the computation as Pratica::CalcolaAdempimento. Without opzioni.tassi the legal
+// rates are read from the program-data file at every run (so an edited file applies at once);
+// a failure is shown with MostraErrore and nothing is written.
+void InstallaCalcoloTributi(Pratica &pratica, OpzioniCalcolo opzioni);
+
+} // namespace qv

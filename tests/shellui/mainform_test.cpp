@@ -1,0 +1,192 @@
+#include "shell/ui/mainform.h"
+
+#include "programdata.h"
+#include "scripteduserinteraction.h"
+#include "shell/appcontroller.h"
+#include "shell/servizi.h"
+#include "store/pratica.h"
+#include "store/settaggi.h"
+#include "tempsettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace
+{
+
+QStringList testi(const QList<QAction *> &azioni)
+{
+    QStringList out;
+    for (QAction *a : azioni)
+        if (!a->isSeparator())
+            out << a->text();
+    return out;
+}
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(installazione.ok()) << installazione.errore().toStdString();
+        QFile f(cTestiPath + "/Lettera di benvenuto.rtf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 Benvenuto}");
+        f.close();
+        ASSERT_TRUE(app.Avvia()) << user.texts().join("|").toStdString();
+        w.resize(1000, 700);
+        w.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        for (Pratica *p : app.pratiche())
+            p->setPraticaModificata(false);
+        w.close();
+        QApplication::processEvents();
+    }
+    // Triggers an entry as a click would and lets queued closes run.
+    void clic(const QString &caption)
+    {
+        QAction *a = w.azione(caption);
+        ASSERT_NE(a, nullptr) << caption.toStdString();
+        a->trigger();
+        QApplication::processEvents();
+    }
+
+    TempSettings settings;
+    ProgramData installazione{settings.root(), false};
+    ScriptedUserInteraction user;
+    AppController app;
+    TMainForm w{app};
+};
+
+TEST_F(MainWindow, FreshStartShowsTheMenusAndDisablesThePraticaEntries)
+{
+    EXPECT_EQ(w.windowTitle(), "Qualtavo");
+    EXPECT_TRUE(QFile::exists(cSystemPath + "/VARIABILI.CDS")) << "created for the new pratiche";
+    EXPECT_EQ(testi(w.menuBar()->actions()),
+              (QStringList{"&File", "&Modifica", "Operazioni", "&Stampe", "Strumenti", "Fi&nestra", "&?"}));
+    QStringList tipi;
+    for (const VoceNuovaPratica &v : AppController::VociNuovaPratica())
+        tipi << QString::fromUtf8(v.caption);
+    EXPECT_EQ(testi(w.menu("Nuova pratica")->actions()), tipi);
+    EXPECT_EQ(testi(w.menu("Composizione Documenti integrativi")->actions()),
+              QStringList{"Lettera di benvenuto"});
+    EXPECT_EQ(testi(w.menu("Modifica testi base")->actions()),
+              (QStringList{"Lettera di benvenuto", "Crea nuovo testo base ..."}));
+    EXPECT_EQ(testi(w.menu("Modifica contratti")->actions()), QStringList{"Crea nuovo contratto ..."});
+
+    for (const char *spenta : {"&Salva", "Salva con &nome ...", "&Chiudi pratica", "&Copia", "Appendi",
+                               "Sposta giù", "Registrazione telematica del contratto .."})
+        EXPECT_FALSE(w.azione(spenta)->isEnabled()) << spenta;
+    EXPECT_FALSE(w.menu("&Stampe")->menuAction()->isEnabled());
+    EXPECT_TRUE(w.menu("Strumenti")->menuAction()->isEnabled());
+    EXPECT_FALSE(w.azione("Annulla")->isVisible());
+    EXPECT_EQ(w.azione("&Salva")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(w.azione("&Salva")->statusTip(), "Salva");
+    EXPECT_EQ(w.azione("&Apri pratica ...")->statusTip(), "Apri pratica");
+    EXPECT_FALSE(w.cxProgressBar1()->isVisible());
+
+    // Entries whose subsystem is not there yet say so.
+    clic("Scadenziario pratiche ...");
+    EXPECT_EQ(user.texts(), QStringList{kFunzioneNonDisponibile});
+}
+
+TEST_F(MainWindow, PraticheOpenAsChildWindowsAndFollowTheEnabling)
+{
+    w.menu("Nuova pratica")->actions().first()->trigger();
+    w.azione("Comodato d'uso gratuito")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(w.mdiArea()->subWindowList()[0]->windowTitle(), "Nuova pratica");
+    EXPECT_EQ(w.mdiArea()->subWindowList()[1]->windowTitle(), "Nuova pratica (1)");
+    EXPECT_EQ(app.praticaAttiva(), app.pratiche().back());
+    EXPECT_TRUE(w.azione("&Salva")->isEnabled());
+    EXPECT_TRUE(w.menu("&Stampe")->menuAction()->isEnabled());
+    EXPECT_TRUE(w.azione("Appendi")->isEnabled());
+
+    // The window list names both and follows the active one.
+    QMenu *aperte = w.menu("Windows aperte");
+    Q_EMIT aperte->aboutToShow();
+    ASSERT_EQ(testi(aperte->actions()), (QStringList{"Nuova pratica", "Nuova pratica (1)"}));
+    EXPECT_TRUE(aperte->actions()[1]->isChecked());
+    aperte->actions()[0]->trigger();
+    EXPECT_EQ(app.praticaAttiva(), app.pratiche().front());
+
+    clic("Finestre affiancate verticalmente");
+    const auto finestre = w.mdiArea()->subWindowList();
+    EXPECT_EQ(finestre[0]->geometry().top(), finestre[1]->geometry().top());
+    EXPECT_LT(finestre[0]->geometry().right(), finestre[1]->geometry().left() + 1);
+    clic("Finestre affiancate orizzontalmente");
+    EXPECT_EQ(finestre[0]->geometry().left(), finestre[1]->geometry().left());
+    EXPECT_LT(finestre[0]->geometry().bottom(), finestre[1]->geometry().top() + 1);
+
+    if (const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + "/mainform.png");
+
+    // "&Esci" closes only the active pratica; the comodato left disables the telematic registration.
+    clic("&Esci");
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(w.mdiArea()->subWindowList()[0]->windowTitle(), "Nuova pratica (1)");
+    EXPECT_EQ(app.nMdiChilds(), 1);
+    EXPECT_FALSE(w.azione("Registrazione telematica del contratto ..")->isEnabled()) << "a comodato";
+    clic("&Chiudi pratica");
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(w.azione("&Salva")->isEnabled());
+    EXPECT_TRUE(QDir(cTempPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(MainWindow, ClosingWithAModifiedPraticaCanBeCancelled)
+{
+    w.menu("Nuova pratica")->actions().first()->trigger();
+    app.praticaAttiva()->setPraticaModificata(true);
+    user.answers.push_back(MessageButton::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(app.nMdiChilds(), 1);
+    EXPECT_TRUE(w.isVisible());
+
+    // Closing the child from its own frame asks the same question.
+    user.answers.push_back(MessageButton::Cancel);
+    w.mdiArea()->subWindowList()[0]->close();
+    QApplication::processEvents();
+    EXPECT_EQ(app.nMdiChilds(), 1);
+    EXPECT_EQ(user.messages.back().text, "Salvare le modifiche a Nuova pratica?");
+    user.answers.push_back(MessageButton::No);
+    w.mdiArea()->subWindowList()[0]->close();
+    QApplication::processEvents();
+    EXPECT_EQ(app.nMdiChilds(), 0);
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindow, RecentFilesAndHints)
+{
+    app.AggiungiFileRecente(cDataPath + "/Rossi & figli.Q7V");
+    const QStringList file = testi(w.menu("&File")->actions());
+    EXPECT_EQ(file.last(), "&1 " + cDataPath + "/Rossi && figli.Q7V");
+    w.menu("&File")->actions().last()->trigger();
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_TRUE(user.messages[0].text.startsWith("Impossibile aprire il documento "));
+    EXPECT_NE(testi(w.menu("&File")->actions()).last(), file.last()) << "the missing document left the list";
+
+    QStatusTipEvent normale("Salva");
+    QApplication::sendEvent(&w, &normale);
+    EXPECT_EQ(w.statusBar()->currentMessage(), "Salva");
+    QStatusTipEvent comando("TROVACAP;LSEDELEG;CAPSEDELEG");
+    QApplication::sendEvent(&w, &comando);
+    EXPECT_EQ(w.statusBar()->currentMessage(), "Salva");
+}
+
+} // namespace

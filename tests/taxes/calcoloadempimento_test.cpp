@@ -1,0 +1,849 @@
+#include "praticaprova.h"
+
+#include "scripteduserinteraction.h"
+#include "store/settaggi.h"
+#include "store/tipiadempimento.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace
+{
+
+QString K(int indice)
+{
+    return TestoTipoAdempimento(indice);
+}
+
+Value F(double x)
+{
+    return Value(Fixed::fromDouble(x));
+}
+
+// One fulfilment of the given kind dated in 2019 on the default 4-year lease.
+Campi adempimento(int indice, Campi altri = {})
+{
+    altri.emplace("TIPOADEMPIMENTO", K(indice));
+    altri.emplace("DATAADEMPIMENTO", QDate(2019, 1, 10));
+    return altri;
+}
+
+struct Atteso {
+    double imponibile;
+    double imposta;
+    const char *codice;
+    const char *formula;
+    const char *sconto = "";
+};
+
+void verifica(PraticaProva &p, const Atteso &a)
+{
+    EXPECT_DOUBLE_EQ(p.importo("IMPONIBILE"), a.imponibile);
+    EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), a.imposta);
+    EXPECT_EQ(p.testo("CODICETRIBUTO1"), QString::fromUtf8(a.codice));
+    EXPECT_EQ(p.testo("DESCIMPORTOTRIBUTO1"), QString::fromUtf8(a.formula));
+    EXPECT_EQ(p.testo("DESCIMPORTOTRIBUTO1SCONTO"), QString::fromUtf8(a.sconto));
+}
+
+} // namespace
+
+// The family rules, one row per case, on one fulfilment of a 4-year lease at 12,000.00 a year.
+TEST(CalcoloAdempimento, RegistrationTaxByFamily)
+{
+    struct Caso {
+        const char *nome;
+        Campi dati;
+        Campi record;
+        int indice;
+        Atteso atteso;
+        QString rli = QStringLiteral("L1");
+    };
+    const Caso casi[] = {
+        {"one-off registration with discount",
+         {},
+         {},
+         0,
+         {48000, 945, "1500", "€ 48.000,00 x 2,00% |960,00", "€ 960,00 x (1/2 x 0,80%) x 4 anni |15,36"}},
+        {"first yearly payment", {}, {}, 1, {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
+        {"reduced rate in a high-tension municipality",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO AGEVOLATA"}, {"COMUNETENSIONE", true}},
+         {},
+         1,
+         {12000, 168, "1500", "€ 12.000,00 x 1,40% |168,00"}},
+        {"later yearly payment keeps a typed amount",
+         {},
+         {{"IMPONIBILE", F(13000)}},
+         2,
+         {13000, 260, "1501", "€ 13.000,00 x 2,00% |260,00"}},
+        {"later yearly payment under variable rents takes the chosen annuity's rent",
+         {{"RLICASIPARTICOLARI", "1"}},
+         {{"IMPONIBILE", F(13000)}},
+         2,
+         {7000, 140, "1501", "€ 7.000,00 x 2,00% |140,00"}},
+        {"later yearly payment of a monthly rent from the rent of the fulfilment",
+         {{"TIPOCANONE", "MENSILE"}, {"CANONE", F(500)}},
+         {{"CANONEADEMPIMENTO", F(550)}},
+         2,
+         {6600, 132, "1501", "€ 6.600,00 x 2,00% |132,00"}},
+        {"one-off prorogation under the minimum",
+         {},
+         {{"IMPONIBILE", F(620)}, {"DATAFINEPROROGA", QDate(2023, 12, 31)}},
+         3,
+         {620, 67, "1504", "€ 620,00 x 2,00% |12,00"}},
+        {"first yearly prorogation under the minimum",
+         {},
+         {{"IMPONIBILE", F(2000)}},
+         4,
+         {2000, 67, "1504", "Minimo di imposta |67,00"}},
+        {"transfer without consideration", {}, {}, 6, {0, 67, "1502", "Minimo di imposta |67,00"}},
+        {"transfer with consideration", {}, {{"IMPONIBILE", F(10000)}}, 7, {10000, 200, "1502", ""}},
+        {"transfer by operation of law",
+         {},
+         {{"IMPONIBILE", F(10000)}, {"SUBENTROLEGGE", true}},
+         7,
+         {10000, 0, "1502", ""}},
+        {"termination", {}, {}, 8, {0, 67, "1503", "Minimo di imposta |67,00"}},
+        {"termination with consideration under the minimum",
+         {},
+         {{"IMPONIBILE", F(10000)}},
+         11,
+         {10000, 67, "1503", "Minimo di imposta |67,00"}},
+        {"termination with consideration",
+         {},
+         {{"IMPONIBILE", F(20000)}},
+         11,
+         {20000, 100, "1503", "€ 20.000,00 x 0,50% |100,00"}},
+        {"tax adjustment keeps its typed amount",
+         {},
+         {{"IMPONIBILE", F(900)}, {"IMPORTOTRIBUTO1", F(45)}},
+         9,
+         {900, 45, "", ""}},
+        {"take-over", {}, {{"IMPONIBILE", F(900)}}, 10, {0, 0, "", ""}},
+        {"loan for use registered by 2013",
+         {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}, {"DATAREGISTRAZIONE", QDate(2013, 12, 31)}},
+         {},
+         0,
+         {48000, 168, "109T", "Tassa fissa |168,00"},
+         QString()},
+        {"loan for use registered from 2014",
+         {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}, {"DATAREGISTRAZIONE", QDate(2014, 1, 1)}},
+         {},
+         1,
+         {12000, 200, "109T", "Tassa fissa |200,00"},
+         QString()},
+        {"loan for use not yet registered",
+         {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}},
+         {},
+         0,
+         {48000, 200, "109T", "Tassa fissa |200,00"},
+         QString()},
+        {"loan for use, one-off prorogation",
+         {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}},
+         {{"DATAFINEPROROGA", QDate(2026, 12, 31)}},
+         3,
+         {48000, 0, "1504", ""},
+         QString()},
+        {"parking land: fixed tax",
+         {{"TIPOCONTRATTO", "AFFITTO DI TERRENI DESTINATI A PARCHEGGIO"}},
+         {},
+         0,
+         {48000, 67, "1500", "Tassa fissa |67,00"},
+         QStringLiteral("T4")},
+        {"young farmer: fixed tax",
+         {{"TIPOCONTRATTO", "AFFITTO DI FONDO RUSTICO"}, {"IMPGIOVANILE", true}},
+         {},
+         0,
+         {48000, 67, "1500", "Tassa fissa |67,00"},
+         QStringLiteral("T2")},
+        {"rural lease: no discount",
+         {{"TIPOCONTRATTO", "AFFITTO DI FONDO RUSTICO"}},
+         {},
+         0,
+         {48000, 240, "1500", "€ 48.000,00 x 0,50% |240,00"},
+         QStringLiteral("T1")},
+        {"residential lease with VAT, one-off",
+         {{"SOGGETTOIVA", true}},
+         {},
+         0,
+         {48000, 67, "1500", "Tassa fissa |67,00"},
+         QStringLiteral("L3")},
+        // Every residential type with VAT pays the fixed tax, in one payment as by the year.
+        {"transitory lease with VAT, one-off",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO DI NATURA TRANSITORIA"}, {"SOGGETTOIVA", true}},
+         {},
+         0,
+         {48000, 67, "1500", "Tassa fissa |67,00"},
+         QStringLiteral("L3")},
+        {"transitory lease with VAT, first year",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO DI NATURA TRANSITORIA"}, {"SOGGETTOIVA", true}},
+         {},
+         1,
+         {12000, 67, "1500", "Tassa fissa |67,00"},
+         QStringLiteral("L3")},
+        {"instrumental property of a lessor with a VAT number",
+         {{"TIPOCONTRATTO", "LOCAZIONE DI IMMOBILE STRUMENTALE"}},
+         {},
+         1,
+         {12000, 120, "1500", "€ 12.000,00 x 1,00% |120,00"},
+         QStringLiteral("S2")},
+        {"parking space with VAT: minimum of a registration",
+         {{"TIPOCONTRATTO", "LOCAZIONE DI POSTO AUTO O BOX"}, {"SOGGETTOIVA", true}},
+         {},
+         1,
+         {12000, 67, "1500", "Minimo di imposta |67,00"},
+         QStringLiteral("S1")},
+        {"one-year contract: no discount",
+         {{"ALGIORNO", QDate(2019, 12, 31)}},
+         {},
+         0,
+         {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
+        {"rent of the whole term over less than a year",
+         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"},
+          {"CANONE", F(30000)},
+          {"ALGIORNO", QDate(2019, 6, 30)}},
+         {},
+         1,
+         {30000, 600, "1500", "€ 30.000,00 x 2,00% |600,00"}},
+        {"monthly rent, one payment",
+         {{"TIPOCANONE", "MENSILE"}, {"CANONE", F(500)}},
+         {},
+         0,
+         {24000, 472, "1500", "€ 24.000,00 x 2,00% |480,00", "€ 480,00 x (1/2 x 0,80%) x 4 anni |7,68"}},
+        {"monthly rent, first year",
+         {{"TIPOCANONE", "MENSILE"}, {"CANONE", F(500)}},
+         {},
+         1,
+         {6000, 120, "1500", "€ 6.000,00 x 2,00% |120,00"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        PraticaProva p;
+        for (const auto &[campo, valore] : c.dati)
+            p.dati[campo] = valore;
+        p.adempimenti = {adempimento(c.indice, c.record)};
+        p.rli = c.rli;
+        p.locatoreConPIva = c.rli == QLatin1String("S2");
+        p.apri();
+        p.calcolaEApplica();
+        verifica(p, c.atteso);
+    }
+}
+
+TEST(CalcoloAdempimento, Renegotiation)
+{
+    struct Caso {
+        const char *rli;
+        double nuovoCanone;
+        double imposta;
+        double bollo;
+    };
+    // The stipula states 1,000.00; the renegotiation lowers or raises it.
+    const Caso casi[] = {{"L1", 800, 0, 0}, {"T1", 800, 67, 0}, {"L1", 1200, 20, 32}, {"T2", 1200, 67, 32}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.rli) + " " + std::to_string(c.nuovoCanone));
+        PraticaProva p;
+        p.rli = QString::fromLatin1(c.rli);
+        p.adempimenti = {adempimento(0, {{"CANONEADEMPIMENTO", F(1000)}}),
+                         {{"TIPOADEMPIMENTO", K(12)},
+                          {"DATAADEMPIMENTO", QDate(2020, 3, 1)},
+                          {"CANONEADEMPIMENTO", F(c.nuovoCanone)},
+                          {"NUMEROCOPIERINEGOZIAZIONE", 2}}};
+        p.apri(2);
+        p.calcolaEApplica();
+        EXPECT_DOUBLE_EQ(p.importo("CANONEPRECEDENTE"), 1000);
+        EXPECT_DOUBLE_EQ(p.importo("IMPONIBILE"), 1000); // the yearly rent in force before
+        EXPECT_DOUBLE_EQ(p.importo("IMPONIBILEPRECEDENTE"), 1000);
+        EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), c.imposta);
+        EXPECT_DOUBLE_EQ(p.importo("IMPOSTABOLLO"), c.bollo);
+        // no pages typed: one sheet
+        EXPECT_EQ(p.testo("DESCIMPORTOBOLLO"),
+                  c.bollo > 0 ? QStringLiteral("1 foglio x € 16,00 x 2 copie dell'atto di rinegoziazione")
+                              : QString());
+    }
+}
+
+TEST(CalcoloAdempimento, StampDutyAndCopyFees)
+{
+    struct Caso {
+        int indice;
+        int pagine, copie, rilasciate;
+        double bollo;
+        const char *testoBollo;
+        const char *codice2;
+        double diritti;
+        const char *testoDiritti;
+    };
+    const Caso casi[] = {
+        {0, 9, 2, 1, 96, "3 fogli x € 16,00 x 2 copie del contratto ", "964T", 0,
+         "(€ 3,72 + € 1,24 + € 0,62 x 8) x n° 0 copie agg. rilasciate"},
+        {1, 4, 1, 2, 16, "1 foglio x € 16,00 x 1 copie del contratto ", "964T", 6.82,
+         "(€ 3,72 + € 1,24 + € 0,62 x 3) x n° 1 copia agg. rilasciata"},
+        {1, 10, 1, 3, 48, "3 fogli x € 16,00 x 1 copie del contratto ", "964T", 21.08,
+         "(€ 3,72 + € 1,24 + € 0,62 x 9) x n° 2 copie agg. rilasciate"},
+        {0, 4, 2, 0, 32, "1 foglio x € 16,00 x 2 copie del contratto ", "", 0, ""},
+        {2, 9, 2, 3, 0, "", "", 0, ""},
+        {5, 9, 2, 3, 0, "", "", 0, ""},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::to_string(c.indice) + " " + std::to_string(c.pagine));
+        PraticaProva p;
+        p.dati["NUMEROPAGINECONTRATTO"] = c.pagine;
+        p.dati["NUMEROCOPIECONTRATTO"] = c.copie;
+        p.dati["NUMEROCOPIERILASCIATE"] = c.rilasciate;
+        p.adempimenti = {adempimento(c.indice)};
+        p.apri();
+        p.calcolaEApplica();
+        EXPECT_DOUBLE_EQ(p.importo("IMPOSTABOLLO"), c.bollo);
+        EXPECT_EQ(p.testo("DESCIMPORTOBOLLO"), QString::fromUtf8(c.testoBollo));
+        EXPECT_EQ(p.testo("CODICETRIBUTO2"), QString::fromUtf8(c.codice2));
+        EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO2"), c.diritti);
+        EXPECT_EQ(p.testo("DESCIMPORTOTRIBUTO2"), QString::fromUtf8(c.testoDiritti));
+        EXPECT_EQ(p.testo("DESCRIZIONETRIBUTO2"),
+                  *c.codice2 ? QStringLiteral("DIRITTI PER COPIE RILASCIATE DALL'UFFICIO") : QString());
+    }
+}
+
+TEST(CalcoloAdempimento, TypedCopyFeesAndExemptStampDutyAreKept)
+{
+    PraticaProva p;
+    p.dati["ESENTEBOLLO"] = true;
+    p.dati["NUMEROCOPIERILASCIATE"] = 3;
+    p.adempimenti = {adempimento(1, {{"CALCTRIBSPEC", false},
+                                     {"CODICETRIBUTO2", "964T"},
+                                     {"IMPORTOTRIBUTO2", F(12.34)},
+                                     {"DESCIMPORTOBOLLO", "a mano"}})};
+    p.apri();
+    p.calcolaEApplica();
+    EXPECT_DOUBLE_EQ(p.importo("IMPOSTABOLLO"), 0);
+    EXPECT_EQ(p.testo("DESCIMPORTOBOLLO"), "a mano");
+    EXPECT_EQ(p.testo("CODICETRIBUTO2"), "964T");
+    EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO2"), 12.34);
+    EXPECT_EQ(p.testo("DESCIMPORTOTRIBUTO2"), "Valore inserito dall'utente");
+}
+
+TEST(CalcoloAdempimento, LegalRateOfTheDiscountByDateOfTheFulfilment)
+{
+    struct Caso {
+        QDate data;
+        const char *sconto;
+    };
+    // tax 960.00 over 4 years
+    const Caso casi[] = {
+        {QDate(2011, 12, 31), "€ 960,00 x (1/2 x 1,50%) x 4 anni |28,80"},
+        {QDate(2012, 1, 1), "€ 960,00 x (1/2 x 2,50%) x 4 anni |48,00"},
+        {QDate(2020, 6, 1), "€ 960,00 x (1/2 x 0,05%) x 4 anni |0,96"},
+        {QDate(2023, 6, 1), "€ 960,00 x (1/2 x 5,00%) x 4 anni |96,00"},
+        {QDate(2026, 1, 1), "€ 960,00 x (1/2 x 1,60%) x 4 anni |30,72"},
+        {QDate(), "€ 960,00 x (1/2 x 1,60%) x 4 anni |30,72"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.data.toString().toStdString());
+        PraticaProva p;
+        p.adempimenti = {{{"TIPOADEMPIMENTO", K(0)}, {"DATAADEMPIMENTO", c.data}}};
+        p.apri();
+        p.calcolaEApplica();
+        EXPECT_EQ(p.testo("DESCIMPORTOTRIBUTO1SCONTO"), QString::fromUtf8(c.sconto));
+    }
+    PraticaProva ravvedimento; // the late-payment computation grants no discount
+    ravvedimento.adempimenti = {adempimento(0)};
+    ravvedimento.apri();
+    OpzioniCalcolo o = ravvedimento.opzioni();
+    o.concediSconto = false;
+    ApplicaScritture(*ravvedimento.pratica, CalcolaTributiAdempimento(*ravvedimento.pratica, o).scritture);
+    EXPECT_DOUBLE_EQ(ravvedimento.importo("IMPORTOTRIBUTO1"), 960);
+    EXPECT_EQ(ravvedimento.testo("DESCIMPORTOTRIBUTO1SCONTO"), "");
+}
+
+// A one-off prorogation of a 3 + 2 lease pays for its own two years, not for the three it follows.
+TEST(CalcoloAdempimento, OneOffProrogationTakesItsOwnYears)
+{
+    for (const QDate fine : {QDate(), QDate(2024, 12, 31)}) {
+        SCOPED_TRACE(fine.toString().toStdString());
+        PraticaProva p;
+        p.dati["TIPOCONTRATTO"] = "LOCAZIONE AD USO ABITATIVO AGEVOLATA";
+        p.dati["DALGIORNO"] = QDate(2020, 1, 1);
+        p.dati["ALGIORNO"] = QDate(2022, 12, 31);
+        p.dati["CANONE"] = F(6000);
+        p.periodoInizio = QDate(2020, 1, 1);
+        p.periodoFine = QDate(2022, 12, 31);
+        p.adempimenti = {
+            adempimento(0),
+            {{"TIPOADEMPIMENTO", K(3)}, {"DATAADEMPIMENTO", QDate(2023, 1, 20)}, {"DATAFINEPROROGA", fine}}};
+        p.apri(2);
+        p.calcolaEApplica();
+        // 12,000.00 x 2 % = 240.00, discount 5 % x 1/2 x 2 years = 12.00
+        verifica(p, {12000, 228, "1504", "€ 12.000,00 x 2,00% |240,00",
+                     "€ 240,00 x (1/2 x 5,00%) x 2 anni |12,00"});
+        EXPECT_EQ(p.cron("DALGIORNOPERIODOPREC").toDate(), QDate(2020, 1, 1));
+        EXPECT_EQ(p.cron("ALGIORNOPERIODOPREC").toDate(), QDate(2022, 12, 31));
+    }
+}
+
+TEST(CalcoloAdempimento, MissingContractDatesStopTheComputation)
+{
+    for (const char *campo : {"DALGIORNO", "ALGIORNO"}) {
+        PraticaProva p;
+        p.dati.erase(QString::fromLatin1(campo));
+        p.adempimenti = {adempimento(0)};
+        p.apri();
+        const EsitoCalcolo e = p.calcola();
+        EXPECT_TRUE(e.scritture.empty());
+        EXPECT_TRUE(e.errore.contains(campo[0] == 'D' ? QStringLiteral("\"Dal giorno\"")
+                                                      : QStringLiteral("\"Al giorno\"")))
+            << e.errore.toStdString();
+    }
+    // A yearly rent of a yearly payment needs no contract dates.
+    PraticaProva p;
+    p.dati.erase(QStringLiteral("DALGIORNO"));
+    p.dati.erase(QStringLiteral("ALGIORNO"));
+    p.adempimenti = {adempimento(1)};
+    p.apri();
+    p.calcolaEApplica();
+    EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);
+}
+
+TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
+{
+    struct Caso {
+        const char *nome;
+        Campi dati;
+        int indice;
+        bool cedolareLocatore;
+        std::vector<std::pair<double, bool>> immobili; // income, flat-rate option
+        double imponibile, imposta, bollo;
+        const char *codice;
+        const char *formula;
+        QString rli = QStringLiteral("L1");
+        bool totale = false;
+    };
+    const Caso casi[] = {
+        {"whole income under the option",
+         {},
+         1,
+         true,
+         {{1000, true}},
+         0,
+         0,
+         0,
+         "",
+         "€ 12.000,00 x 2,00% |240,00",
+         QStringLiteral("L1"),
+         true},
+        {"whole option: a transfer still pays",
+         {},
+         6,
+         true,
+         {{1000, true}},
+         0,
+         67,
+         0,
+         "1502",
+         "Minimo di imposta |67,00",
+         QStringLiteral("L1"),
+         true},
+        {"half the income under the option",
+         {{"CANONE", F(10000)}},
+         1,
+         true,
+         {{500, true}, {500, false}},
+         5000,
+         100,
+         16,
+         "1500",
+         "€ 10.000,00 x 2,00% |200,00"},
+        {"half the option, one payment",
+         {},
+         0,
+         true,
+         {{500, true}, {500, false}},
+         24000,
+         472,
+         16,
+         "1500",
+         "€ 48.000,00 x 2,00% |960,00"},
+        {"half the option does not touch a termination",
+         {},
+         8,
+         true,
+         {{500, true}, {500, false}},
+         0,
+         67,
+         0,
+         "1503",
+         "Minimo di imposta |67,00"},
+        {"option of the property without the lessor's",
+         {},
+         1,
+         false,
+         {{1000, true}},
+         12000,
+         240,
+         16,
+         "1500",
+         "€ 12.000,00 x 2,00% |240,00"},
+        {"deposit by third parties, L3, no VAT on it",
+         {{"SOGGETTOIVA", true},
+          {"DEPOSITOTERZI", true},
+          {"IMPORTODEPOSITO", F(30000)},
+          {"TIPOGARANZIA", "1"}},
+         1,
+         false,
+         {{1000, false}},
+         12000,
+         267,
+         16,
+         "1500",
+         "Tassa fissa |67,00",
+         QStringLiteral("L3")},
+        {"deposit by third parties, L1, guarantee under VAT",
+         {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}, {"GARANZIASOGGIVA", true}},
+         1,
+         false,
+         {{1000, false}},
+         12000,
+         440,
+         16,
+         "1500",
+         "€ 12.000,00 x 2,00% |240,00"},
+        {"deposit by third parties, L1, 0.5 % above 200",
+         {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}},
+         1,
+         false,
+         {{1000, false}},
+         12000,
+         740,
+         16,
+         "1500",
+         "€ 12.000,00 x 2,00% |240,00"},
+        {"deposit under a whole option, other guarantee",
+         {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(10000)}, {"TIPOGARANZIA", "2"}},
+         1,
+         true,
+         {{1000, true}},
+         0,
+         200,
+         0,
+         "",
+         "€ 12.000,00 x 2,00% |240,00",
+         QStringLiteral("L1"),
+         true},
+        {"penalty clause and suspensive condition",
+         {{"CLAUSOLAPENALEVOLONTARIA", true}, {"CONDIZIONESOSPENSIVA", true}},
+         1,
+         false,
+         {{1000, false}},
+         12000,
+         200,
+         16,
+         "1500",
+         "Condizione sospensiva |200,00"},
+        {"penalty clause",
+         {{"CLAUSOLAPENALEVOLONTARIA", true}},
+         1,
+         false,
+         {{1000, false}},
+         12000,
+         440,
+         16,
+         "1500",
+         "€ 12.000,00 x 2,00% |240,00"},
+        {"exempt contract with a penalty clause",
+         {{"ESENTEIMPOSTE", true}, {"CLAUSOLAPENALEVOLONTARIA", true}},
+         1,
+         false,
+         {{1000, false}},
+         12000,
+         200,
+         0,
+         "",
+         "€ 12.000,00 x 2,00% |240,00"},
+        // The fixed duties of the clauses are due at registration, not on a later yearly payment.
+        {"penalty clause on a later yearly payment",
+         {{"CLAUSOLAPENALEVOLONTARIA", true}, {"CONDIZIONESOSPENSIVA", true}},
+         2,
+         false,
+         {{1000, false}},
+         12000,
+         240,
+         0,
+         "1501",
+         "€ 12.000,00 x 2,00% |240,00"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        PraticaProva p;
+        for (const auto &[campo, valore] : c.dati)
+            p.dati[campo] = valore;
+        p.soggetti[0]["OPZIONECEDOLARE"] = c.cedolareLocatore;
+        p.immobili.clear();
+        for (const auto &[rendita, opzione] : c.immobili)
+            p.immobili.push_back(
+                {{"RENDITA", F(rendita)}, {"OPZIONECEDOLARE", opzione}, {"QUOTE", "1\t100"}});
+        p.rli = c.rli;
+        p.cedolareTotale = c.totale;
+        p.adempimenti = {adempimento(c.indice)};
+        p.apri();
+        p.calcolaEApplica();
+        EXPECT_DOUBLE_EQ(p.importo("IMPONIBILE"), c.imponibile);
+        EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), c.imposta);
+        EXPECT_DOUBLE_EQ(p.importo("IMPOSTABOLLO"), c.bollo);
+        EXPECT_EQ(p.testo("CODICETRIBUTO1"), QString::fromUtf8(c.codice));
+        EXPECT_EQ(p.testo("DESCIMPORTOTRIBUTO1"), QString::fromUtf8(c.formula));
+    }
+}
+
+TEST(CalcoloAdempimento, SuspendingTheFlatRateTaxesTheWholeRentAndChangesNoFlag)
+{
+    PraticaProva p;
+    p.soggetti[0]["OPZIONECEDOLARE"] = true;
+    p.immobili[0]["OPZIONECEDOLARE"] = true;
+    p.cedolareTotale = true;
+    p.adempimenti = {adempimento(1)};
+    p.apri();
+    OpzioniCalcolo o = p.opzioni();
+    o.sospendiCedolare = true;
+    const EsitoCalcolo e = CalcolaTributiAdempimento(*p.pratica, o);
+    for (const ScritturaCampo &s : e.scritture) {
+        EXPECT_NE(s.tabella, ScritturaCampo::Tabella::Soggetti) << s.campo.toStdString();
+        EXPECT_NE(s.tabella, ScritturaCampo::Tabella::Immobili) << s.campo.toStdString();
+    }
+    ApplicaScritture(*p.pratica, e.scritture);
+    EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);
+    EXPECT_EQ(p.testo("CODICETRIBUTO1"), "1500");
+}
+
+TEST(CalcoloAdempimento, LessorsAndPropertiesGetDefaultShares)
+{
+    PraticaProva p;
+    p.soggetti = {{{"TIPO", 1}, {"COGNOME-RAGSOC", "ROSSI"}},
+                  {{"TIPO", 1}, {"COGNOME-RAGSOC", "VERDI"}},
+                  {{"TIPO", 2}, {"COGNOME-RAGSOC", "BIANCHI"}}};
+    // No list, and a list naming the tenant (no lessor): both rebuilt; a valid one is kept.
+    p.immobili = {{{"ORDINE", 1}, {"RENDITA", F(100)}},
+                  {{"ORDINE", 2}, {"RENDITA", F(100)}, {"QUOTE", "3\t100"}},
+                  {{"ORDINE", 3}, {"RENDITA", F(100)}, {"QUOTE", "1\t70\r\n2\t30"}}};
+    p.adempimenti = {adempimento(1)};
+    p.apri();
+    p.calcolaEApplica();
+    auto s = p.pratica->ClientDataSetSOGGETTI.clone();
+    for (s->first(); !s->eof(); s->next())
+        EXPECT_DOUBLE_EQ(s->value("PERCPOSSESSO").toDouble(), s->value("TIPO").toInt() == 1 ? 50 : 0);
+    auto i = p.pratica->ClientDataSetIMMOBILI.clone();
+    const QStringList attese = {"1\t50\r\n2\t50", "1\t50\r\n2\t50", "1\t70\r\n2\t30"};
+    int n = 0;
+    for (i->first(); !i->eof(); i->next(), ++n) {
+        EXPECT_EQ(i->value("QUOTE").toString(), attese[n]);
+        if (n < 2) {
+            EXPECT_EQ(i->value("QUOTETESTO").toString(), "quote: " + attese[n]);
+        }
+    }
+}
+
+TEST(CalcoloAdempimento, VariableRentsAskForTheAnnuityOnce)
+{
+    PraticaProva p;
+    p.dati["RLICASIPARTICOLARI"] = "3";
+    p.adempimenti = {adempimento(2)};
+    p.apri();
+    p.calcolaEApplica();
+    EXPECT_EQ(p.scelteAnnualita, 1);
+    EXPECT_EQ(p.cron("ANNUALITACANONEVARIABILE").toInt(), 2);
+    EXPECT_DOUBLE_EQ(p.importo("IMPONIBILE"), 7000);
+    p.calcolaEApplica();
+    EXPECT_EQ(p.scelteAnnualita, 1); // a stored annuity of 2 or more is not asked again
+    EXPECT_DOUBLE_EQ(p.importo("IMPONIBILE"), 0);
+
+    PraticaProva q; // the first yearly payment is found: its annuity's rent
+    q.dati["RLICASIPARTICOLARI"] = "1";
+    q.annualita = 3, q.canoneAnnualita = 9000, q.totaleAnnualita = 27000;
+    q.adempimenti = {adempimento(2)};
+    q.apri();
+    q.calcolaEApplica();
+    EXPECT_EQ(q.scelteAnnualita, 0);
+    EXPECT_DOUBLE_EQ(q.importo("IMPONIBILE"), 9000);
+    EXPECT_DOUBLE_EQ(q.importo("IMPORTOTRIBUTO1"), 180);
+}
+
+// Computing again after applying changes nothing, whatever the kind and the clauses.
+TEST(CalcoloAdempimento, ComputingTwiceGivesTheSameResult)
+{
+    for (int indice = -1; indice < 13; ++indice)
+        for (bool clausole : {false, true}) {
+            SCOPED_TRACE(std::to_string(indice) + (clausole ? " with clauses" : ""));
+            PraticaProva p;
+            p.dati["CLAUSOLAPENALEVOLONTARIA"] = clausole;
+            p.dati["DEPOSITOTERZI"] = clausole;
+            p.dati["IMPORTODEPOSITO"] = F(5000);
+            p.soggetti[0].erase("PERCPOSSESSO");
+            p.immobili[0].erase("QUOTE");
+            p.periodoInizio = QDate(2019, 1, 1), p.periodoFine = QDate(2022, 12, 31);
+            p.adempimenti = {adempimento(0, {{"CANONEADEMPIMENTO", F(1000)}}),
+                             {{"TIPOADEMPIMENTO", indice < 0 ? QStringLiteral("ALTRO") : K(indice)},
+                              {"DATAADEMPIMENTO", QDate(2023, 1, 20)},
+                              {"IMPONIBILE", F(5000)},
+                              {"IMPORTOTRIBUTO1", F(50)},
+                              {"CANONEADEMPIMENTO", F(1100)},
+                              {"RAVVOPEDDISCA", QDate(2023, 1, 30)}}};
+            p.apri(2);
+            EXPECT_FALSE(p.calcolaEApplica().empty());
+            const auto seconda = p.calcola();
+            EXPECT_TRUE(seconda.scritture.empty()) << seconda.scritture.front().campo.toStdString();
+        }
+}
+
+TEST(CalcoloAdempimento, NextDeadline)
+{
+    struct Caso {
+        const char *nome;
+        Campi dati;
+        std::vector<Campi> adempimenti;
+        QDate data;
+        const char *testo;
+        int proroghe = 0;
+    };
+    const QDate prima(2000, 1, 1); // the deadline already stored
+    const Campi contratto2020 = {{"DALGIORNO", QDate(2020, 1, 1)},
+                                 {"ALGIORNO", QDate(2023, 12, 31)},
+                                 {"DATASTIPULA", QDate(2019, 12, 31)}};
+    const Caso casi[] = {
+        {"yearly registration",
+         {{"DATASTIPULA", QDate(2021, 3, 15)}},
+         {adempimento(1)},
+         QDate(2022, 4, 14),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
+        {"stipula + 30 in March",
+         {{"DATASTIPULA", QDate(2023, 1, 30)}},
+         {adempimento(1)},
+         QDate(2024, 3, 1),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
+        {"stipula + 30 on 29 February",
+         {{"DATASTIPULA", QDate(2024, 1, 30)}},
+         {adempimento(1)},
+         QDate(2025, 2, 28),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
+        {"one-off registration", {}, {adempimento(0)}, QDate(2023, 1, 30), "PROROGA DEL CONTRATTO"},
+        {"later annuity in the middle",
+         contratto2020,
+         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2022, 1, 30)}})},
+         QDate(2023, 1, 30),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
+        {"last annuity",
+         contratto2020,
+         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2023, 1, 30)}})},
+         QDate(2024, 1, 30),
+         "PROROGA DEL CONTRATTO"},
+        {"one-off prorogation without its end",
+         contratto2020,
+         {adempimento(3)},
+         QDate(2028, 1, 30),
+         "PROROGA DEL CONTRATTO"},
+        {"one-off prorogation with its end",
+         contratto2020,
+         {adempimento(3, {{"DATAFINEPROROGA", QDate(2027, 12, 31)}})},
+         QDate(2028, 1, 30),
+         "PROROGA DEL CONTRATTO"},
+        {"first yearly prorogation",
+         contratto2020,
+         {adempimento(4)},
+         QDate(2025, 1, 30),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA (PROROGA)"},
+        {"later yearly prorogation",
+         contratto2020,
+         {adempimento(5, {{"RAVVOPEDDISCA", QDate(2026, 1, 30)}})},
+         QDate(2027, 1, 30),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA (PROROGA)"},
+        {"last yearly prorogation",
+         contratto2020,
+         {adempimento(5, {{"RAVVOPEDDISCA", QDate(2027, 1, 30)}})},
+         QDate(2028, 1, 30),
+         "PROROGA DEL CONTRATTO"},
+        {"a transfer looks back to the registration",
+         {{"DATASTIPULA", QDate(2021, 3, 15)}},
+         {adempimento(1), {{"TIPOADEMPIMENTO", K(6)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
+         QDate(2022, 4, 14),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
+        {"a termination clears it",
+         {},
+         {adempimento(1), {{"TIPOADEMPIMENTO", K(8)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
+         QDate(),
+         ""},
+        {"a renegotiation leaves it",
+         {},
+         {adempimento(1), {{"TIPOADEMPIMENTO", K(12)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
+         prima,
+         "PRIMA"},
+        {"typed by the user", {{"NEXTSCADENZACALC", false}}, {adempimento(1)}, prima, "PRIMA"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        PraticaProva p;
+        p.dati["NEXTSCADENZADATE"] = prima;
+        p.dati["NEXTSCADENZADESC"] = "PRIMA";
+        for (const auto &[campo, valore] : c.dati)
+            p.dati[campo] = valore;
+        p.adempimenti = c.adempimenti;
+        p.proroghe = c.proroghe;
+        p.apri(1);
+        p.calcolaEApplica();
+        EXPECT_EQ(p.dat("NEXTSCADENZADATE").toDate(), c.data);
+        EXPECT_EQ(p.dat("NEXTSCADENZADESC").toString(), QString::fromUtf8(c.testo));
+    }
+}
+
+TEST(CalcoloAdempimento, NoFulfilmentClearsAComputedDeadline)
+{
+    for (bool calcolata : {true, false}) {
+        PraticaProva p;
+        p.dati["NEXTSCADENZACALC"] = calcolata;
+        p.dati["NEXTSCADENZADATE"] = QDate(2025, 1, 1);
+        p.apri();
+        p.calcolaEApplica();
+        EXPECT_EQ(p.dat("NEXTSCADENZADATE").toDate().isValid(), !calcolata);
+    }
+}
+
+TEST(CalcoloAdempimento, InstalledAsTheHookOfThePratica)
+{
+    PraticaProva p;
+    p.adempimenti = {adempimento(1)};
+    p.apri();
+    const QString salvato = cSystemPath;
+    QTemporaryDir programma;
+    cSystemPath = programma.path();
+    ScriptedUserInteraction utente;
+    OpzioniCalcolo o = p.opzioni();
+    o.tassi = nullptr; // read from the program-data folder at every run
+    InstallaCalcoloTributi(*p.pratica, o);
+
+    p.pratica->RicalcolaAdempimento(); // no rates file: told, nothing written
+    ASSERT_EQ(utente.messages.size(), 1u);
+    EXPECT_TRUE(utente.messages[0].text.contains(QStringLiteral("TASSILEGALI.TXT")));
+    EXPECT_TRUE(p.cron("IMPORTOTRIBUTO1").isNull());
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/data/TASSILEGALI.TXT"), FileTassiLegali()));
+    p.pratica->setPraticaModificata(false);
+    p.pratica->RicalcolaAdempimento();
+    EXPECT_EQ(utente.messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);
+    EXPECT_EQ(p.dat("NEXTSCADENZADESC").toString(), QStringLiteral("VERSAMENTO ANNUALITÀ SUCCESSIVA"));
+    EXPECT_EQ(p.pratica->ClientDataSetDATI.state(), DataSetState::Edit); // as the editor keeps it
+    EXPECT_TRUE(p.pratica->lPraticaModificata());
+
+    p.pratica->setPraticaModificata(false); // an unchanged result leaves the pratica unmodified
+    p.pratica->RicalcolaAdempimento();
+    EXPECT_FALSE(p.pratica->lPraticaModificata());
+
+    p.pratica->ClientDataSetDATI.setValue(QStringLiteral("DALGIORNO"), Value());
+    p.pratica->ClientDataSetCRONOLOGIA.edit();
+    p.pratica->ClientDataSetCRONOLOGIA.setValue(QStringLiteral("TIPOADEMPIMENTO"), K(0));
+    p.pratica->ClientDataSetCRONOLOGIA.post();
+    p.pratica->RicalcolaAdempimento();
+    ASSERT_EQ(utente.messages.size(), 2u);
+    EXPECT_TRUE(utente.messages[1].text.contains(QStringLiteral("manca la data di inizio")));
+    EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);
+    cSystemPath = salvato;
+}
