@@ -1,6 +1,7 @@
 #include "shell/comandipratica.h"
 
 #include "platform/userinteraction.h"
+#include "shell/servizi.h"
 #include "store/fileroutines.h"
 #include "store/messaggi.h"
 #include "store/pratica.h"
@@ -19,137 +20,118 @@ using C = CodiceComandoPratica;
 using K = CalcoloComando;
 using O = OpzioniComando;
 
-// The rows, by number. Columns: code, action, caption, shortcut, description, main, needs a
+// The rows, by number. Columns: code, action, caption, shortcut, main, needs a
 // fulfilment, freeze, computation, formal check, options dialog, form kind, routine, mode,
 // refresh, routine only on a print choice.
 const std::array<ComandoPratica, kNumeroComandiPratica> kComandi = {{
-    {C::Taglia, "ActionTaglia", "Taglia", "", "Taglia", true, false, false, K::Nessuno, false, O::Nessuna, 0,
+    {C::Taglia, "ActionTaglia", "Taglia", "", true, false, false, K::Nessuno, false, O::Nessuna, 0,
      "TagliaCopiaIncolla", 1, false, false},
-    {C::Copia, "ActionCopia", "Copia", "Ctrl+C", "Copia", true, false, false, K::Nessuno, false, O::Nessuna,
-     0, "TagliaCopiaIncolla", 2, false, false},
-    {C::Incolla, "ActionIncolla", "Incolla", "Ctrl+V", "Incolla", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "TagliaCopiaIncolla", 3, false, false},
-    {C::Duplica, "ActionDuplica", "Duplica", "F7", "Duplica", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "Duplica", 0, false, false},
-    {C::Appendi, "ActionAppendi", "Appendi", "Ctrl+Ins", "Appendi", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "Appendi", 0, false, false},
-    {C::Inserisci, "ActionInserisci", "Inserisci", "Shift+Ins", "Inserisci", true, false, false, K::Nessuno,
-     false, O::Nessuna, 0, "Inserisci", 0, false, false},
-    {C::Elimina, "ActionElimina", "Elimina", "Ctrl+Del", "Elimina", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "Elimina", 0, false, false},
-    {C::SpostaSu, "ActionSpostaSu", "Sposta in Alto", "", "Sposta in Alto", true, false, false, K::Nessuno,
-     false, O::Nessuna, 0, "SpostaRiga", -1, false, false},
-    {C::SpostaGiu, "ActionSpostaGiu", "Sposta in Basso", "", "Sposta in Basso", true, false, false,
-     K::Nessuno, false, O::Nessuna, 0, "SpostaRiga", 1, false, false},
-    {C::UNDO, "ActionUNDO", "Annulla", "", "Annulla", true, false, false, K::Nessuno, false, O::Nessuna, 0,
+    {C::Copia, "ActionCopia", "Copia", "Ctrl+C", true, false, false, K::Nessuno, false, O::Nessuna, 0,
+     "TagliaCopiaIncolla", 2, false, false},
+    {C::Incolla, "ActionIncolla", "Incolla", "Ctrl+V", true, false, false, K::Nessuno, false, O::Nessuna, 0,
+     "TagliaCopiaIncolla", 3, false, false},
+    {C::Duplica, "ActionDuplica", "Duplica", "F7", true, false, false, K::Nessuno, false, O::Nessuna, 0,
+     "Duplica", 0, false, false},
+    {C::Appendi, "ActionAppendi", "Appendi", "Ctrl+Ins", true, false, false, K::Nessuno, false, O::Nessuna, 0,
+     "Appendi", 0, false, false},
+    {C::Inserisci, "ActionInserisci", "Inserisci", "Shift+Ins", true, false, false, K::Nessuno, false,
+     O::Nessuna, 0, "Inserisci", 0, false, false},
+    {C::Elimina, "ActionElimina", "Elimina", "Ctrl+Del", true, false, false, K::Nessuno, false, O::Nessuna, 0,
+     "Elimina", 0, false, false},
+    {C::SpostaSu, "ActionSpostaSu", "Sposta in Alto", "", true, false, false, K::Nessuno, false, O::Nessuna,
+     0, "SpostaRiga", -1, false, false},
+    {C::SpostaGiu, "ActionSpostaGiu", "Sposta in Basso", "", true, false, false, K::Nessuno, false,
+     O::Nessuna, 0, "SpostaRiga", 1, false, false},
+    {C::UNDO, "ActionUNDO", "Annulla", "", true, false, false, K::Nessuno, false, O::Nessuna, 0,
      "AnnullaImmobili", 0, false, false},
     {C::StampaBrogliaccioImmobili, "ActionStampaBrogliaccioImmobili", "Stampa brogliaccio immobili ...", "",
-     "Stampa brogliaccio immobili", true, false, true, K::Nessuno, false, O::Nessuna, 0, "StampaBrogliaccio",
-     1, false, false},
-    {C::StampaCalcoli, "ActionStampaCalcoli", "Stampa calcolo imposte ...", "", "Stampa calcolo imposte",
-     true, true, true, K::Corrente, false, O::Nessuna, 0, "StampaCalcoloImposte", 0, false, false},
-    {C::StampaModelloF23, "ActionStampaModelloF23", "Stampa Modello F23", "", "Stampa Modello F23", true,
-     true, true, K::Corrente, true, O::SelezionaOpzioniStampa, 2, "CompilaModelloF23", 0, true, true},
-    {C::StampaModello69, "ActionStampaModello69", "Stampa Modello 69", "", "Stampa Modello 69", true, false,
-     true, K::Corrente, true, O::SelezionaOpzioniStampa, 1, "CompilaModello69", 0, true, true},
-    {C::StampaCDC, "ActionStampaCDC", "Stampa Comunicazione dati catastali", "",
-     "Stampa Comunicazione dati catastali", true, false, true, K::Nessuno, true,
-     O::ChiediDatiAggiuntiviStampa, 0, "CompilaModelloCDC", 0, true, true},
-    {C::StampaCCF, "ActionStampaCCF", "Stampa Comunicazione di cessione del fabbricato", "",
-     "Stampa Comunicazione di cessione del fabbricato", true, false, true, K::Nessuno, true,
-     O::ChiediDatiAggiuntiviStampa, 1, "CompilaModelloCF", 0, true, true},
-    {C::StampaDCVL, "ActionStampaDCVL", "Stampa Denuncia di contratto verbale di locazione", "",
-     "Stampa Denuncia di contratto verbale di locazione", true, false, true, K::Nessuno, true,
-     O::ChiediDatiAggiuntiviStampa, 2, "CompilaModelloDVL", 0, true, true},
-    {C::ImportaVisuraPDF, "ActionImportaVisuraPDF", "Importa da visura catastale ...", "",
-     "Importa da visura catastale", true, false, false, K::Nessuno, false, O::Nessuna, 0, "ImportaVisuraPDF",
-     0, false, false},
-    {C::ComponiContrattoRTF, "ActionComponiContrattoRTF", "Componi contratto di locazione", "",
-     "Componi contratto di locazione", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "StampaContrattoLocazione", 2, true, false},
-    {C::ImportaLocatoriNUSKO, "ActionImportaLocatoriNUSKO", "Importa da NUSKO Studio Tecnico ...", "",
-     "Importa locatori da NUSKO Studio Tecnico", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "ImportaSoggettiNUSKO", 1, false, false},
+     true, false, true, K::Nessuno, false, O::Nessuna, 0, "StampaBrogliaccio", 1, false, false},
+    {C::StampaCalcoli, "ActionStampaCalcoli", "Stampa calcolo imposte ...", "", true, true, true, K::Corrente,
+     false, O::Nessuna, 0, "StampaCalcoloImposte", 0, false, false},
+    {C::StampaModelloF23, "ActionStampaModelloF23", "Stampa Modello F23", "", true, true, true, K::Corrente,
+     true, O::SelezionaOpzioniStampa, 2, "CompilaModelloF23", 0, true, true},
+    {C::StampaModello69, "ActionStampaModello69", "Stampa Modello 69", "", true, false, true, K::Corrente,
+     true, O::SelezionaOpzioniStampa, 1, "CompilaModello69", 0, true, true},
+    {C::StampaCDC, "ActionStampaCDC", "Stampa Comunicazione dati catastali", "", true, false, true,
+     K::Nessuno, true, O::ChiediDatiAggiuntiviStampa, 0, "CompilaModelloCDC", 0, true, true},
+    {C::StampaCCF, "ActionStampaCCF", "Stampa Comunicazione di cessione del fabbricato", "", true, false,
+     true, K::Nessuno, true, O::ChiediDatiAggiuntiviStampa, 1, "CompilaModelloCF", 0, true, true},
+    {C::StampaDCVL, "ActionStampaDCVL", "Stampa Denuncia di contratto verbale di locazione", "", true, false,
+     true, K::Nessuno, true, O::ChiediDatiAggiuntiviStampa, 2, "CompilaModelloDVL", 0, true, true},
+    {C::ImportaVisuraPDF, "ActionImportaVisuraPDF", "Importa da visura catastale ...", "", true, false, false,
+     K::Nessuno, false, O::Nessuna, 0, "ImportaVisuraPDF", 0, false, false},
+    {C::ComponiContrattoRTF, "ActionComponiContrattoRTF", "Componi contratto di locazione", "", true, false,
+     false, K::Nessuno, false, O::Nessuna, 0, "StampaContrattoLocazione", 2, true, false},
+    {C::ImportaLocatoriNUSKO, "ActionImportaLocatoriNUSKO", "Importa da NUSKO Studio Tecnico ...", "", true,
+     false, false, K::Nessuno, false, O::Nessuna, 0, "ImportaSoggettiNUSKO", 1, false, false},
     {C::ImportaConduttoriNUSKO, "ActionImportaConduttoriNUSKO", "Importa da NUSKO Studio Tecnico ...", "",
-     "Importa conduttori da NUSKO Studio Tecnico", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "ImportaSoggettiNUSKO", 2, false, false},
-    {C::StampaContratto, "ActionStampaContratto", "Stampa contratto di locazione", "",
-     "Stampa contratto di locazione", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "StampaContrattoLocazione", 1, true, false},
-    {C::ImportaWURP, "ActionImportaWURP", "Importa da WU.R.P. ...", "", "Importa da WU.R.P.", true, false,
-     false, K::Nessuno, false, O::Nessuna, 0, "ImportaWURP", 0, false, false},
+     true, false, false, K::Nessuno, false, O::Nessuna, 0, "ImportaSoggettiNUSKO", 2, false, false},
+    {C::StampaContratto, "ActionStampaContratto", "Stampa contratto di locazione", "", true, false, false,
+     K::Nessuno, false, O::Nessuna, 0, "StampaContrattoLocazione", 1, true, false},
+    {C::ImportaWURP, "ActionImportaWURP", "Importa da WU.R.P. ...", "", true, false, false, K::Nessuno, false,
+     O::Nessuna, 0, "ImportaWURP", 0, false, false},
     {C::RegistrazioneTelematica, "ActionRegistrazioneTelematica", "Registrazione telematica del contratto",
-     "", "Registrazione telematica del contratto", true, false, false, K::Tutti, false, O::Nessuna, 0,
-     "RegistraTelematicoContratto", 0, false, false},
-    {C::ComponiTestiBase, "ActionComponiTestiBase", "Composizione testi base", "", "Composizione testi base",
-     true, false, true, K::Nessuno, false, O::Nessuna, 0, "ApriComposizioneTestoBase", 0, true, false},
-    {C::RiassegnaQuote, "ActionRiassegnaQuote", "Riassegna quote di proprietà", "",
-     "Riassegna quote di proprietà", false, false, false, K::Nessuno, false, O::Nessuna, 0, "RiassegnaQuote",
-     0, false, false},
+     "", true, false, false, K::Tutti, false, O::Nessuna, 0, "RegistraTelematicoContratto", 0, false, false},
+    {C::ComponiTestiBase, "ActionComponiTestiBase", "Composizione testi base", "", true, false, true,
+     K::Nessuno, false, O::Nessuna, 0, "ApriComposizioneTestoBase", 0, true, false},
+    {C::RiassegnaQuote, "ActionRiassegnaQuote", "Riassegna quote di proprietà", "", false, false, false,
+     K::Nessuno, false, O::Nessuna, 0, "RiassegnaQuote", 0, false, false},
     {C::CambiaModelloContratto, "ActionCambiaModelloContratto", "Carica un diverso modello di contratto ...",
-     "", "Carica un diverso modello di contratto", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "SelezionaModelloContratto", 0, false, false},
-    {C::ComponiContrattoWordA3, "ActionComponiContrattoWordA3", "", "", "Composizione contratto Word A3",
-     true, false, false, K::Nessuno, false, O::Nessuna, 0, "StampaContrattoLocazione", 3, true, false},
-    {C::StampaModelloRR, "ActionStampaModelloRR", "", "", "Stampa Modello RR", true, false, true, K::Nessuno,
-     true, O::Nessuna, 0, "MostraStampaModelloRR", 0, false, false},
-    {C::ComponiContrattoOO, "ActionComponiContrattoOO", "", "", "Composizione contratto Open Office", true,
-     false, false, K::Nessuno, false, O::Nessuna, 0, "StampaContrattoLocazione", 4, true, false},
-    {C::StampaCCF2001, "ActionStampaCCF2001", "", "",
-     "Stampa Comunicazione di cessione del fabbricato (2001)", true, false, true, K::Nessuno, true,
+     "", true, false, false, K::Nessuno, false, O::Nessuna, 0, "SelezionaModelloContratto", 0, false, false},
+    {C::ComponiContrattoWordA3, "ActionComponiContrattoWordA3", "", "", true, false, false, K::Nessuno, false,
+     O::Nessuna, 0, "StampaContrattoLocazione", 3, true, false},
+    {C::StampaModelloRR, "ActionStampaModelloRR", "", "", true, false, true, K::Nessuno, true, O::Nessuna, 0,
+     "MostraStampaModelloRR", 0, false, false},
+    {C::ComponiContrattoOO, "ActionComponiContrattoOO", "", "", true, false, false, K::Nessuno, false,
+     O::Nessuna, 0, "StampaContrattoLocazione", 4, true, false},
+    {C::StampaCCF2001, "ActionStampaCCF2001", "", "", true, false, true, K::Nessuno, true,
      O::ChiediDatiAggiuntiviStampa, 1, "CompilaModelloCF2001", 0, true, true},
-    {C::ImportaDaAltraPraticaQ7V, "ActionImportaDaAltraPraticaQ7V", "", "", "Importa da altra pratica", true,
-     false, false, K::Nessuno, false, O::Nessuna, 0, "CopiaDatiDaAltraPratica", 0, false, false},
+    {C::ImportaDaAltraPraticaQ7V, "ActionImportaDaAltraPraticaQ7V", "", "", true, false, false, K::Nessuno,
+     false, O::Nessuna, 0, "CopiaDatiDaAltraPratica", 0, false, false},
     {C::SettaImmobiliCedolare, "ActionSettaImmobiliCedolare",
-     "Applica \"cedolare secca\" a tutti gli immobili", "", "Applica \"cedolare secca\" a tutti gli immobili",
-     false, false, false, K::Nessuno, false, O::Nessuna, 0, "SettaImmobiliCedolare", 0, false, false},
+     "Applica \"cedolare secca\" a tutti gli immobili", "", false, false, false, K::Nessuno, false,
+     O::Nessuna, 0, "SettaImmobiliCedolare", 0, false, false},
     {C::ConvenienzaCedolareSecca, "ActionConvenienzaCedolareSecca", "Calcolo convenienza cedolare secca ...",
-     "", "Calcolo convenienza cedolare secca", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "CalcolaConvenienzaCedolareSecca", 0, false, false},
-    {C::ComponiContrattoWordA4, "ActionComponiContrattoWordA4", "", "", "Composizione contratto Word A4",
-     true, false, false, K::Nessuno, false, O::Nessuna, 0, "StampaContrattoLocazione", 5, true, false},
-    {C::StampaModelloCOS, "ActionStampaModelloCOS", "", "", "Stampa Comunicazione di ospitalità", true, false,
-     true, K::Nessuno, true, O::ChiediDatiAggiuntiviStampa, 3, "CompilaModelloCOS", 0, true, true},
-    {C::ParagrafoDaStampare, "ActionParagrafoDaStampare", "Paragrafo da stampare (SI/NO)", "",
-     "Paragrafo da stampare", false, false, false, K::Nessuno, false, O::Nessuna, 0, "", 0, false, false},
-    {C::InserisciScadenzeNusko, "ActionInserisciScadenzeNusko", "", "",
-     "Inserisci scadenza nell'agenda di NUSKO Studio Tecnico", true, false, false, K::Nessuno, false,
+     "", true, false, false, K::Nessuno, false, O::Nessuna, 0, "CalcolaConvenienzaCedolareSecca", 0, false,
+     false},
+    {C::ComponiContrattoWordA4, "ActionComponiContrattoWordA4", "", "", true, false, false, K::Nessuno, false,
+     O::Nessuna, 0, "StampaContrattoLocazione", 5, true, false},
+    {C::StampaModelloCOS, "ActionStampaModelloCOS", "", "", true, false, true, K::Nessuno, true,
+     O::ChiediDatiAggiuntiviStampa, 3, "CompilaModelloCOS", 0, true, true},
+    {C::ParagrafoDaStampare, "ActionParagrafoDaStampare", "Paragrafo da stampare (SI/NO)", "", false, false,
+     false, K::Nessuno, false, O::Nessuna, 0, "", 0, false, false},
+    {C::InserisciScadenzeNusko, "ActionInserisciScadenzeNusko", "", "", true, false, false, K::Nessuno, false,
      O::Nessuna, 0, "InserisciScadenzeNusko", 0, false, false},
-    {C::EsportaCalcoliWord, "ActionEsportaCalcoliWord", "", "", "Esporta calcolo imposte in Word", true, true,
-     true, K::Corrente, false, O::Nessuna, 0, "StampaCalcoloImposte", 1, false, false},
-    {C::EsportaCalcoliExcel, "ActionEsportaCalcoliExcel", "", "", "Esporta calcolo imposte in Excel", true,
-     true, true, K::Corrente, false, O::Nessuna, 0, "StampaCalcoloImposte", 2, false, false},
-    {C::StampaModelloRLI, "ActionStampaModelloRLI", "", "", "Stampa Modello RLI", true, true, true,
-     K::Corrente, false, O::Nessuna, 0, "ApriModelloRLI", 0, false, false},
+    {C::EsportaCalcoliWord, "ActionEsportaCalcoliWord", "", "", true, true, true, K::Corrente, false,
+     O::Nessuna, 0, "StampaCalcoloImposte", 1, false, false},
+    {C::EsportaCalcoliExcel, "ActionEsportaCalcoliExcel", "", "", true, true, true, K::Corrente, false,
+     O::Nessuna, 0, "StampaCalcoloImposte", 2, false, false},
+    {C::StampaModelloRLI, "ActionStampaModelloRLI", "", "", true, true, true, K::Corrente, false, O::Nessuna,
+     0, "ApriModelloRLI", 0, false, false},
     {C::RegistrazioneTelematicaRLI, "ActionRegistrazioneTelematicaRLI",
-     "Registrazione telematica del contratto (RLI)", "", "Registrazione telematica del contratto (RLI)", true,
-     true, true, K::Tutti, false, O::Nessuna, 0, "ApriModelloRLI", 1, false, false},
-    {C::StampaModelloF24Elide, "ActionStampaModelloF24Elide", "Stampa Modello F24 ELIDE", "",
-     "Stampa Modello F24 ELIDE", true, true, true, K::Corrente, true, O::ChiediDatiAggiuntiviStampa, 4,
-     "CompilaModelloF24Elide", 0, true, true},
-    {C::QUOTEMULTIPLE, "ActionQUOTEMULTIPLE", "Assegnazione multipla quote ...", "",
-     "Assegnazione multipla quote", false, false, false, K::Nessuno, false, O::Nessuna, 0, "QuoteMultiple", 0,
-     false, false},
-    {C::ExportBrogliaccioImmobili, "ActionExportBrogliaccioImmobili", "", "", "Esporta brogliaccio immobili",
-     true, false, true, K::Nessuno, false, O::Nessuna, 0, "StampaBrogliaccio", 2, false, false},
-    {C::AppendiDaArchivio, "ActionAppendiDaArchivio", "Appendi da archivio ...", "", "Appendi da archivio",
-     false, false, false, K::Nessuno, false, O::Nessuna, 0, "AppendiDaArchivio", 0, false, false},
-    {C::DocumentazioneLocatore, "ActionDocumentazioneLocatore", "", "",
-     "Documentazione da richiedere locatore", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "Documentazione", 1, false, false},
-    {C::DocumentazioneConduttore, "ActionDocumentazioneConduttore", "", "",
-     "Documentazione da richiedere conduttore", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "Documentazione", 2, false, false},
-    {C::PrelevaRicevute, "ActionPrelevaRicevute", "Preleva da console telematica ...", "",
-     "Preleva da console telematica", false, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "ApriConsoleRicevute", 0, false, false},
+     "Registrazione telematica del contratto (RLI)", "", true, true, true, K::Tutti, false, O::Nessuna, 0,
+     "ApriModelloRLI", 1, false, false},
+    {C::StampaModelloF24Elide, "ActionStampaModelloF24Elide", "Stampa Modello F24 ELIDE", "", true, true,
+     true, K::Corrente, true, O::ChiediDatiAggiuntiviStampa, 4, "CompilaModelloF24Elide", 0, true, true},
+    {C::QUOTEMULTIPLE, "ActionQUOTEMULTIPLE", "Assegnazione multipla quote ...", "", false, false, false,
+     K::Nessuno, false, O::Nessuna, 0, "QuoteMultiple", 0, false, false},
+    {C::ExportBrogliaccioImmobili, "ActionExportBrogliaccioImmobili", "", "", true, false, true, K::Nessuno,
+     false, O::Nessuna, 0, "StampaBrogliaccio", 2, false, false},
+    {C::AppendiDaArchivio, "ActionAppendiDaArchivio", "Appendi da archivio ...", "", false, false, false,
+     K::Nessuno, false, O::Nessuna, 0, "AppendiDaArchivio", 0, false, false},
+    {C::DocumentazioneLocatore, "ActionDocumentazioneLocatore", "", "", true, false, false, K::Nessuno, false,
+     O::Nessuna, 0, "Documentazione", 1, false, false},
+    {C::DocumentazioneConduttore, "ActionDocumentazioneConduttore", "", "", true, false, false, K::Nessuno,
+     false, O::Nessuna, 0, "Documentazione", 2, false, false},
+    {C::PrelevaRicevute, "ActionPrelevaRicevute", "Preleva da console telematica ...", "", false, false,
+     false, K::Nessuno, false, O::Nessuna, 0, "ApriConsoleRicevute", 0, false, false},
     {C::PrelevaTestoVariabileDaArchivio, "ActionPrelevaTestoVariabileDaArchivio",
-     "Preleva testo variabile da Archivio", "", "Preleva testo variabile da Archivio", false, false, false,
-     K::Nessuno, false, O::Nessuna, 0, "PrelevaTestoVariabileDaArchivio", 0, false, false},
-    {C::StampaModelloF24, "ActionStampaModelloF24", "", "", "Stampa Modello F24", true, true, true,
-     K::Corrente, true, O::ChiediDatiAggiuntiviStampa, 5, "CompilaModelloF24", 0, true, true},
-    {C::ImportaDaRLI, "ActionImportaDaRLI", "", "", "Importa da file RLI", false, false, false, K::Nessuno,
-     false, O::Nessuna, 0, "ImportaDaRLI", 0, false, false},
+     "Preleva testo variabile da Archivio", "", false, false, false, K::Nessuno, false, O::Nessuna, 0,
+     "PrelevaTestoVariabileDaArchivio", 0, false, false},
+    {C::StampaModelloF24, "ActionStampaModelloF24", "", "", true, true, true, K::Corrente, true,
+     O::ChiediDatiAggiuntiviStampa, 5, "CompilaModelloF24", 0, true, true},
+    {C::ImportaDaRLI, "ActionImportaDaRLI", "", "", false, false, false, K::Nessuno, false, O::Nessuna, 0,
+     "ImportaDaRLI", 0, false, false},
 }};
 
 bool tabellaInOrdine()
@@ -183,9 +165,56 @@ const ServiziComandiPratica::Routine *ServiziComandiPratica::routine(const QStri
     return it == routine_.end() || !it->second ? nullptr : &it->second;
 }
 
+void RegistraServiziPredefiniti(ServiziComandiPratica &s)
+{
+    // The formal check answers "stop"; the recipe asks "may go on".
+    s.VerificaFormalePratica = [](Pratica &p, qint64) {
+        return !servizi().telematici->VerificaFormalePratica(p);
+    };
+    s.ChiediDatiAggiuntiviStampa = [](Pratica &p, int tipo) {
+        return servizi().modulistica->ChiediDatiAggiuntiviStampa(p, tipo);
+    };
+    s.ApriImportazioneFileRLI = [](Pratica &p, const QString &file) {
+        return servizi().telematici->ApriImportazioneFileRLI(p, file);
+    };
+    const std::vector<std::pair<const char *, const char *>> moduli = {
+        {"CompilaModelloF23", "F23"},       {"CompilaModello69", "69"},
+        {"CompilaModelloCDC", "CDC"},       {"CompilaModelloCF", "CF"},
+        {"CompilaModelloCF2001", "CF2001"}, {"CompilaModelloDVL", "DVL"},
+        {"CompilaModelloCOS", "COS"},       {"CompilaModelloF24Elide", "F24ELIDE"},
+        {"CompilaModelloF24", "F24"}};
+    for (const auto &[destinazione, modulo] : moduli)
+        s.registra(QString::fromLatin1(destinazione), [m = QString::fromLatin1(modulo)](
+                                                          const RichiestaComando &r) {
+            servizi().modulistica->CompilaModello(r.editor.pratica(), m, r.modificabile, r.quadroC ? 1 : 0);
+        });
+    s.registra(QStringLiteral("MostraStampaModelloRR"), [](const RichiestaComando &r) {
+        servizi().modulistica->MostraStampaModelloRR(r.editor.pratica());
+    });
+    s.registra(QStringLiteral("StampaContrattoLocazione"), [](const RichiestaComando &r) {
+        servizi().documenti->StampaContrattoLocazione(r.editor.pratica(), r.comando.modo);
+    });
+    s.registra(QStringLiteral("ApriComposizioneTestoBase"), [](const RichiestaComando &r) {
+        servizi().documenti->ApriComposizioneTestoBase(r.editor.pratica(), r.file);
+    });
+    s.registra(QStringLiteral("SelezionaModelloContratto"), [](const RichiestaComando &r) {
+        servizi().documenti->SelezionaModelloContratto(&r.editor.pratica(), 0, false);
+    });
+    s.registra(QStringLiteral("CopiaDatiDaAltraPratica"), [](const RichiestaComando &r) {
+        servizi().importazione->CopiaDatiDaAltraPratica(r.editor.pratica());
+    });
+    s.registra(QStringLiteral("ApriConsoleRicevute"), [](const RichiestaComando &r) {
+        servizi().telematici->ApriConsoleRicevute(&r.editor.pratica());
+    });
+}
+
 ServiziComandiPratica &serviziComandiPratica()
 {
-    static ServiziComandiPratica servizi;
+    static ServiziComandiPratica servizi = [] {
+        ServiziComandiPratica s;
+        RegistraServiziPredefiniti(s);
+        return s;
+    }();
     return servizi;
 }
 
@@ -195,10 +224,9 @@ QString MessaggioNessunAdempimento()
                           "Cronologia");
 }
 
-QString MessaggioNonDisponibile(const ComandoPratica &c)
+QString MessaggioNonDisponibile()
 {
-    return QStringLiteral("La funzione \"%1\" non è disponibile in questa versione del programma")
-        .arg(QString::fromUtf8(c.descrizione));
+    return kFunzioneNonDisponibile;
 }
 
 bool ComandiPratica::Trafficator(int nAction, const QString &cFileName)
@@ -228,7 +256,7 @@ bool ComandiPratica::chiama(const RichiestaComando &r, const QString &destinazio
         (*routine)(r);
         return true;
     }
-    MostraInformazione(MessaggioNonDisponibile(r.comando));
+    MostraInformazione(MessaggioNonDisponibile());
     return false;
 }
 
@@ -285,7 +313,7 @@ void ComandiPratica::eseguiRicetta(const ComandoPratica &c, const QString &file)
 
     if (c.verificaFormale) {
         if (!servizi_.VerificaFormalePratica) {
-            MostraInformazione(MessaggioNonDisponibile(c));
+            MostraInformazione(MessaggioNonDisponibile());
             return;
         }
         const qint64 id =
@@ -302,7 +330,7 @@ void ComandiPratica::eseguiRicetta(const ComandoPratica &c, const QString &file)
                  servizi_.ChiediDatiAggiuntiviStampa)
             esito.scelta = servizi_.ChiediDatiAggiuntiviStampa(p, c.tipoModulo);
         else {
-            MostraInformazione(MessaggioNonDisponibile(c));
+            MostraInformazione(MessaggioNonDisponibile());
             return;
         }
         // Cancelling the dialog stops the print without a word.
@@ -323,7 +351,7 @@ void ComandiPratica::registrazioneTelematica(const ComandoPratica &c)
     Pratica &p = editor_.pratica();
     calcolaTutti();
     if (!servizi_.GiveMeTipoRegistrazioneTelematica) {
-        MostraInformazione(MessaggioNonDisponibile(c));
+        MostraInformazione(MessaggioNonDisponibile());
         return;
     }
     const TipoRegistrazioneTelematica tipo = servizi_.GiveMeTipoRegistrazioneTelematica(p);
@@ -377,7 +405,7 @@ void ComandiPratica::importaDaRLI(const ComandoPratica &c)
 {
     Pratica &p = editor_.pratica();
     if (!servizi_.ApriImportazioneFileRLI) {
-        MostraInformazione(MessaggioNonDisponibile(c));
+        MostraInformazione(MessaggioNonDisponibile());
         return;
     }
     FileDialogRequest richiesta;

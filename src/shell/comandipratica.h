@@ -86,7 +86,6 @@ struct ComandoPratica {
     const char *azione;      // name of the action ("ActionStampaModelloF23")
     const char *didascalia;  // menu caption, UTF-8; empty where the main window gives it
     const char *scorciatoia; // key sequence in portable form ("Ctrl+C"); empty for none
-    const char *descrizione; // what the user is told the command is, UTF-8
     bool daMain;             // the main window sends this number
     bool richiedeAdempimento;
     bool congela;
@@ -165,8 +164,11 @@ private:
     std::map<QString, Routine> routine_;
 };
 
-// The registry the program installs its routines into.
+// The registry the program installs its routines into. It starts with the routines the
+// subsystem services offer (official forms, contract documents, imports, receipts), which
+// answer "not available" themselves until their subsystem is installed.
 ServiziComandiPratica &serviziComandiPratica();
+void RegistraServiziPredefiniti(ServiziComandiPratica &s);
 
 // Keys of the routines in the registry.
 namespace destinazione
@@ -179,7 +181,7 @@ inline const QString Rinegoziazione = QStringLiteral("RinegoziazioneCanone");
 // The message of the print commands on a pratica without fulfilments.
 QString MessaggioNessunAdempimento();
 // The message when a command's routine is not installed.
-QString MessaggioNonDisponibile(const ComandoPratica &c);
+QString MessaggioNonDisponibile();
 
 // Runs editor commands on one editor window.
 class ComandiPratica

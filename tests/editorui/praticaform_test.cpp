@@ -312,8 +312,9 @@ TEST(PraticaForm, FrozenPraticaTakesNoTypingAndCommandsReportMissingRoutines)
     EXPECT_TRUE(f->Trafficator(13));
     EXPECT_FALSE(p.lCongelato());
     ASSERT_FALSE(a.user.messages.empty());
-    EXPECT_TRUE(a.user.messages.back().text.contains("non è disponibile"));
+    EXPECT_TRUE(a.user.messages.back().text.contains("non ancora disponibile"));
     EXPECT_FALSE(f->Trafficator(99));
+    RegistraServiziPredefiniti(s);
 }
 
 } // namespace

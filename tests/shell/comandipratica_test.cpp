@@ -2,6 +2,7 @@
 
 #include "praticabuilder.h"
 #include "scripteduserinteraction.h"
+#include "shell/servizi.h"
 #include "store/pratica.h"
 
 #include <QKeySequence>
@@ -159,7 +160,6 @@ TEST(ComandiPratica, TableFollowsTheFixedNumbering)
         EXPECT_EQ(QString::fromLatin1(c->azione), "Action" + azioni[n - 1]) << n;
         EXPECT_EQ(c->daMain, !nonDaMain.contains(n)) << n;
         EXPECT_EQ(c->richiedeAdempimento, conAdempimento.contains(n)) << n;
-        EXPECT_FALSE(QString::fromUtf8(c->descrizione).isEmpty()) << n;
     }
     EXPECT_EQ(ComandoPraticaDaNumero(0), nullptr);
     EXPECT_EQ(ComandoPraticaDaNumero(53), nullptr);
@@ -343,8 +343,7 @@ TEST(ComandiPratica, MissingRoutineIsReportedAsNotAvailable)
     a.servizi.rimuovi("CompilaModelloF23");
     a.esegui(13);
     ASSERT_EQ(a.user.messages.size(), 1u);
-    EXPECT_EQ(a.user.messages[0].text,
-              "La funzione \"Stampa Modello F23\" non è disponibile in questa versione del programma.");
+    EXPECT_EQ(a.user.messages[0].text, "Funzione non ancora disponibile in questa versione.");
     EXPECT_FALSE(a.p->lCongelato());
 
     Ambiente b;
@@ -478,6 +477,54 @@ TEST(ComandiPratica, ContextMenuEntriesByPage)
     EXPECT_TRUE(v[46] && v[50]);
     v = VisibilitaMenuOperazioni(PaginaMenu::Altra, 0, false);
     EXPECT_FALSE(v[46] || v[50] || v[27]);
+}
+
+} // namespace
+
+namespace
+{
+
+struct ModulisticaRegistrata : ServiziModulistica {
+    QStringList log;
+    int ChiediDatiAggiuntiviStampa(Pratica &, int tipo) override
+    {
+        log << QStringLiteral("dati %1").arg(tipo);
+        return 2;
+    }
+    void CompilaModello(Pratica &, const QString &modulo, bool modificabile, int) override
+    {
+        log << QStringLiteral("%1 %2").arg(modulo).arg(modificabile);
+    }
+};
+
+struct DocumentiRegistrati : ServiziDocumentiContratto {
+    QList<int> formati;
+    int StampaContrattoLocazione(Pratica &, int formato) override
+    {
+        formati << formato;
+        return 1;
+    }
+};
+
+TEST(ComandiPratica, DefaultRoutinesReachTheSubsystemServices)
+{
+    Ambiente a;
+    ModulisticaRegistrata moduli;
+    DocumentiRegistrati documenti;
+    Servizi salvati = servizi();
+    servizi().modulistica = &moduli;
+    servizi().documenti = &documenti;
+    ServiziComandiPratica predefiniti;
+    RegistraServiziPredefiniti(predefiniti);
+    ComandiPratica comandi(*a.editor, predefiniti);
+    comandi.Trafficator(16);
+    comandi.Trafficator(51);
+    comandi.Trafficator(35);
+    comandi.Trafficator(12); // no routine for the computation printout yet
+    servizi() = salvati;
+    EXPECT_EQ(moduli.log, QStringList({"dati 1", "CF 1", "dati 5", "F24 1"}));
+    EXPECT_EQ(documenti.formati, QList<int>({5}));
+    EXPECT_EQ(a.user.texts(), QStringList({"Funzione non ancora disponibile in questa versione."}));
 }
 
 } // namespace
