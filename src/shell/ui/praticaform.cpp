@@ -306,6 +306,11 @@ QGroupBox *TPraticaForm::gruppo(const QString &titolo, ClientDataSet &ds, const 
         case Tipo::Testo:
         case Tipo::Maiuscolo: {
             auto *e = new QLineEdit;
+            // Codes and short fields get a control of their size, not the whole column.
+            const int larghezza = ds.fieldDefs()[ds.fieldIndex(nome)].size;
+            if (larghezza > 0 && larghezza <= 17 && c.larghezza == 1)
+                e->setMaximumWidth(
+                    std::max(60, e->fontMetrics().horizontalAdvance(QLatin1Char('M')) * larghezza + 16));
             b = legami_->lineEdit(ds, nome, e, c.tipo == Tipo::Maiuscolo);
             w = e;
             break;
@@ -375,6 +380,10 @@ QGroupBox *TPraticaForm::gruppo(const QString &titolo, ClientDataSet &ds, const 
         const int span = std::min(c.larghezza, colonne);
         if (col + span > colonne)
             ++riga, col = 0;
+        // A control narrower than its column keeps to the left instead of holding the column
+        // narrow, so that captions stay next to their controls.
+        const Qt::Alignment allinea =
+            w->maximumWidth() < QWIDGETSIZE_MAX ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment();
         if (c.tipo == Tipo::Spunta) {
             grid->addWidget(w, riga, col * 2 + 1, 1, span * 2 - 1);
         } else {
@@ -382,7 +391,7 @@ QGroupBox *TPraticaForm::gruppo(const QString &titolo, ClientDataSet &ds, const 
             l->setBuddy(w);
             etichette_.insert(chiave(ds, nome), l);
             grid->addWidget(l, riga, col * 2, Qt::AlignRight | Qt::AlignVCenter);
-            grid->addWidget(w, riga, col * 2 + 1, 1, span * 2 - 1);
+            grid->addWidget(w, riga, col * 2 + 1, 1, span * 2 - 1, allinea);
         }
         col += span;
         if (col >= colonne)
@@ -390,6 +399,7 @@ QGroupBox *TPraticaForm::gruppo(const QString &titolo, ClientDataSet &ds, const 
     }
     for (int i = 0; i < colonne; ++i)
         grid->setColumnStretch(i * 2 + 1, 1);
+    grid->setRowStretch(riga + 1, 1); // extra height goes below the controls
     return box;
 }
 
@@ -558,15 +568,16 @@ QWidget *TPraticaForm::creaPaginaSoggetti()
                           {"NAZIONEDIRES", "Nazione:", Tipo::Maiuscolo},
                           {"TELEFONO", "Telefono:", Tipo::Testo},
                           {"EMAIL", "E-mail:", Tipo::Testo}}));
-    lf->addWidget(gruppo(QStringLiteral("Documenti"), s,
+    lf->addWidget(gruppo(QStringLiteral("Documento di riconoscimento"), s,
                          {{"TIPODOCCCF", "Documento:", Tipo::Lista},
                           {"NUMDOCCCF", "Numero:", Tipo::Maiuscolo},
-                          {"AUTDOCCCF", "Rilasciato da:", Tipo::Maiuscolo},
+                          {"AUTDOCCCF", "Rilasciato da:", Tipo::Maiuscolo, false, 2},
                           {"DATADOCCCF", "Data rilascio:", Tipo::Data},
-                          {"DATASCADENZACCF", "Scadenza:", Tipo::Data},
-                          {"TIPODOCPDS", "Permesso:", Tipo::Lista},
+                          {"DATASCADENZACCF", "Scadenza:", Tipo::Data}}));
+    lf->addWidget(gruppo(QStringLiteral("Permesso di soggiorno"), s,
+                         {{"TIPODOCPDS", "Permesso:", Tipo::Lista},
                           {"NUMDOCPDS", "Numero:", Tipo::Maiuscolo},
-                          {"AUTDOCPDS", "Rilasciato da:", Tipo::Maiuscolo},
+                          {"AUTDOCPDS", "Rilasciato da:", Tipo::Maiuscolo, false, 2},
                           {"DATADOCPDS", "Data rilascio:", Tipo::Data},
                           {"DATASCADENZAPDS", "Scadenza:", Tipo::Data}}));
     lf->addStretch();
@@ -835,6 +846,16 @@ QWidget *TPraticaForm::creaPaginaVariabili()
     auto *dettaglio = gruppo(
         QStringLiteral("Variabile"), v,
         {{"DESCRIZIONE", "Descrizione:", Tipo::Testo, false, 2}, {"TESTO", "Testo:", Tipo::Memo, false, 2}});
+    if (QWidget *testo = controllo(v, QStringLiteral("TESTO"))) {
+        // The variable's text is what the user writes here: it takes the group's height.
+        testo->setMaximumHeight(QWIDGETSIZE_MAX);
+        auto *grid = static_cast<QGridLayout *>(dettaglio->layout());
+        int r, c, rs, cs;
+        grid->getItemPosition(grid->indexOf(testo), &r, &c, &rs, &cs);
+        for (int i = r + 1; i < grid->rowCount(); ++i)
+            grid->setRowStretch(i, 0);
+        grid->setRowStretch(r, 1);
+    }
     congelabili_.append(dettaglio);
     split->addWidget(dettaglio);
     split->setSizes({330, 200});
