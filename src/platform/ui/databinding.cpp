@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QTableView>
@@ -339,6 +340,9 @@ LookupComboBinding::LookupComboBinding(ClientDataSet &ds, const QString &field, 
     combo_->setInsertPolicy(QComboBox::NoInsert);
     if (lookup_.active() && lookup_.hasField(lookupField_)) {
         auto *model = new DataSetTableModel(lookup_, {{lookupField_, {}, {}}}, combo_);
+        // Thousands of municipalities: rows of one height, measured once.
+        if (auto *lista = qobject_cast<QListView *>(combo_->view()))
+            lista->setUniformItemSizes(true);
         combo_->setModel(model);
         combo_->setModelColumn(0);
     }
