@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -315,6 +316,61 @@ TEST(PraticaForm, FrozenPraticaTakesNoTypingAndCommandsReportMissingRoutines)
     EXPECT_TRUE(a.user.messages.back().text.contains("non ancora disponibile"));
     EXPECT_FALSE(f->Trafficator(99));
     RegistraServiziPredefiniti(s);
+}
+
+TEST(PraticaForm, ContextMenuFollowsThePageAndActionsCarryTheirShortcuts)
+{
+    Ambiente a;
+    auto f = a.editor();
+    QMenu *menu = f->menuOperazioni();
+    ASSERT_NE(menu, nullptr);
+    QStringList voci;
+    for (QAction *x : menu->actions())
+        voci << (x->isSeparator() ? QStringLiteral("-") : x->text());
+    EXPECT_EQ(voci, QStringList({"Appendi da archivio ...",
+                                 "Appendi",
+                                 "Inserisci",
+                                 "Duplica",
+                                 "Elimina",
+                                 "-",
+                                 "Copia",
+                                 "Incolla",
+                                 "-",
+                                 "Riassegna quote di proprietà",
+                                 "Assegnazione multipla quote ...",
+                                 "Applica \"cedolare secca\" a tutti gli immobili",
+                                 "-",
+                                 "Importa da NUSKO Studio Tecnico ...",
+                                 "Importa da NUSKO Studio Tecnico ...",
+                                 "Importa da visura catastale ...",
+                                 "Importa da WU.R.P. ...",
+                                 "-",
+                                 "Paragrafo da stampare (SI/NO)",
+                                 "-",
+                                 "Carica un diverso modello di contratto ...",
+                                 "-",
+                                 "Preleva da console telematica ...",
+                                 "-",
+                                 "Preleva testo variabile da Archivio"}));
+    EXPECT_EQ(f->azione(5)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    EXPECT_EQ(f->azione(4)->objectName(), "ActionDuplica");
+
+    auto visibili = [&] {
+        Q_EMIT menu->aboutToShow();
+        QList<int> v;
+        for (int n : {2, 18, 20, 21, 26, 27, 46, 50})
+            if (f->azione(n)->isVisible())
+                v << n;
+        return v;
+    };
+    f->dxNavBar1LinkClick(TPraticaForm::VoceConduttori);
+    EXPECT_EQ(visibili(), QList<int>({2, 21}));
+    f->dxNavBar1LinkClick(TPraticaForm::VoceDatiCatastali);
+    EXPECT_EQ(visibili(), QList<int>({18, 26}));
+    f->dxNavBar1LinkClick(TPraticaForm::VoceContratto);
+    EXPECT_EQ(visibili(), QList<int>({27}));
+    f->dxNavBar1LinkClick(TPraticaForm::VoceVariabili);
+    EXPECT_EQ(visibili(), QList<int>({46, 50}));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "platform/datasettablemodel.h"
 #include "scripteduserinteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -182,6 +184,39 @@ TEST(DataBinding, LookupStoresTheTableSpellingAndRefusesUnknownTexts)
     EXPECT_EQ(t.ds.value("TIPO").toString(), "PISTOIA");
     EXPECT_EQ(combo.currentText(), "PISTOIA");
     EXPECT_EQ(user.messages.size(), 1u);
+}
+
+// Reads the record when the control is left, as the program's edit-exit commands do.
+class LettoreUscita : public QObject
+{
+public:
+    explicit LettoreUscita(ClientDataSet &ds) : ds_(ds) {}
+    QString letto;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusOut)
+            letto = ds_.value("NOME").toString();
+        return false;
+    }
+
+private:
+    ClientDataSet &ds_;
+};
+
+TEST(DataBinding, LeavingTheControlWritesBeforeOtherFiltersReadTheRecord)
+{
+    Tabella t;
+    DataBindingGroup g;
+    QLineEdit nome;
+    auto *b = g.lineEdit(t.ds, "NOME", &nome);
+    LettoreUscita lettore(t.ds);
+    nome.installEventFilter(&lettore);
+    b->filtraPerPrimo();
+    nome.setText("NERI");
+    nome.setModified(true);
+    QFocusEvent uscita(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&nome, &uscita);
+    EXPECT_EQ(lettore.letto, "NERI");
 }
 
 TEST(DataBinding, GridRowAndCursorMoveTogether)

@@ -59,6 +59,22 @@ FieldBinding::FieldBinding(ClientDataSet &ds, const QString &field, QWidget *wid
     if (index_ < 0)
         ds.field(field); // raises the engine's error naming the missing field
     ds_.addObserver(this);
+    widget->installEventFilter(this);
+}
+
+void FieldBinding::filtraPerPrimo()
+{
+    if (!widget_)
+        return;
+    widget_->removeEventFilter(this);
+    widget_->installEventFilter(this);
+}
+
+bool FieldBinding::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == widget_ && e->type() == QEvent::FocusOut)
+        write();
+    return QObject::eventFilter(o, e);
 }
 
 FieldBinding::~FieldBinding()
@@ -128,6 +144,16 @@ TextBinding::TextBinding(ClientDataSet &ds, const QString &field, QLineEdit *edi
     : FieldBinding(ds, field, edit, parent), edit_(edit)
 {
     connect(edit_, &QLineEdit::editingFinished, this, [this] { write(); });
+}
+
+bool TextBinding::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == edit_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            write();
+    }
+    return FieldBinding::eventFilter(o, e);
 }
 
 // --- LineEditBinding ------------------------------------------------------------------------
@@ -208,7 +234,6 @@ AmountEditBinding::AmountEditBinding(ClientDataSet &ds, const QString &field, QL
     edit_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?[0-9.]{0,21}") + decimali), edit_));
     edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edit_->installEventFilter(this);
     refresh();
 }
 
@@ -228,7 +253,7 @@ bool AmountEditBinding::eventFilter(QObject *o, QEvent *e)
                 edit_->setText(testoImporto(shown_.toFixed(scalaDi(def())), false));
         }
     }
-    return FieldBinding::eventFilter(o, e);
+    return TextBinding::eventFilter(o, e);
 }
 
 void AmountEditBinding::show(const Value &v)
@@ -404,15 +429,7 @@ void LookupComboBinding::applyReadOnly(bool on)
 MemoBinding::MemoBinding(ClientDataSet &ds, const QString &field, QPlainTextEdit *memo, QObject *parent)
     : FieldBinding(ds, field, memo, parent), memo_(memo)
 {
-    memo_->installEventFilter(this);
     refresh();
-}
-
-bool MemoBinding::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == memo_ && e->type() == QEvent::FocusOut)
-        write();
-    return FieldBinding::eventFilter(o, e);
 }
 
 bool MemoBinding::pending() const

@@ -52,6 +52,12 @@ public:
     // Writes what the user typed and has not been written yet.
     bool commit() { return pending() ? write() : true; }
 
+    // The binding writes when its control loses the focus, before any other filter of the
+    // control sees the event (the program-wide edit-exit commands read the record). Called again
+    // after another filter was installed on the control, it puts the binding first once more.
+    void filtraPerPrimo();
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 protected:
     // The user changed the control since it last showed the record.
     virtual bool pending() const { return false; }
@@ -82,6 +88,8 @@ class TextBinding : public FieldBinding
     Q_OBJECT
 public:
     TextBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent);
+    // Enter writes too, before the key moves the focus on.
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 protected:
     bool pending() const override { return edit_->isModified(); }
@@ -199,7 +207,6 @@ class MemoBinding : public FieldBinding
     Q_OBJECT
 public:
     MemoBinding(ClientDataSet &ds, const QString &field, QPlainTextEdit *memo, QObject *parent);
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 protected:
     bool pending() const override;

@@ -8,6 +8,7 @@
 #include "store/fileroutines.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
+#include "store/ui/eventicontrolli.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -162,6 +164,7 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
 {
     comandi_ = std::make_unique<ComandiPratica>(*this, servizi ? *servizi : serviziComandiPratica());
     legami_ = new DataBindingGroup(this);
+    creaAzioni();
     setFont(QFont(QStringLiteral("Segoe UI")));
     resize(620, 380);
     setWindowTitle(nomeDocumento());
@@ -375,6 +378,11 @@ QGroupBox *TPraticaForm::gruppo(const QString &titolo, ClientDataSet &ds, const 
         }
         if (c.solaLettura)
             b->setReadOnly(true);
+        // Enter moves on to the next control; memos keep it for their line breaks.
+        if (c.tipo != Tipo::Spunta && c.tipo != Tipo::Memo) {
+            EventiControlli::istanza().collegaEdit(w);
+            b->filtraPerPrimo();
+        }
         w->setObjectName(nome);
         controlli_.insert(chiave(ds, nome), w);
         const int span = std::min(c.larghezza, colonne);
@@ -415,6 +423,8 @@ QTableView *TPraticaForm::griglia(ClientDataSet &ds, const QList<DataSetColumn> 
     view->verticalHeader()->hide();
     view->horizontalHeader()->setStretchLastSection(true);
     view->setAlternatingRowColors(true);
+    EventiControlli::istanza().collegaGriglia(view);
+    collegaMenu(view);
     congelabili_.append(view);
     if (model)
         *model = m;
@@ -804,6 +814,8 @@ QWidget *TPraticaForm::creaPaginaContratto()
     alberoContratto_->setObjectName(QStringLiteral("cxDBTreeListCONTRATTO"));
     alberoContratto_->setHeaderHidden(true);
     collegaAlbero(alberoContratto_, new DataSetTreeModel(c, {{"DESCRIZIONE", "Paragrafo", {}}}, legami_));
+    EventiControlli::istanza().collegaAlbero(alberoContratto_);
+    collegaMenu(alberoContratto_);
     congelabili_.append(alberoContratto_);
     auto *destra = new QWidget;
     auto *l = new QVBoxLayout(destra);
@@ -860,6 +872,101 @@ QWidget *TPraticaForm::creaPaginaVariabili()
     split->addWidget(dettaglio);
     split->setSizes({330, 200});
     return split;
+}
+
+// --- commands and the context menu ------------------------------------------------------------
+
+void TPraticaForm::creaAzioni()
+{
+    for (const ComandoPratica &c : TabellaComandiPratica()) {
+        const int n = int(c.codice);
+        auto *a = new QAction(QString::fromUtf8(c.didascalia), this);
+        a->setObjectName(QString::fromLatin1(c.azione));
+        if (*c.scorciatoia) {
+            a->setShortcut(
+                QKeySequence::fromString(QString::fromLatin1(c.scorciatoia), QKeySequence::PortableText));
+            // The lists take the shortcuts; an edit keeps its own copy and paste.
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
+        connect(a, &QAction::triggered, this, [this, n] { Trafficator(n); });
+        azioni_.insert(n, a);
+    }
+    using C = CodiceComandoPratica;
+    menuOperazioni_ = new QMenu(this);
+    menuOperazioni_->setObjectName(QStringLiteral("PopupMenuOPERAZIONI"));
+    menuOperazioni_->setSeparatorsCollapsible(true);
+    const std::vector<C> voci = {C::AppendiDaArchivio,
+                                 C::Appendi,
+                                 C::Inserisci,
+                                 C::Duplica,
+                                 C::Elimina,
+                                 C(0),
+                                 C::Copia,
+                                 C::Incolla,
+                                 C(0),
+                                 C::RiassegnaQuote,
+                                 C::QUOTEMULTIPLE,
+                                 C::SettaImmobiliCedolare,
+                                 C(0),
+                                 C::ImportaLocatoriNUSKO,
+                                 C::ImportaConduttoriNUSKO,
+                                 C::ImportaVisuraPDF,
+                                 C::ImportaWURP,
+                                 C(0),
+                                 C::ParagrafoDaStampare,
+                                 C(0),
+                                 C::CambiaModelloContratto,
+                                 C(0),
+                                 C::PrelevaRicevute,
+                                 C(0),
+                                 C::PrelevaTestoVariabileDaArchivio};
+    for (C c : voci) {
+        if (int(c) == 0)
+            menuOperazioni_->addSeparator();
+        else
+            menuOperazioni_->addAction(azioni_.value(int(c)));
+    }
+    connect(menuOperazioni_, &QMenu::aboutToShow, this, &TPraticaForm::preparaMenuOperazioni);
+}
+
+void TPraticaForm::collegaMenu(QAbstractItemView *vista)
+{
+    vista->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(vista, &QWidget::customContextMenuRequested, this, [this, vista](const QPoint &pos) {
+        menuOperazioni_->popup(vista->viewport()->mapToGlobal(pos));
+    });
+    for (QAction *a : std::as_const(azioni_))
+        if (!a->shortcut().isEmpty())
+            vista->addAction(a);
+}
+
+void TPraticaForm::preparaMenuOperazioni()
+{
+    PaginaMenu pagina = PaginaMenu::Altra;
+    switch (paginaCorrente()) {
+    case PaginaSoggetti:
+        pagina = PaginaMenu::Soggetti;
+        break;
+    case PaginaImmobili:
+        pagina = PaginaMenu::Immobili;
+        break;
+    case PaginaCronologia:
+        pagina = PaginaMenu::Cronologia;
+        break;
+    case PaginaContratto:
+        pagina = PaginaMenu::Contratto;
+        break;
+    case PaginaVariabili:
+        pagina = PaginaMenu::Variabili;
+        break;
+    default:
+        break;
+    }
+    const bool focusAdempimenti = grigliaAdempimenti_ && grigliaAdempimenti_->hasFocus();
+    for (const auto &[n, visibile] :
+         VisibilitaMenuOperazioni(pagina, pratica_->tipoSoggettiMostrati(), focusAdempimenti))
+        if (QAction *a = azioni_.value(n))
+            a->setVisible(visibile);
 }
 
 // --- state of the pages ---------------------------------------------------------------------

@@ -12,7 +12,10 @@
 
 #include <memory>
 
+class QAbstractItemView;
+class QAction;
 class QLabel;
+class QMenu;
 class QListWidget;
 class QStackedWidget;
 class QTextEdit;
@@ -95,6 +98,9 @@ public:
     // Shows or hides a field's controls with their captions.
     void mostraVoce(const ClientDataSet &ds, const QString &campo, bool visibile);
     QWidget *pagina(int n) const;
+    // The action of a command (its caption and shortcut) and the lists' context menu.
+    QAction *azione(int n) const { return azioni_.value(n); }
+    QMenu *menuOperazioni() const { return menuOperazioni_; }
 
     // Writes what is being typed into the records and posts every pending edit; false (the
     // user was told) when a value was refused.
@@ -123,6 +129,9 @@ private:
     struct Campo;
 
     void creaNavigazione();
+    void creaAzioni();
+    void preparaMenuOperazioni();
+    void collegaMenu(QAbstractItemView *vista);
     QWidget *creaPaginaDatiGenerali();
     QWidget *creaPaginaSoggetti();
     QWidget *creaPaginaImmobili();
@@ -147,6 +156,8 @@ private:
     std::vector<std::unique_ptr<Osservatore>> osservatori_;
     std::unique_ptr<ClientDataSet> ricevute_; // the receipts of the current fulfilment
 
+    QHash<int, QAction *> azioni_;
+    QMenu *menuOperazioni_ = nullptr;
     QTreeWidget *navigazione_ = nullptr;
     QHash<int, QTreeWidgetItem *> voci_;
     QStackedWidget *pagine_ = nullptr;
