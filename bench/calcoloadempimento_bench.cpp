@@ -92,24 +92,7 @@ struct Banco {
         QString errore;
         tassi.carica(QStringLiteral(QV_SOURCE_DIR "/data/TASSILEGALI.TXT"), &errore);
 
-        // Stand-in answers of the pratica queries, as cheap as a lookup.
         opzioni.tassi = &tassi;
-        InterrogazioniCalcolo &q = opzioni.interrogazioni;
-        q.CodiceTipologiaRLI = [](Pratica &) { return QStringLiteral("L1"); };
-        q.EsisteLocatoreConPIva = [](Pratica &) { return false; };
-        q.EsisteLocatoreConCedolare = [](Pratica &) { return true; };
-        q.CedolareSeccaTotale = [](Pratica &) { return false; };
-        q.PeriodoContrattualeAdempimento = [](QDate &inizio, QDate &fine, Pratica &, int64_t) {
-            inizio = QDate(2019, 1, 1), fine = QDate(2022, 12, 31);
-        };
-        q.AnnualitaCanoneVariabile = [](Pratica &, int64_t, bool, double &, double &) { return -1; };
-        q.NumeroProroghe = [](Pratica &) { return 14; };
-        q.GiveMeQuotaImmobile = [](const QString &quote, int64_t id) {
-            for (const QString &riga : quote.split(QStringLiteral("\r\n")))
-                if (riga.section(QLatin1Char('\t'), 0, 0) == QString::number(id))
-                    return riga.section(QLatin1Char('\t'), 1).toDouble();
-            return 0.0;
-        };
         ApplicaScritture(pratica, CalcolaTributiAdempimento(pratica, opzioni).scritture); // shares filled in
     }
 };

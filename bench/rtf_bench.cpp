@@ -5,25 +5,14 @@
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
 
-#include <QGuiApplication>
+#include "guiapp.h"
+
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 namespace
 {
-
-void needApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_rtf";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // A contract of n clauses: headings, bold variables, accented letters and one table.
 QByteArray contract(int clauses)
@@ -43,7 +32,7 @@ QByteArray contract(int clauses)
 
 void BM_ReadRtf(benchmark::State &state)
 {
-    needApp();
+    needGuiApp();
     const QByteArray rtf = contract(int(state.range(0)));
     for (auto _ : state) {
         QTextDocument doc;
@@ -55,7 +44,7 @@ BENCHMARK(BM_ReadRtf)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecon
 
 void BM_WriteRtf(benchmark::State &state)
 {
-    needApp();
+    needGuiApp();
     QTextDocument doc;
     qv::readRtf(contract(int(state.range(0))), doc);
     qsizetype bytes = 0;
@@ -70,7 +59,7 @@ BENCHMARK(BM_WriteRtf)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMilliseco
 
 void BM_ReplaceVariables(benchmark::State &state)
 {
-    needApp();
+    needGuiApp();
     const QByteArray rtf = contract(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -86,7 +75,7 @@ BENCHMARK(BM_ReplaceVariables)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)
 
 void BM_ReportPdf(benchmark::State &state)
 {
-    needApp();
+    needGuiApp();
     QTemporaryDir dir;
     const int pages = int(state.range(0));
     for (auto _ : state) {

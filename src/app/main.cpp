@@ -1,5 +1,6 @@
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
+#include "shell/canalemessaggi.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/splash.h"
 #include "store/messaggi.h"
@@ -33,6 +34,9 @@ int main(int argc, char **argv)
     w.showMaximized();
     splash.inPrimoPiano();
     controller.Avvia(QApplication::arguments().mid(1));
+    qv::CanaleMessaggi canale;
+    canale.gestore = [&controller](const QString &m) { return controller.MessaggioProgrammaFratello(m); };
+    canale.avvia(); // without it the program works on; only the suite's notices are missed
     // The command-line document opens from the event loop, once the window is on screen.
     if (!controller.cFileNameParametro.isEmpty())
         QTimer::singleShot(100, &controller, [&controller] { controller.ApriParametro(); });

@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
+#include "shell/canalemessaggi.h"
 #include "shell/servizi.h"
 #include "store/aggiornamentotabelle.h"
 #include "store/archiviopratica.h"
@@ -14,10 +15,12 @@
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"
+#include "taxes/calcoloadempimento.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -46,19 +49,6 @@ QString conDocumentazione(const char *file)
                               QString::fromUtf8(file));
 }
 
-// New pratiche take their variable texts from the program's archive; an installation that
-// ships none gets an empty one (the pratiche then keep the built-in examples).
-void CreaArchivioVariabiliMancante()
-{
-    const QString file = PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS"));
-    if (QFileInfo::exists(file))
-        return;
-    ClientDataSet ds;
-    ds.setFieldDefs(CampiVariabili());
-    ds.createDataSet();
-    saveToFile(ds, file, PacketFormat::Binary);
-}
-
 } // namespace
 
 AppController::AppController(QObject *parent) : QObject(parent)
@@ -79,6 +69,13 @@ AppController::~AppController()
 
 bool AppController::Avvia(const QStringList &argomenti)
 {
+    const QLocale locale = QLocale::system();
+    if (SeparatoriUguali(locale.decimalPoint(), locale.groupSeparator()))
+        MostraInformazione(QStringLiteral("ATTENZIONE! Per un corretto funzionamento del programma\r\n"
+                                          "è necessario specificare in Impostazioni Internazionali\r\n"
+                                          "simboli diversi per il separatore decimale e per quello\r\n"
+                                          "delle migliaia. E' consigliato utilizzare rispettivamente\r\n"
+                                          "la virgola ed il punto."));
     recenti_ = LeggiFileRecenti();
     while (recenti_.size() > kMaxFileRecenti)
         recenti_.removeLast();
@@ -87,7 +84,6 @@ bool AppController::Avvia(const QStringList &argomenti)
         QDir::setCurrent(cBinPath);
     cFileNameParametro = argomenti.isEmpty() ? QString() : argomenti.first();
     try {
-        CreaArchivioVariabiliMancante();
         AggiornaTabelleProgramma();
         const QStringList errori = tabelle_.carica(cSystemPath);
         if (!errori.isEmpty()) {
@@ -392,6 +388,7 @@ Pratica *AppController::Apri(const QString &percorso, int codiceNuova, bool impo
 Pratica *AppController::apriCartella(const QString &cartella, const QString &percorso)
 {
     auto p = std::make_unique<Pratica>();
+    InstallaCalcoloTributi(*p, {});
     try {
         p->InizializzaDocumento(cartella, percorso);
     } catch (const DataSetError &) {
@@ -565,6 +562,20 @@ bool AppController::PuoAvviareScadenziario() const
         return true;
     MostraInformazione(QStringLiteral("Per avviare lo scadenziario è necessario chiudere tutte le pratiche"));
     return false;
+}
+
+QString AppController::MessaggioProgrammaFratello(const QString &messaggio)
+{
+    if (messaggio != kMessaggioStudioTecnico)
+        return {};
+    if (attiva_ && ImportaDatiDaNuskoStudioTecnico)
+        ImportaDatiDaNuskoStudioTecnico(*attiva_);
+    return QStringLiteral("-999");
+}
+
+bool AppController::SeparatoriUguali(const QString &decimale, const QString &migliaia)
+{
+    return !decimale.isEmpty() && decimale == migliaia;
 }
 
 bool AppController::SuggerimentoDaMostrare(const QString &hint)

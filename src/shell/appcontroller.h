@@ -143,6 +143,14 @@ public:
     StatoVoci Abilitazioni(const ContestoEditor &contesto = {}) const;
     // "Scadenziario pratiche ...": false, with the message, while pratiche are open.
     bool PuoAvviareScadenziario() const;
+    // A message of a sibling program (see CanaleMessaggi) and its answer. The technical-office
+    // suite's one goes to the active pratica and is answered "-999" whether or not one is open.
+    QString MessaggioProgrammaFratello(const QString &messaggio);
+    // The editor's import of the parties the suite has written (installed by the editor window).
+    std::function<void(Pratica &)> ImportaDatiDaNuskoStudioTecnico;
+    // The locale gives the same character for decimals and thousands: the start-up warns.
+    static bool SeparatoriUguali(const QString &decimale, const QString &migliaia);
+
     // Whether a control's hint reaches the status bar: the lookup commands some controls carry
     // in their hint ("TROVACAP;..." and the like) are not for the user's eyes.
     static bool SuggerimentoDaMostrare(const QString &hint);

@@ -62,20 +62,34 @@ bool EliminaRigheSelezionate(ClientDataSet &ds, DataSetTableModel &griglia, cons
 {
     if (ds.isEmpty())
         return false;
-    QList<Bookmark> righe = griglia.selectedBookmarks();
+    const bool eliminate = !EliminaRighe(ds, griglia.selectedBookmarks(), domandaUna, domandaPiu).isEmpty();
+    if (eliminate)
+        SelezionaRigaFocalizzata(griglia);
+    return eliminate;
+}
+
+QList<qint64> EliminaRighe(ClientDataSet &ds, QList<Bookmark> righe, const QString &domandaUna,
+                           const QString &domandaPiu)
+{
+    QList<qint64> eliminati;
+    if (!ds.active() || ds.isEmpty())
+        return eliminati;
     const QString domanda = righe.size() < 2 ? domandaUna : domandaPiu;
     if (!domanda.isEmpty() && !ConfermaOkAnnulla(domanda, MessageButton::Cancel))
-        return false;
+        return eliminati;
+    ds.checkBrowseMode();
     if (righe.isEmpty())
         righe << ds.bookmark();
+    const int id = ds.fieldIndex(QStringLiteral("IDUNICO"));
+    ControlsDisabler disabilitati(ds);
     for (Bookmark b : righe) {
         if (!ds.bookmarkValid(b))
             continue;
         ds.gotoBookmark(b);
+        eliminati << (id >= 0 ? ds.value(id).toInt() : 0);
         ds.deleteRecord();
     }
-    SelezionaRigaFocalizzata(griglia);
-    return true;
+    return eliminati;
 }
 
 } // namespace qv

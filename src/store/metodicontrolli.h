@@ -1,9 +1,11 @@
 #pragma once
 // The display texts and grid-selection rules shared by every window's editors and grids.
 // The event filters that apply them to widgets are in store/ui/eventicontrolli.h.
+#include "platform/clientdataset.h"
 #include "platform/fielddef.h"
 #include "platform/value.h"
 
+#include <QList>
 #include <QString>
 
 namespace qv
@@ -32,5 +34,10 @@ void RotellaGriglia(DataSetTableModel &griglia, int delta);
 // question deletes without asking. True when rows were deleted.
 bool EliminaRigheSelezionate(ClientDataSet &ds, DataSetTableModel &griglia, const QString &domandaUna,
                              const QString &domandaPiu);
+// The same on rows given by bookmark, for callers that keep the selection themselves. The
+// IDUNICO of every deleted row (so that what belongs to them can go too); empty when the user
+// cancelled or nothing was there.
+QList<qint64> EliminaRighe(ClientDataSet &ds, QList<Bookmark> righe, const QString &domandaUna,
+                           const QString &domandaPiu);
 
 } // namespace qv

@@ -1,11 +1,13 @@
 #include "taxes/calcoloadempimento.h"
 
 #include "store/date.h"
+#include "store/interrogazionipratica.h"
 #include "store/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"
 #include "store/tipicontratto.h"
+#include "taxes/sceltaannualita.h"
 #include "taxes/tassilegali.h"
 
 #include <QHash>
@@ -99,7 +101,7 @@ class Calcolo
 {
 public:
     Calcolo(Pratica &p, const OpzioniCalcolo &o)
-        : p_(p), o_(o), q_(o.interrogazioni), dati_(p.ClientDataSetDATI), cron_(p.ClientDataSetCRONOLOGIA)
+        : p_(p), o_(o), dati_(p.ClientDataSetDATI), cron_(p.ClientDataSetCRONOLOGIA)
     {
     }
 
@@ -164,15 +166,13 @@ private:
     double canoneVigenteAdempimento();
     void periodo(QDate &inizio, QDate &fine, int64_t id)
     {
-        if (q_.PeriodoContrattualeAdempimento)
-            q_.PeriodoContrattualeAdempimento(inizio, fine, p_, id);
+        PeriodoContrattualeAdempimento(inizio, fine, p_, id);
     }
     double canoneAdempimentoProroga();
     void richiediDateContratto();
 
     Pratica &p_;
     const OpzioniCalcolo &o_;
-    const InterrogazioniCalcolo &q_;
     ClientDataSet &dati_;
     ClientDataSet &cron_;
     QHash<QString, Value> overlayDati_, overlayCron_;
@@ -218,8 +218,8 @@ std::vector<ScritturaCampo> Calcolo::esegui()
     contratto_ = IndiceTipoContratto(d(QStringLiteral("TIPOCONTRATTO")).toString());
     numeroAdempimenti_ = cron_.recordCount();
     iva_ = d(QStringLiteral("SOGGETTOIVA")).toBool();
-    rli_ = q_.CodiceTipologiaRLI ? q_.CodiceTipologiaRLI(p_) : QString();
-    cedolare_ = !o_.sospendiCedolare && q_.EsisteLocatoreConCedolare && q_.EsisteLocatoreConCedolare(p_);
+    rli_ = CodiceTipologiaRLI(p_);
+    cedolare_ = !o_.sospendiCedolare && EsisteLocatoreConCedolare(p_);
 
     quoteLocatori();
     aliquota_ = aliquota();
@@ -308,15 +308,14 @@ void Calcolo::quoteLocatori()
                 righe << QString::number(l.id) + QLatin1Char('\t') + l.percentuale;
             quote = righe.join(QStringLiteral("\r\n"));
             scrivi(Tabella::Immobili, id, QStringLiteral("QUOTE"), Value(quote));
-            if (q_.FormattaQuotePossesso)
-                scrivi(Tabella::Immobili, id, QStringLiteral("QUOTETESTO"),
-                       Value(q_.FormattaQuotePossesso(p_, quote)));
+            scrivi(Tabella::Immobili, id, QStringLiteral("QUOTETESTO"),
+                   o_.FormattaQuotePossesso ? Value(o_.FormattaQuotePossesso(p_, quote)) : Value());
         }
         const double rendita = imm->value(QStringLiteral("RENDITA")).toDouble();
         const bool opzioneImmobile =
             !o_.sospendiCedolare && imm->value(QStringLiteral("OPZIONECEDOLARE")).toBool();
         for (const Locatore &l : locatori) {
-            const double quota = q_.GiveMeQuotaImmobile ? q_.GiveMeQuotaImmobile(quote, l.id) : 0;
+            const double quota = GiveMeQuotaImmobile(quote, l.id);
             if (quota <= 0)
                 continue;
             rendita_ += rendita * quota / 100;
@@ -342,7 +341,7 @@ double Calcolo::aliquota()
     case 10:
         return 2;
     case 7:
-        return iva_ || (q_.EsisteLocatoreConPIva && q_.EsisteLocatoreConPIva(p_)) ? 1 : 2;
+        return iva_ || EsisteLocatoreConPIva(p_) ? 1 : 2;
     case 8:
         return 0.5;
     default:
@@ -387,28 +386,26 @@ void Calcolo::basiCanone()
     if (d(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("1") ||
         d(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("3")) {
         if ((k_ == 2 || k_ == 5) && c(QStringLiteral("AGGIORNAMENTOISTATPERC")).toInt() == 0) {
-            double annuo = 0, totale = 0;
-            int annualita = q_.AnnualitaCanoneVariabile
-                                ? q_.AnnualitaCanoneVariabile(p_, id_, k_ == 2, annuo, totale)
-                                : -1;
-            const Value memorizzata = c(QStringLiteral("ANNUALITACANONEVARIABILE"));
+            Fixed annuo, totale;
+            int annualita = AnnualitaCanoneVariabile(p_, id_, k_ == 2, annuo, totale);
             if (annualita < 0) {
-                if (!memorizzata.isNull() && memorizzata.toInt() >= 2) {
-                    canoneAnnuo_ = canoneTotale_ = 0;
-                    return;
-                }
-                if (o_.ScegliAnnualitaCanoneVariabile) {
-                    annualita = o_.ScegliAnnualitaCanoneVariabile(p_, id_, k_ == 2, annuo, totale);
+                // An annuity chosen on an earlier run is read again rather than asked again.
+                const int memorizzata = int(c(QStringLiteral("ANNUALITACANONEVARIABILE")).toInt());
+                if (memorizzata >= 2)
+                    CanoneAnnualitaVariabile(p_, id_, k_ == 2, memorizzata, annuo, totale);
+                else {
+                    auto scegli = o_.ScegliAnnualita ? o_.ScegliAnnualita : ScegliAnnualitaCanoneVariabile;
+                    annualita = scegli(p_, id_, k_ == 2, annuo, totale);
                     setC(QStringLiteral("ANNUALITACANONEVARIABILE"),
-                         annualita < 0 ? Value() : Value(annualita));
+                         annualita < 1 ? Value() : Value(annualita));
                 }
-                canoneAnnuo_ = annuo;
-                canoneTotale_ = totale;
+                canoneAnnuo_ = annuo.toDouble();
+                canoneTotale_ = totale.toDouble();
                 return;
             }
-            if (annuo != 0) {
-                canoneAnnuo_ = annuo;
-                canoneTotale_ = totale;
+            if (annuo.units != 0) {
+                canoneAnnuo_ = annuo.toDouble();
+                canoneTotale_ = totale.toDouble();
                 return;
             }
         }
@@ -722,7 +719,8 @@ void Calcolo::bolloEDiritti()
             setC(kCod2, Value());
             setC(kImporto2, importo(0));
         } else {
-            const int64_t pagine = d(QStringLiteral("NUMEROPAGINECONTRATTO")).toInt();
+            // A released copy has its first page even when no page count was typed.
+            const int64_t pagine = std::max<int64_t>(1, d(QStringLiteral("NUMEROPAGINECONTRATTO")).toInt());
             setC(kCod2, QStringLiteral("964T"));
             setC(kImporto2, importo((double(pagine - 1) * kDirittoPagina + kDirittoPrimaPagina) *
                                     double(rilasciate - 1)));
@@ -800,7 +798,7 @@ void Calcolo::garanzia()
     auto max200 = [](double x) { return x < kTassaFissa ? kTassaFissa : x; };
     const QString tipo = d(QStringLiteral("TIPOGARANZIA")).toString();
     const bool ivaGaranzia = d(QStringLiteral("GARANZIASOGGIVA")).toBool();
-    const bool totale = !o_.sospendiCedolare && q_.CedolareSeccaTotale && q_.CedolareSeccaTotale(p_);
+    const bool totale = !o_.sospendiCedolare && CedolareSeccaTotale(p_);
     const QString &r = rli_;
     double risultato = T;
     if (totale) {
@@ -968,7 +966,7 @@ void Calcolo::prossimaScadenza()
         break;
     }
     case 5: {
-        const int proroghe = q_.NumeroProroghe ? q_.NumeroProroghe(p_) : 0;
+        const int proroghe = NumeroProroghe(p_);
         if (proroghe < 2) {
             if (al.isValid() && rinnovo > 0) {
                 const QDate base = al.addDays(30);
@@ -1063,6 +1061,11 @@ void InstallaCalcoloTributi(Pratica &pratica, OpzioniCalcolo opzioni)
             }
             o.tassi = &tassi;
         }
+        // The computation reads other fulfilments through clone cursors: pending edits first.
+        for (ClientDataSet *ds :
+             {&p.ClientDataSetCRONOLOGIA, &p.ClientDataSetSOGGETTI, &p.ClientDataSetIMMOBILI})
+            if (ds->active())
+                ds->checkBrowseMode();
         const EsitoCalcolo esito = CalcolaTributiAdempimento(p, o);
         if (!esito.errore.isEmpty()) {
             MostraErrore(esito.errore);

@@ -32,31 +32,16 @@ struct ScritturaCampo {
     }
 };
 
-// The pratica queries and the property-share routines the computation asks.
-struct InterrogazioniCalcolo {
-    std::function<QString(Pratica &)> CodiceTipologiaRLI;
-    std::function<bool(Pratica &)> EsisteLocatoreConPIva;
-    std::function<bool(Pratica &)> EsisteLocatoreConCedolare;
-    std::function<bool(Pratica &)> CedolareSeccaTotale;
-    // Start and end of the contract period in force before the fulfilment; untouched when unknown.
-    std::function<void(QDate &inizio, QDate &fine, Pratica &, int64_t id)> PeriodoContrattualeAdempimento;
-    // Annuity 1..9 of a yearly fulfilment with its rent and the sum of the annuities; -1 when unknown.
-    std::function<int(Pratica &, int64_t id, bool stipula, double &canone, double &totale)>
-        AnnualitaCanoneVariabile;
-    std::function<int(Pratica &)> NumeroProroghe;
-    std::function<double(const QString &quote, int64_t idSoggetto)> GiveMeQuotaImmobile;
-    std::function<QString(Pratica &, const QString &quote)> FormattaQuotePossesso;
-};
-
 struct OpzioniCalcolo {
     bool concediSconto = true;          // false from the late-payment computation: no whole-period discount
     bool sospendiCedolare = false;      // compute as if no lessor and no property opted for the flat rate
     const TassiLegali *tassi = nullptr; // legal rates; required
-    InterrogazioniCalcolo interrogazioni;
     // Asked when a later yearly payment under variable rents has no first yearly payment to count
-    // from: the annuity chosen (-1: none) with its rent and the total of the annuities.
-    std::function<int(Pratica &, int64_t id, bool stipula, double &canone, double &totale)>
-        ScegliAnnualitaCanoneVariabile;
+    // from: the annuity chosen with its rent and the total of the annuities. The default asks the
+    // user (ScegliAnnualitaCanoneVariabile).
+    std::function<int(Pratica &, int64_t id, bool stipula, Fixed &canone, Fixed &totale)> ScegliAnnualita;
+    // The readable text of a share list the computation builds; without it QUOTETESTO is emptied.
+    std::function<QString(Pratica &, const QString &quote)> FormattaQuotePossesso;
 };
 
 struct EsitoCalcolo {

@@ -37,7 +37,7 @@ bool TassiLegali::leggi(const QByteArray &testo, const QString &nomeFile, QStrin
         const QDate dal = ok ? QDate::fromString(parti[0].trimmed(), Qt::ISODate) : QDate();
         const double tasso =
             ok ? QString(parti[1].trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : 0;
-        if (!ok || !dal.isValid() || tasso < 0 || tasso > 100 ||
+        if (!ok || !dal.isValid() || !(tasso >= 0 && tasso <= 100) ||
             (!righe.empty() && dal <= righe.back().dal)) {
             *errore =
                 QStringLiteral("La tabella dei tassi di interesse legale \"%1\" è danneggiata alla riga %2: "

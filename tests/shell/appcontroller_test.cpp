@@ -89,8 +89,13 @@ TEST_F(Controller, StartUpLoadsTablesBuildsMenusAndSchedulesTheUpdateCheck)
     EXPECT_TRUE(user.messages.empty());
     EXPECT_TRUE(app.tabelle().ClientDataSetCOMUNI().active());
     EXPECT_TRUE(app.tabelle().ClientDataSetQUALITATERRENI().active());
-    ASSERT_EQ(app.vociContratti().size(), 1);
-    EXPECT_EQ(app.vociContratti()[0].caption, "Abitativo");
+    // The twelve shipped models and the one written here; other files are no models.
+    QStringList contratti;
+    for (const auto &v : app.vociContratti())
+        contratti << v.caption;
+    EXPECT_EQ(contratti.size(), 13);
+    EXPECT_TRUE(contratti.contains("Abitativo"));
+    EXPECT_FALSE(contratti.contains("LEGGIMI"));
     ASSERT_EQ(app.vociTestiBase().size(), 1);
     EXPECT_EQ(app.vociTestiBase()[0].caption, "Lettera al conduttore");
     EXPECT_EQ(app.vociTestiBase()[0].descrizione, cTestiPath + "/Lettera al conduttore.rtf");
@@ -282,6 +287,17 @@ TEST_F(Controller, SaveOfANewPraticaAlwaysAsksForTheName)
     ASSERT_EQ(app.Salva(*p, false), EsitoSalvataggio::Salvato);
     EXPECT_EQ(user.fileDialogs.size(), 2);
     EXPECT_TRUE(QFile::exists(doc("Bianchi.~Q7")));
+    EXPECT_EQ(user.busyDepth, 0);
+
+    // Saving another pratica over a document open in a window is refused.
+    Pratica *altra = app.NuovaPratica(2);
+    ASSERT_NE(altra, nullptr);
+    user.messages.clear();
+    user.fileNames.push_back(doc("BIANCHI.Q7V"));
+    EXPECT_EQ(app.Salva(*altra, true), EsitoSalvataggio::Annullato);
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_TRUE(user.messages[0].text.contains("è aperto in un'altra finestra"));
+    EXPECT_EQ(altra->cNomeFilePraticaQ7, doc("Nuova pratica (1).Q7V"));
 }
 
 TEST_F(Controller, FilesInUseAreListedAndTheWindowStaysOpen)

@@ -76,7 +76,6 @@ protected:
 TEST_F(MainWindow, FreshStartShowsTheMenusAndDisablesThePraticaEntries)
 {
     EXPECT_EQ(w.windowTitle(), "Qualtavo");
-    EXPECT_TRUE(QFile::exists(cSystemPath + "/VARIABILI.CDS")) << "created for the new pratiche";
     EXPECT_EQ(testi(w.menuBar()->actions()),
               (QStringList{"&File", "&Modifica", "Operazioni", "&Stampe", "Strumenti", "Fi&nestra", "&?"}));
     QStringList tipi;
@@ -87,7 +86,11 @@ TEST_F(MainWindow, FreshStartShowsTheMenusAndDisablesThePraticaEntries)
               QStringList{"Lettera di benvenuto"});
     EXPECT_EQ(testi(w.menu("Modifica testi base")->actions()),
               (QStringList{"Lettera di benvenuto", "Crea nuovo testo base ..."}));
-    EXPECT_EQ(testi(w.menu("Modifica contratti")->actions()), QStringList{"Crea nuovo contratto ..."});
+    // The shipped models, then the command that makes a new one.
+    const QStringList contratti = testi(w.menu("Modifica contratti")->actions());
+    EXPECT_EQ(contratti.size(), 13);
+    EXPECT_TRUE(contratti.contains("01 - ABITATIVO"));
+    EXPECT_EQ(contratti.last(), "Crea nuovo contratto ...");
 
     for (const char *spenta : {"&Salva", "Salva con &nome ...", "&Chiudi pratica", "&Copia", "Appendi",
                                "Sposta giù", "Registrazione telematica del contratto .."})
@@ -187,6 +190,34 @@ TEST_F(MainWindow, RecentFilesAndHints)
     QStatusTipEvent comando("TROVACAP;LSEDELEG;CAPSEDELEG");
     QApplication::sendEvent(&w, &comando);
     EXPECT_EQ(w.statusBar()->currentMessage(), "Salva");
+}
+
+} // namespace
+
+namespace
+{
+
+// The whole start as the program makes it on a machine that has never run it.
+TEST(MainWindowFreshMachine, StartsFromTheShippedData)
+{
+    TempSettings settings;
+    ProgramData ripristino(settings.path("scarto")); // puts the folder variables back afterwards
+    ScriptedUserInteraction user;
+    QString errore;
+    ASSERT_TRUE(InizializzaSettaggi(&errore)) << errore.toStdString();
+    EXPECT_TRUE(cSystemPath.startsWith(settings.root()));
+    AppController app;
+    TMainForm w(app);
+    ASSERT_TRUE(app.Avvia()) << user.texts().join("|").toStdString();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(user.messages.empty()) << user.texts().join("|").toStdString();
+    EXPECT_GT(app.tabelle().ClientDataSetCOMUNI().recordCount(), 7000);
+    w.azione("Locazione ad uso abitativo")->trigger();
+    EXPECT_EQ(app.nMdiChilds(), 1);
+    w.close();
+    QApplication::processEvents();
+    EXPECT_EQ(app.nMdiChilds(), 0);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         Campi record;
         int indice;
         Atteso atteso;
-        QString rli = QStringLiteral("L1");
+        bool piva = false; // the lessor has a VAT number
     };
     const Caso casi[] = {
         {"one-off registration with discount",
@@ -127,75 +127,69 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}, {"DATAREGISTRAZIONE", QDate(2013, 12, 31)}},
          {},
          0,
-         {48000, 168, "109T", "Tassa fissa |168,00"},
-         QString()},
+         {48000, 168, "109T", "Tassa fissa |168,00"}},
         {"loan for use registered from 2014",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}, {"DATAREGISTRAZIONE", QDate(2014, 1, 1)}},
          {},
          1,
-         {12000, 200, "109T", "Tassa fissa |200,00"},
-         QString()},
+         {12000, 200, "109T", "Tassa fissa |200,00"}},
         {"loan for use not yet registered",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}},
          {},
          0,
-         {48000, 200, "109T", "Tassa fissa |200,00"},
-         QString()},
+         {48000, 200, "109T", "Tassa fissa |200,00"}},
         {"loan for use, one-off prorogation",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}},
          {{"DATAFINEPROROGA", QDate(2026, 12, 31)}},
          3,
-         {48000, 0, "1504", ""},
-         QString()},
+         {48000, 0, "1504", ""}},
         {"parking land: fixed tax",
          {{"TIPOCONTRATTO", "AFFITTO DI TERRENI DESTINATI A PARCHEGGIO"}},
          {},
          0,
-         {48000, 67, "1500", "Tassa fissa |67,00"},
-         QStringLiteral("T4")},
+         {48000, 67, "1500", "Tassa fissa |67,00"}},
         {"young farmer: fixed tax",
          {{"TIPOCONTRATTO", "AFFITTO DI FONDO RUSTICO"}, {"IMPGIOVANILE", true}},
          {},
          0,
-         {48000, 67, "1500", "Tassa fissa |67,00"},
-         QStringLiteral("T2")},
+         {48000, 67, "1500", "Tassa fissa |67,00"}},
         {"rural lease: no discount",
          {{"TIPOCONTRATTO", "AFFITTO DI FONDO RUSTICO"}},
          {},
          0,
-         {48000, 240, "1500", "€ 48.000,00 x 0,50% |240,00"},
-         QStringLiteral("T1")},
+         {48000, 240, "1500", "€ 48.000,00 x 0,50% |240,00"}},
         {"residential lease with VAT, one-off",
          {{"SOGGETTOIVA", true}},
          {},
          0,
-         {48000, 67, "1500", "Tassa fissa |67,00"},
-         QStringLiteral("L3")},
+         {48000, 67, "1500", "Tassa fissa |67,00"}},
         // Every residential type with VAT pays the fixed tax, in one payment as by the year.
         {"transitory lease with VAT, one-off",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO DI NATURA TRANSITORIA"}, {"SOGGETTOIVA", true}},
          {},
          0,
-         {48000, 67, "1500", "Tassa fissa |67,00"},
-         QStringLiteral("L3")},
+         {48000, 67, "1500", "Tassa fissa |67,00"}},
         {"transitory lease with VAT, first year",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO DI NATURA TRANSITORIA"}, {"SOGGETTOIVA", true}},
          {},
          1,
-         {12000, 67, "1500", "Tassa fissa |67,00"},
-         QStringLiteral("L3")},
+         {12000, 67, "1500", "Tassa fissa |67,00"}},
         {"instrumental property of a lessor with a VAT number",
          {{"TIPOCONTRATTO", "LOCAZIONE DI IMMOBILE STRUMENTALE"}},
          {},
          1,
          {12000, 120, "1500", "€ 12.000,00 x 1,00% |120,00"},
-         QStringLiteral("S2")},
+         true},
+        {"instrumental property without VAT",
+         {{"TIPOCONTRATTO", "LOCAZIONE DI IMMOBILE STRUMENTALE"}},
+         {},
+         1,
+         {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
         {"parking space with VAT: minimum of a registration",
          {{"TIPOCONTRATTO", "LOCAZIONE DI POSTO AUTO O BOX"}, {"SOGGETTOIVA", true}},
          {},
          1,
-         {12000, 67, "1500", "Minimo di imposta |67,00"},
-         QStringLiteral("S1")},
+         {12000, 67, "1500", "Minimo di imposta |67,00"}},
         {"one-year contract: no discount",
          {{"ALGIORNO", QDate(2019, 12, 31)}},
          {},
@@ -225,8 +219,8 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         for (const auto &[campo, valore] : c.dati)
             p.dati[campo] = valore;
         p.adempimenti = {adempimento(c.indice, c.record)};
-        p.rli = c.rli;
-        p.locatoreConPIva = c.rli == QLatin1String("S2");
+        if (c.piva)
+            p.soggetti[0]["PIVA"] = "01234567890";
         p.apri();
         p.calcolaEApplica();
         verifica(p, c.atteso);
@@ -246,7 +240,10 @@ TEST(CalcoloAdempimento, Renegotiation)
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.rli) + " " + std::to_string(c.nuovoCanone));
         PraticaProva p;
-        p.rli = QString::fromLatin1(c.rli);
+        // L1 residential, T1 rural lease, T2 rural lease of a young farmer
+        if (c.rli[0] == 'T')
+            p.dati["TIPOCONTRATTO"] = "AFFITTO DI FONDO RUSTICO";
+        p.dati["IMPGIOVANILE"] = c.rli[1] == '2';
         p.adempimenti = {adempimento(0, {{"CANONEADEMPIMENTO", F(1000)}}),
                          {{"TIPOADEMPIMENTO", K(12)},
                           {"DATAADEMPIMENTO", QDate(2020, 3, 1)},
@@ -285,6 +282,9 @@ TEST(CalcoloAdempimento, StampDutyAndCopyFees)
         {1, 10, 1, 3, 48, "3 fogli x € 16,00 x 1 copie del contratto ", "964T", 21.08,
          "(€ 3,72 + € 1,24 + € 0,62 x 9) x n° 2 copie agg. rilasciate"},
         {0, 4, 2, 0, 32, "1 foglio x € 16,00 x 2 copie del contratto ", "", 0, ""},
+        // no pages typed: no sheet, and a released copy still pays its first page
+        {0, 0, 2, 2, 0, "0 fogli x € 16,00 x 2 copie del contratto ", "964T", 4.96,
+         "(€ 3,72 + € 1,24 + € 0,62 x 0) x n° 1 copia agg. rilasciata"},
         {2, 9, 2, 3, 0, "", "", 0, ""},
         {5, 9, 2, 3, 0, "", "", 0, ""},
     };
@@ -368,8 +368,6 @@ TEST(CalcoloAdempimento, OneOffProrogationTakesItsOwnYears)
         p.dati["DALGIORNO"] = QDate(2020, 1, 1);
         p.dati["ALGIORNO"] = QDate(2022, 12, 31);
         p.dati["CANONE"] = F(6000);
-        p.periodoInizio = QDate(2020, 1, 1);
-        p.periodoFine = QDate(2022, 12, 31);
         p.adempimenti = {
             adempimento(0),
             {{"TIPOADEMPIMENTO", K(3)}, {"DATAADEMPIMENTO", QDate(2023, 1, 20)}, {"DATAFINEPROROGA", fine}}};
@@ -417,8 +415,6 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
         double imponibile, imposta, bollo;
         const char *codice;
         const char *formula;
-        QString rli = QStringLiteral("L1");
-        bool totale = false;
     };
     const Caso casi[] = {
         {"whole income under the option",
@@ -430,9 +426,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          0,
          0,
          "",
-         "€ 12.000,00 x 2,00% |240,00",
-         QStringLiteral("L1"),
-         true},
+         "€ 12.000,00 x 2,00% |240,00"},
         {"whole option: a transfer still pays",
          {},
          6,
@@ -442,9 +436,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          67,
          0,
          "1502",
-         "Minimo di imposta |67,00",
-         QStringLiteral("L1"),
-         true},
+         "Minimo di imposta |67,00"},
         {"half the income under the option",
          {{"CANONE", F(10000)}},
          1,
@@ -497,8 +489,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          267,
          16,
          "1500",
-         "Tassa fissa |67,00",
-         QStringLiteral("L3")},
+         "Tassa fissa |67,00"},
         {"deposit by third parties, L1, guarantee under VAT",
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}, {"GARANZIASOGGIVA", true}},
          1,
@@ -528,9 +519,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          200,
          0,
          "",
-         "€ 12.000,00 x 2,00% |240,00",
-         QStringLiteral("L1"),
-         true},
+         "€ 12.000,00 x 2,00% |240,00"},
         {"penalty clause and suspensive condition",
          {{"CLAUSOLAPENALEVOLONTARIA", true}, {"CONDIZIONESOSPENSIVA", true}},
          1,
@@ -583,8 +572,6 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
         for (const auto &[rendita, opzione] : c.immobili)
             p.immobili.push_back(
                 {{"RENDITA", F(rendita)}, {"OPZIONECEDOLARE", opzione}, {"QUOTE", "1\t100"}});
-        p.rli = c.rli;
-        p.cedolareTotale = c.totale;
         p.adempimenti = {adempimento(c.indice)};
         p.apri();
         p.calcolaEApplica();
@@ -601,7 +588,6 @@ TEST(CalcoloAdempimento, SuspendingTheFlatRateTaxesTheWholeRentAndChangesNoFlag)
     PraticaProva p;
     p.soggetti[0]["OPZIONECEDOLARE"] = true;
     p.immobili[0]["OPZIONECEDOLARE"] = true;
-    p.cedolareTotale = true;
     p.adempimenti = {adempimento(1)};
     p.apri();
     OpzioniCalcolo o = p.opzioni();
@@ -647,21 +633,26 @@ TEST(CalcoloAdempimento, VariableRentsAskForTheAnnuityOnce)
 {
     PraticaProva p;
     p.dati["RLICASIPARTICOLARI"] = "3";
+    p.dati["CANONEANNUALITA2"] = F(7000);
     p.adempimenti = {adempimento(2)};
     p.apri();
     p.calcolaEApplica();
     EXPECT_EQ(p.scelteAnnualita, 1);
     EXPECT_EQ(p.cron("ANNUALITACANONEVARIABILE").toInt(), 2);
     EXPECT_DOUBLE_EQ(p.importo("IMPONIBILE"), 7000);
+    // A stored annuity of 2 or more is not asked again: its rent is read from the contract.
+    EXPECT_TRUE(p.calcola().scritture.empty());
     p.calcolaEApplica();
-    EXPECT_EQ(p.scelteAnnualita, 1); // a stored annuity of 2 or more is not asked again
-    EXPECT_DOUBLE_EQ(p.importo("IMPONIBILE"), 0);
+    EXPECT_EQ(p.scelteAnnualita, 1);
+    EXPECT_DOUBLE_EQ(p.importo("IMPONIBILE"), 7000);
 
     PraticaProva q; // the first yearly payment is found: its annuity's rent
     q.dati["RLICASIPARTICOLARI"] = "1";
-    q.annualita = 3, q.canoneAnnualita = 9000, q.totaleAnnualita = 27000;
-    q.adempimenti = {adempimento(2)};
-    q.apri();
+    q.dati["CANONEANNUALITA3"] = F(9000);
+    q.adempimenti = {adempimento(1),
+                     {{"TIPOADEMPIMENTO", K(2)}, {"DATAADEMPIMENTO", QDate(2020, 1, 10)}},
+                     {{"TIPOADEMPIMENTO", K(2)}, {"DATAADEMPIMENTO", QDate(2021, 1, 10)}}};
+    q.apri(3);
     q.calcolaEApplica();
     EXPECT_EQ(q.scelteAnnualita, 0);
     EXPECT_DOUBLE_EQ(q.importo("IMPONIBILE"), 9000);
@@ -680,7 +671,6 @@ TEST(CalcoloAdempimento, ComputingTwiceGivesTheSameResult)
             p.dati["IMPORTODEPOSITO"] = F(5000);
             p.soggetti[0].erase("PERCPOSSESSO");
             p.immobili[0].erase("QUOTE");
-            p.periodoInizio = QDate(2019, 1, 1), p.periodoFine = QDate(2022, 12, 31);
             p.adempimenti = {adempimento(0, {{"CANONEADEMPIMENTO", F(1000)}}),
                              {{"TIPOADEMPIMENTO", indice < 0 ? QStringLiteral("ALTRO") : K(indice)},
                               {"DATAADEMPIMENTO", QDate(2023, 1, 20)},
@@ -703,7 +693,6 @@ TEST(CalcoloAdempimento, NextDeadline)
         std::vector<Campi> adempimenti;
         QDate data;
         const char *testo;
-        int proroghe = 0;
     };
     const QDate prima(2000, 1, 1); // the deadline already stored
     const Campi contratto2020 = {{"DALGIORNO", QDate(2020, 1, 1)},
@@ -726,6 +715,14 @@ TEST(CalcoloAdempimento, NextDeadline)
          QDate(2025, 2, 28),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"one-off registration", {}, {adempimento(0)}, QDate(2023, 1, 30), "PROROGA DEL CONTRATTO"},
+        // stipula + 30 on 29 February: the anniversaries of other years fall on the 28th
+        {"later annuity from 29 February",
+         {{"DATASTIPULA", QDate(2024, 1, 30)},
+          {"DALGIORNO", QDate(2024, 3, 1)},
+          {"ALGIORNO", QDate(2028, 2, 28)}},
+         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2026, 2, 28)}})},
+         QDate(2027, 2, 28),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"later annuity in the middle",
          contratto2020,
          {adempimento(2, {{"RAVVOPEDDISCA", QDate(2022, 1, 30)}})},
@@ -786,7 +783,6 @@ TEST(CalcoloAdempimento, NextDeadline)
         for (const auto &[campo, valore] : c.dati)
             p.dati[campo] = valore;
         p.adempimenti = c.adempimenti;
-        p.proroghe = c.proroghe;
         p.apri(1);
         p.calcolaEApplica();
         EXPECT_EQ(p.dat("NEXTSCADENZADATE").toDate(), c.data);

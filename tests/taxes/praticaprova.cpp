@@ -68,41 +68,12 @@ OpzioniCalcolo PraticaProva::opzioni()
 {
     OpzioniCalcolo o;
     o.tassi = &tassi;
-    InterrogazioniCalcolo &q = o.interrogazioni;
-    q.CodiceTipologiaRLI = [this](Pratica &) { return rli; };
-    q.EsisteLocatoreConPIva = [this](Pratica &) { return locatoreConPIva; };
-    q.EsisteLocatoreConCedolare = [](Pratica &p) {
-        auto s = p.ClientDataSetSOGGETTI.clone();
-        for (s->first(); !s->eof(); s->next())
-            if (s->value(QStringLiteral("TIPO")).toInt() == 1 &&
-                s->value(QStringLiteral("OPZIONECEDOLARE")).toBool())
-                return true;
-        return false;
-    };
-    q.CedolareSeccaTotale = [this](Pratica &) { return cedolareTotale; };
-    q.PeriodoContrattualeAdempimento = [this](QDate &inizio, QDate &fine, Pratica &, int64_t) {
-        if (periodoInizio.isValid())
-            inizio = periodoInizio, fine = periodoFine;
-    };
-    q.AnnualitaCanoneVariabile = [this](Pratica &, int64_t, bool, double &canone, double &totale) {
-        if (annualita > 0)
-            canone = canoneAnnualita, totale = totaleAnnualita;
-        return annualita;
-    };
-    q.NumeroProroghe = [this](Pratica &) { return proroghe; };
-    q.GiveMeQuotaImmobile = [](const QString &quote, int64_t id) {
-        double r = 0;
-        for (const QString &riga : quote.split(QStringLiteral("\r\n")))
-            if (riga.section(QLatin1Char('\t'), 0, 0) == QString::number(id))
-                r = riga.section(QLatin1Char('\t'), 1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-        return r;
-    };
-    q.FormattaQuotePossesso = [](Pratica &, const QString &quote) {
+    o.FormattaQuotePossesso = [](Pratica &, const QString &quote) {
         return QStringLiteral("quote: ") + quote;
     };
-    o.ScegliAnnualitaCanoneVariabile = [this](Pratica &, int64_t, bool, double &canone, double &totale) {
+    o.ScegliAnnualita = [this](Pratica &, int64_t, bool, Fixed &canone, Fixed &totale) {
         ++scelteAnnualita;
-        canone = 7000, totale = 21000;
+        canone = Fixed::fromDouble(7000), totale = Fixed::fromDouble(21000);
         return 2;
     };
     return o;

@@ -1,6 +1,6 @@
 #pragma once
 // A pratica for the tax tests, made by the fixture builder from field tables over the defaults
-// of a 4-year residential lease, with scripted answers for the pratica queries.
+// of a 4-year residential lease.
 #include "praticabuilder.h"
 #include "store/pratica.h"
 #include "taxes/calcoloadempimento.h"
@@ -18,15 +18,7 @@ struct PraticaProva {
     std::vector<Campi> immobili;    // default: one property with income 1000
     std::vector<Campi> adempimenti; // in IDUNICO order 1, 2, ...
 
-    // Answers of the pratica queries.
-    QString rli = QStringLiteral("L1");
-    bool locatoreConPIva = false;
-    bool cedolareTotale = false;
-    QDate periodoInizio, periodoFine; // PeriodoContrattualeAdempimento; none when invalid
-    int annualita = -1;
-    double canoneAnnualita = 0, totaleAnnualita = 0;
-    int proroghe = 0;
-    int scelteAnnualita = 0; // how many times the annuity choice was asked
+    int scelteAnnualita = 0; // how many times the annuity choice was asked (it answers 2, 7,000.00)
 
     qvtest::PraticaBuilder costruttore;
     std::unique_ptr<qv::Pratica> pratica;

@@ -33,6 +33,8 @@ TEST(TassiLegali, DamagedTablesAreRefusedWithTheLine)
                                  "2020-01-01\n",
                                  "01/01/2020;1\n",
                                  "2020-01-01;uno\n",
+                                 "2020-01-01;nan\n",
+                                 "2020-01-01;150\n",
                                  "# solo commenti\n",
                                  ""};
     for (const char *testo : danneggiate) {

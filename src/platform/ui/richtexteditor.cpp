@@ -7,6 +7,8 @@
 #include "store/variabilipopup.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -58,45 +60,22 @@ protected:
 namespace
 {
 
-// The edit offers the dictionary's suggestions for a misspelt word on its context menu.
+// The edit's context menu is the editor's own (Italian entries, spelling suggestions).
 class SpellTextEdit : public QTextEdit
 {
 public:
-    using QTextEdit::QTextEdit;
+    explicit SpellTextEdit(RichTextEditor *owner) : QTextEdit(owner), owner_(owner) {}
     bool spelling = true;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override
     {
-        std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-        QTextCursor word = cursorForPosition(event->pos());
-        word.select(QTextCursor::WordUnderCursor);
-        const QString text = word.selectedText();
-        const SpellChecker &checker = SpellChecker::italian();
-        if (spelling && !text.isEmpty() &&
-            SpellHighlighter::words().match(text).capturedLength() == text.size() &&
-            !checker.isCorrect(text)) {
-            QAction *first = menu->actions().value(0);
-            const QStringList suggestions = checker.suggestions(text);
-            for (const QString &s : suggestions) {
-                QAction *a = new QAction(s, menu.get());
-                connect(a, &QAction::triggered, this, [word, s]() mutable {
-                    QTextCursor at(word);
-                    at.setPosition(word.selectionStart() + 1);
-                    const QTextCharFormat fmt = at.charFormat();
-                    word.insertText(s, fmt);
-                });
-                menu->insertAction(first, a);
-            }
-            if (suggestions.isEmpty()) {
-                QAction *none = new QAction(QStringLiteral("(nessun suggerimento)"), menu.get());
-                none->setEnabled(false);
-                menu->insertAction(first, none);
-            }
-            menu->insertSeparator(first);
-        }
+        std::unique_ptr<QMenu> menu(owner_->createContextMenu(event->pos()));
         menu->exec(event->globalPos());
     }
+
+private:
+    RichTextEditor *owner_;
 };
 
 QToolButton *makeButton(QWidget *bar, const QString &name, const QString &text, const QString &tip,
@@ -173,19 +152,39 @@ RichTextEditor::RichTextEditor(QWidget *parent) : QWidget(parent)
     colourMenu_ = new QMenu(colour);
     colour->setMenu(colourMenu_);
     colour->setPopupMode(QToolButton::InstantPopup);
-    QToolButton *vars = makeButton(bar_, QStringLiteral("cxButtonVARIABILI"), QStringLiteral("Variabili"),
-                                   QStringLiteral("Inserisci una variabile"), QString());
+    QToolButton *undo = makeButton(bar_, QStringLiteral("cxButtonANNULLA"), QStringLiteral("Annulla"),
+                                   QStringLiteral("Annulla"), QStringLiteral("edit-undo"));
+    QToolButton *redo = makeButton(bar_, QStringLiteral("cxButtonRIPRISTINA"), QStringLiteral("Ripristina"),
+                                   QStringLiteral("Ripristina"), QStringLiteral("edit-redo"));
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(undo, &QToolButton::clicked, edit_, &QTextEdit::undo);
+    connect(redo, &QToolButton::clicked, edit_, &QTextEdit::redo);
+    connect(edit_, &QTextEdit::undoAvailable, undo, &QWidget::setEnabled);
+    connect(edit_, &QTextEdit::redoAvailable, redo, &QWidget::setEnabled);
+    QToolButton *vars =
+        makeButton(bar_, QStringLiteral("cxButtonVARIABILI"), QStringLiteral("Elenco variabili"),
+                   QStringLiteral("Inserisci una variabile"), QString());
     variablesMenu_ = new QMenu(vars);
     vars->setMenu(variablesMenu_);
     vars->setPopupMode(QToolButton::InstantPopup);
     vars->setToolButtonStyle(Qt::ToolButtonTextOnly);
     barLayout->addStretch(1);
 
-    setColourEntries({{QStringLiteral("Nero"), Qt::black},
-                      {QStringLiteral("Rosso"), Qt::red},
-                      {QStringLiteral("Blu"), Qt::blue},
-                      {QStringLiteral("Verde"), QColor(0, 128, 0)}});
+    setColourEntries(standardColours());
     spell_ = new SpellHighlighter(edit_->document());
+
+    // Shortcuts of the context menu that the edit has no binding for.
+    auto *plainPaste = new QAction(edit_);
+    plainPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    plainPaste->setShortcutContext(Qt::WidgetShortcut);
+    connect(plainPaste, &QAction::triggered, this, &RichTextEditor::pasteAsPlainText);
+    edit_->addAction(plainPaste);
+    auto *selectAll = new QAction(edit_);
+    selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    selectAll->setShortcutContext(Qt::WidgetShortcut);
+    connect(selectAll, &QAction::triggered, edit_, &QTextEdit::selectAll);
+    edit_->addAction(selectAll);
 
     connect(edit_, &QTextEdit::cursorPositionChanged, this, &RichTextEditor::updateFormatBar);
     connect(edit_, &QTextEdit::selectionChanged, this, &RichTextEditor::updateFormatBar);
@@ -208,6 +207,80 @@ void RichTextEditor::setColourEntries(const QList<ColourEntry> &entries)
         a->setData(e.colour);
         connect(a, &QAction::triggered, this, [this, c = e.colour] { setSelectionColour(c); });
     }
+}
+
+QList<RichTextEditor::ColourEntry> RichTextEditor::standardColours()
+{
+    return {{QStringLiteral("Nero"), QColor(0, 0, 0)},
+            {QStringLiteral("Marrone"), QColor(128, 0, 0)},
+            {QStringLiteral("Verde"), QColor(0, 128, 0)},
+            {QStringLiteral("Verde oliva"), QColor(128, 128, 0)},
+            {QStringLiteral("Blu scuro"), QColor(0, 0, 128)},
+            {QStringLiteral("Viola"), QColor(128, 0, 128)},
+            {QStringLiteral("Verde azzuro"), QColor(0, 128, 128)},
+            {QStringLiteral("Grigio"), QColor(128, 128, 128)},
+            {QStringLiteral("Argento"), QColor(192, 192, 192)},
+            {QStringLiteral("Rosso"), QColor(255, 0, 0)},
+            {QStringLiteral("Verde limone"), QColor(0, 255, 0)},
+            {QStringLiteral("Giallo"), QColor(255, 255, 0)},
+            {QStringLiteral("Blu"), QColor(0, 0, 255)},
+            {QStringLiteral("Fucsia"), QColor(255, 0, 255)},
+            {QStringLiteral("Celeste"), QColor(0, 255, 255)},
+            {QStringLiteral("Bianco"), QColor(255, 255, 255)}};
+}
+
+void RichTextEditor::setAlignmentButtonsVisible(bool visible)
+{
+    for (const char *name : {"cxButtonLEFT", "cxButtonCENTER", "cxButtonRIGHT"})
+        button(QLatin1String(name))->setVisible(visible);
+}
+
+QMenu *RichTextEditor::createContextMenu(const QPoint &pos)
+{
+    auto *menu = new QMenu(this);
+    QTextCursor word = edit_->cursorForPosition(pos);
+    word.select(QTextCursor::WordUnderCursor);
+    const QString text = word.selectedText();
+    const SpellChecker &checker = SpellChecker::italian();
+    if (static_cast<SpellTextEdit *>(edit_)->spelling && !text.isEmpty() &&
+        SpellHighlighter::words().match(text).capturedLength() == text.size() && !checker.isCorrect(text)) {
+        const QStringList suggestions = checker.suggestions(text);
+        for (const QString &s : suggestions) {
+            connect(menu->addAction(s), &QAction::triggered, this, [word, s]() mutable {
+                QTextCursor at(word);
+                at.setPosition(word.selectionStart() + 1);
+                const QTextCharFormat fmt = at.charFormat();
+                word.insertText(s, fmt);
+            });
+        }
+        if (suggestions.isEmpty())
+            menu->addAction(QStringLiteral("(nessun suggerimento)"))->setEnabled(false);
+        menu->addSeparator();
+    }
+    menu->addAction(QStringLiteral("Annulla"), QKeySequence::Undo, edit_, &QTextEdit::undo)
+        ->setEnabled(edit_->document()->isUndoAvailable());
+    menu->addSeparator();
+    const bool selection = edit_->textCursor().hasSelection();
+    menu->addAction(QStringLiteral("Taglia"), QKeySequence::Cut, edit_, &QTextEdit::cut)
+        ->setEnabled(selection);
+    menu->addAction(QStringLiteral("Copia"), QKeySequence::Copy, edit_, &QTextEdit::copy)
+        ->setEnabled(selection);
+    const bool paste = edit_->canPaste();
+    menu->addAction(QStringLiteral("Incolla"), QKeySequence::Paste, edit_, &QTextEdit::paste)
+        ->setEnabled(paste);
+    menu->addAction(QStringLiteral("Incolla come testo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
+                    this, &RichTextEditor::pasteAsPlainText)
+        ->setEnabled(paste);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Seleziona tutto"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), edit_,
+                    &QTextEdit::selectAll);
+    return menu;
+}
+
+void RichTextEditor::pasteAsPlainText()
+{
+    // Only the clipboard's text, in the format of the place it goes to.
+    edit_->textCursor().insertText(QApplication::clipboard()->text());
 }
 
 void RichTextEditor::populateVariables(const QString &kind, const QString &tableFolder,

@@ -30,11 +30,13 @@ public:
     QTextEdit *edit() const { return edit_; }
     QWidget *formatBar() const { return bar_; }
     // "cxButtonBOLD", "cxButtonITALIC", "cxButtonUNDERLINE", "cxButtonLEFT", "cxButtonCENTER",
-    // "cxButtonRIGHT", "cxButtonCOLORE", "cxButtonVARIABILI".
+    // "cxButtonRIGHT", "cxButtonCOLORE", "cxButtonANNULLA", "cxButtonRIPRISTINA", "cxButtonVARIABILI".
     QToolButton *button(const QString &name) const;
 
-    // The entries of the colour menu (each window has its own).
+    // The entries of the colour menu; the sixteen named colours of the clause editor unless a
+    // window sets its own.
     void setColourEntries(const QList<ColourEntry> &entries);
+    static QList<ColourEntry> standardColours();
     QMenu *colourMenu() const { return colourMenu_; }
 
     // Rebuilds the variables popup for an editor kind ("01" contract clauses) from the tables
@@ -48,6 +50,15 @@ public:
     QByteArray rtf() const;
 
     void setSpellChecking(bool on);
+
+    // The contract page shows the alignment buttons for articles only.
+    void setAlignmentButtonsVisible(bool visible);
+
+    // The context menu for a point of the edit's viewport: the dictionary's suggestions for a
+    // misspelt word there, then "Annulla", "Taglia", "Copia", "Incolla", "Incolla come testo",
+    // "Seleziona tutto". The caller owns it.
+    QMenu *createContextMenu(const QPoint &pos);
+    void pasteAsPlainText();
 
     // Format-bar behaviour, also reachable from menus and shortcuts.
     void setSelectionStyle(int style, bool on); // style: CellStyle-like bits 1 bold, 2 italic, 4 underline

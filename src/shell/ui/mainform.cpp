@@ -2,6 +2,7 @@
 
 #include "shell/appcontroller.h"
 #include "shell/servizi.h"
+#include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
@@ -306,8 +307,12 @@ void TMainForm::costruisciMenu()
     strumenti->addSeparator();
     documentazione(strumenti);
     strumenti->addSeparator();
-    nonDisponibile(strumenti, QStringLiteral("Database browser ..."));
-    nonDisponibile(strumenti, QStringLiteral("Informazioni di sistema ..."));
+    connect(voce(strumenti, QStringLiteral("Database browser ...")), &QAction::triggered, this, [this] {
+        Pratica *p = app_.praticaAttiva();
+        ApriDatabaseBrowser(p ? p->cArchivioPath : QString());
+    });
+    connect(voce(strumenti, QStringLiteral("Informazioni di sistema ...")), &QAction::triggered, this,
+            [] { ApriInfoSistema(); });
     strumenti->addSeparator();
     nonDisponibile(strumenti, QStringLiteral("Ricerca aggiornamenti su internet ..."));
 
@@ -335,7 +340,8 @@ void TMainForm::costruisciMenu()
     nonDisponibile(assistenza, QStringLiteral("Consulta le F.A.Q."));
     nonDisponibile(aiuto, QStringLiteral("Ultime novità introdotte "));
     aiuto->addSeparator();
-    nonDisponibile(aiuto, QStringLiteral("Informazioni sul programma ..."));
+    connect(voce(aiuto, QStringLiteral("Informazioni sul programma ...")), &QAction::triggered, this,
+            [] { MostraInformazioniProdotto(); });
 }
 
 void TMainForm::costruisciBarra()
