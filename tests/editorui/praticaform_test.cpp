@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -167,6 +169,10 @@ TEST(PraticaForm, ClosingAsksOnlyWhenModifiedAndKeepsTheWindowWhenTheSaveFails)
     {
         Ambiente a;
         auto f = a.editor();
+        for (auto v :
+             {TPraticaForm::VoceLocatori, TPraticaForm::VoceCronologia, TPraticaForm::VoceDatiGenerali})
+            f->dxNavBar1LinkClick(v); // browsing changes nothing
+        EXPECT_FALSE(f->pratica().lPraticaModificata());
         EXPECT_TRUE(f->close());
         f.reset();
         EXPECT_TRUE(a.user.messages.empty());
@@ -179,6 +185,15 @@ TEST(PraticaForm, ClosingAsksOnlyWhenModifiedAndKeepsTheWindowWhenTheSaveFails)
         a.user.answers.push_back(MessageButton::Cancel);
         EXPECT_FALSE(f->close());
         EXPECT_TRUE(f->pratica().lPraticaModificata());
+        {
+            // Inside the main window's MDI child the same answer keeps the child open.
+            QMdiArea mdi;
+            QMdiSubWindow *sub = mdi.addSubWindow(f.get());
+            a.user.answers.push_back(MessageButton::Cancel);
+            EXPECT_FALSE(sub->close());
+            sub->setWidget(nullptr);
+            f->setParent(nullptr);
+        }
 
         // A save that left the pratica modified (files in use) keeps the window open.
         f->disconnect(SIGNAL(salvataggioRichiesto(bool)));
@@ -192,7 +207,7 @@ TEST(PraticaForm, ClosingAsksOnlyWhenModifiedAndKeepsTheWindowWhenTheSaveFails)
         EXPECT_TRUE(f->close());
         f.reset(); // no second question: the user chose not to save
         EXPECT_EQ(salvataggi, 1);
-        EXPECT_EQ(a.user.messages.size(), 3u);
+        EXPECT_EQ(a.user.messages.size(), 4u);
         EXPECT_FALSE(QFileInfo::exists(a.cartella));
     }
     {
