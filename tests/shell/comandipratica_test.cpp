@@ -4,8 +4,13 @@
 #include "scripteduserinteraction.h"
 #include "shell/servizi.h"
 #include "store/pratica.h"
+#include "store/settaggi.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -335,6 +340,26 @@ TEST(ComandiPratica, FileNameReachesOnlyTheBaseTextComposition)
     EXPECT_FALSE(a.esegui(53));
     EXPECT_FALSE(a.esegui(-1));
     EXPECT_TRUE(a.log.isEmpty());
+}
+
+TEST(ComandiPratica, DocumentChecklistsOpenWithTheirProgram)
+{
+    Ambiente a;
+    QTemporaryDir sistema;
+    const QString salvato = cSystemPath;
+    cSystemPath = sistema.path();
+    QDir().mkpath(sistema.filePath("DOCUMENTAZIONE"));
+    const QString locatore = sistema.filePath("DOCUMENTAZIONE/Documentazione da richiedere locatore.pdf");
+    QFile f(locatore);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    a.esegui(47);
+    a.esegui(48); // the tenant's checklist is missing
+    cSystemPath = salvato;
+    ASSERT_EQ(a.user.opened.size(), 1u);
+    EXPECT_EQ(a.user.opened[0], QUrl::fromLocalFile(QFileInfo(locatore).canonicalFilePath()));
+    EXPECT_EQ(a.user.messages.size(), 1u); // the missing file is reported
 }
 
 TEST(ComandiPratica, MissingRoutineIsReportedAsNotAvailable)
