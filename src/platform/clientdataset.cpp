@@ -91,6 +91,16 @@ namespace
 
 struct IndexState;
 
+// The comparison of index keys, with text against text (the common case) kept short.
+inline int compareKey(const Value &a, const Value &b, bool caseInsensitive)
+{
+    const QString *sa = std::get_if<QString>(&a.storage());
+    const QString *sb = sa ? std::get_if<QString>(&b.storage()) : nullptr;
+    if (sb)
+        return QString::compare(*sa, *sb, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return compareValues(a, b, caseInsensitive);
+}
+
 struct KeyProbe {
     const std::vector<Value> *values;
     Bookmark id; // INT64_MIN: before every record of that key
@@ -167,7 +177,7 @@ struct IndexState {
     {
         const size_t n = std::min(keys.size(), cols.size());
         for (size_t i = 0; i < n; ++i) {
-            int c = compareValues(row[size_t(cols[i])], keys[i], ci[i]);
+            int c = compareKey(row[size_t(cols[i])], keys[i], ci[i]);
             if (desc[i])
                 c = -c;
             if (c)
@@ -182,7 +192,7 @@ int compareRows(const IndexState &ix, const std::vector<Value> &a, Bookmark ida,
 {
     for (size_t i = 0; i < ix.cols.size(); ++i) {
         const size_t c = size_t(ix.cols[i]);
-        int r = compareValues(a[c], b[c], ix.ci[i]);
+        int r = compareKey(a[c], b[c], ix.ci[i]);
         if (ix.desc[i])
             r = -r;
         if (r)
@@ -722,6 +732,18 @@ template <typename F> static void changeColumns(ClientDataSet::Store &s, F &&per
             perRow(c.old);
 }
 
+// After a change of definitions on an open dataset: every cursor resolves its indexes again
+// and every view refreshes.
+void ClientDataSet::definitionsChanged()
+{
+    for (ClientDataSet *ds : store_->datasets)
+        if (ds->state_ != DataSetState::Inactive)
+            ds->cur_->rebuildIndexes();
+    store_->changed();
+    for (ClientDataSet *ds : store_->datasets)
+        ds->notifyChanged();
+}
+
 void ClientDataSet::addFieldDef(const FieldDef &def)
 {
     if (hasField(def.name))
@@ -737,12 +759,7 @@ void ClientDataSet::addFieldDef(const FieldDef &def)
     store_->fields.append(def);
     store_->rebuildNames();
     changeColumns(*store_, [](std::vector<Value> &v) { v.emplace_back(); });
-    for (ClientDataSet *ds : store_->datasets)
-        if (ds->state_ != DataSetState::Inactive)
-            ds->cur_->rebuildIndexes();
-    store_->changed();
-    for (ClientDataSet *ds : store_->datasets)
-        ds->notifyChanged();
+    definitionsChanged();
 }
 
 void ClientDataSet::removeFieldDef(const QString &name)
@@ -760,12 +777,7 @@ void ClientDataSet::removeFieldDef(const QString &name)
     store_->fields.removeAt(i);
     store_->rebuildNames();
     changeColumns(*store_, [i](std::vector<Value> &v) { v.erase(v.begin() + i); });
-    for (ClientDataSet *ds : store_->datasets)
-        if (ds->state_ != DataSetState::Inactive)
-            ds->cur_->rebuildIndexes();
-    store_->changed();
-    for (ClientDataSet *ds : store_->datasets)
-        ds->notifyChanged();
+    definitionsChanged();
 }
 
 void ClientDataSet::retypeField(const QString &name, const FieldDef &newDef)
@@ -794,12 +806,7 @@ void ClientDataSet::retypeField(const QString &name, const FieldDef &newDef)
         v.erase(v.begin() + i);
         v.push_back(coerceOrNull(nd, old));
     });
-    for (ClientDataSet *ds : store_->datasets)
-        if (ds->state_ != DataSetState::Inactive)
-            ds->cur_->rebuildIndexes();
-    store_->changed();
-    for (ClientDataSet *ds : store_->datasets)
-        ds->notifyChanged();
+    definitionsChanged();
 }
 
 void ClientDataSet::createDataSet()
@@ -937,33 +944,33 @@ void ClientDataSet::setRecNo(int n)
         doAfterScroll();
 }
 
+// first() and last(): the two ends of the visible records.
+static void moveToEnd(ClientDataSet::Cursor &c, bool toLast)
+{
+    const int n = int(c.count());
+    if (n == 0) {
+        c.current = NoBookmark;
+        c.eof = c.bof = true;
+        return;
+    }
+    c.moveTo(toLast ? n - 1 : 0);
+    c.bof = !toLast;
+    c.eof = toLast;
+}
+
 void ClientDataSet::first()
 {
     checkBrowseMode();
-    const int c = recordCount();
-    if (c == 0) {
-        cur_->current = NoBookmark;
-        cur_->eof = cur_->bof = true;
-    } else {
-        cur_->moveTo(0);
-        cur_->bof = true;
-        cur_->eof = false;
-    }
+    if (active())
+        moveToEnd(*cur_, false);
     doAfterScroll();
 }
 
 void ClientDataSet::last()
 {
     checkBrowseMode();
-    const int c = recordCount();
-    if (c == 0) {
-        cur_->current = NoBookmark;
-        cur_->eof = cur_->bof = true;
-    } else {
-        cur_->moveTo(c - 1);
-        cur_->eof = true;
-        cur_->bof = false;
-    }
+    if (active())
+        moveToEnd(*cur_, true);
     doAfterScroll();
 }
 

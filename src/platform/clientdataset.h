@@ -309,6 +309,7 @@ private:
     void notifyMoved();
     void doAfterScroll();
     void detachStore();
+    void definitionsChanged();
 
     QString name_;
     QString fileName_;
