@@ -2,6 +2,7 @@
 // program-table upgrade chain, the reference tables, the menus and the update schedule.
 #include "platform/userinteraction.h"
 #include "shell/appcontroller.h"
+#include "silenziosa.h"
 #include "store/settaggi.h"
 
 #include <QCoreApplication>
@@ -13,28 +14,6 @@ using namespace qv;
 
 namespace
 {
-
-// Nothing may ask the user here: any message is a failed start and stops the benchmark.
-class Silenziosa : public UserInteraction
-{
-public:
-    QString ultimo;
-    MessageButton showMessage(const MessageRequest &r) override
-    {
-        ultimo = r.text;
-        return MessageButton::Ok;
-    }
-    int chooseItem(const QString &, const QString &, const QStringList &, int) override { return -1; }
-    QString openFileName(const FileDialogRequest &) override { return {}; }
-    QString saveFileName(const FileDialogRequest &) override { return {}; }
-    QString folderName(const QString &, const QString &) override { return {}; }
-    void setProgress(int, int) override {}
-    void beginBusy() override {}
-    void endBusy() override {}
-    QString clipboardText() override { return {}; }
-    void setClipboardText(const QString &) override {}
-    bool openWithDefaultProgram(const QUrl &) override { return false; }
-};
 
 // A machine whose settings and XDG folders live in a temporary folder.
 void installaAmbiente(const QString &root)

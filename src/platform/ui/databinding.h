@@ -1,0 +1,256 @@
+#pragma once
+// Data-aware controls: widgets bound to one field of a dataset. Each shows the field of the
+// dataset's current record and follows the cursor; what the user types goes straight into the
+// record (edit, then the assignment, so that the field-change rules run); the record is posted
+// when the cursor leaves it or when the owner posts, as the dataset does on every move.
+//
+// A binding is owned by a DataBindingGroup, which a window keeps for its controls: the group
+// writes every pending edit before a save (scriviTutti) and switches all controls to read-only
+// while the document is frozen.
+#include "platform/clientdataset.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+
+class QAbstractItemView;
+class QCheckBox;
+class QPlainTextEdit;
+class QTableView;
+class QTreeView;
+
+namespace qv
+{
+
+class DataSetTableModel;
+class DataSetTreeModel;
+
+class FieldBinding : public QObject, protected DataSetObserver
+{
+    Q_OBJECT
+public:
+    FieldBinding(ClientDataSet &ds, const QString &field, QWidget *widget, QObject *parent);
+    ~FieldBinding() override;
+
+    ClientDataSet &dataSet() const { return ds_; }
+    const FieldDef &def() const { return ds_.fieldDefs()[index_]; }
+    QString fieldName() const { return def().name; }
+    QWidget *widget() const { return widget_; }
+
+    // A control read-only by itself (changed only by commands and rules) stays so whatever
+    // the group's state.
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return readOnly_; }
+    void setLocked(bool on); // the group's state (frozen document)
+
+    // Shows the current record's value.
+    void refresh();
+    // Writes what the control holds when it differs from the record. False when the dataset
+    // refused it (the user was told); the control then shows the record again.
+    bool write();
+    // Writes what the user typed and has not been written yet.
+    bool commit() { return pending() ? write() : true; }
+
+    // The binding writes when its control loses the focus, before any other filter of the
+    // control sees the event (the program-wide edit-exit commands read the record). Called again
+    // after another filter was installed on the control, it puts the binding first once more.
+    void filtraPerPrimo();
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+protected:
+    // The user changed the control since it last showed the record.
+    virtual bool pending() const { return false; }
+    virtual void show(const Value &v) = 0;
+    // What the control holds, as a value for the field; false when it holds no valid value
+    // (the user was told).
+    virtual bool current(Value *v) = 0;
+    virtual void applyReadOnly(bool on) = 0;
+    bool editable() const { return !readOnly_ && !locked_; }
+
+private:
+    void dataSetChanged(ClientDataSet &) override { refresh(); }
+    void recordChanged(ClientDataSet &, Bookmark row) override;
+    void cursorMoved(ClientDataSet &) override { refresh(); }
+
+    ClientDataSet &ds_;
+    int index_;
+    QPointer<QWidget> widget_;
+    bool readOnly_ = false;
+    bool locked_ = false;
+    bool writing_ = false;
+};
+
+// The bindings on a line edit: written when editing finishes (Enter or leaving the control);
+// pending while the user has typed something not written yet.
+class TextBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    TextBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent);
+    // Enter writes too, before the key moves the focus on.
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+protected:
+    bool pending() const override { return edit_->isModified(); }
+    void applyReadOnly(bool on) override { edit_->setReadOnly(on); }
+    QLineEdit *edit_;
+};
+
+// Text of up to the field's width; optionally upper case as typed.
+class LineEditBinding : public TextBinding
+{
+    Q_OBJECT
+public:
+    LineEditBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, bool upperCase,
+                    QObject *parent);
+
+protected:
+    void show(const Value &v) override;
+    bool current(Value *v) override;
+
+private:
+    bool upper_;
+};
+
+// A date typed as "dd/MM/yyyy"; an empty text is no date.
+class DateEditBinding : public TextBinding
+{
+    Q_OBJECT
+public:
+    DateEditBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent);
+
+protected:
+    void show(const Value &v) override;
+    bool current(Value *v) override;
+};
+
+// An amount (BCD) or a whole number in Italian form: comma decimals, dot thousands shown when
+// the control is not being typed in; a typed "." becomes ",".
+class AmountEditBinding : public TextBinding
+{
+    Q_OBJECT
+public:
+    AmountEditBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent);
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+protected:
+    void show(const Value &v) override;
+    bool current(Value *v) override;
+
+private:
+    Value shown_;
+};
+
+class CheckBoxBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    CheckBoxBinding(ClientDataSet &ds, const QString &field, QCheckBox *box, QObject *parent);
+
+protected:
+    void show(const Value &v) override;
+    bool current(Value *v) override;
+    void applyReadOnly(bool on) override;
+
+private:
+    QCheckBox *box_;
+};
+
+// A fixed list of stored values with the texts shown for them. A stored value outside the
+// list shows as an empty choice and stays as it is until the user picks one.
+struct ValueItem {
+    QString valore;
+    QString testo; // empty: the value itself is shown
+};
+
+class ComboBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    ComboBinding(ClientDataSet &ds, const QString &field, QComboBox *combo, const QList<ValueItem> &items,
+                 QObject *parent);
+
+protected:
+    void show(const Value &v) override;
+    bool current(Value *v) override;
+    void applyReadOnly(bool on) override;
+
+private:
+    QComboBox *combo_;
+};
+
+// A choice among the values of a field of a lookup table (municipalities, offices, ...): the
+// text typed is completed from the table and stored in the table's spelling; an empty text
+// clears the field; a text the table lacks is refused.
+class LookupComboBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    LookupComboBinding(ClientDataSet &ds, const QString &field, QComboBox *combo, ClientDataSet &lookup,
+                       const QString &lookupField, QObject *parent);
+
+protected:
+    bool pending() const override;
+    void show(const Value &v) override;
+    bool current(Value *v) override;
+    void applyReadOnly(bool on) override;
+
+private:
+    QComboBox *combo_;
+    ClientDataSet &lookup_;
+    QString lookupField_;
+};
+
+class MemoBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    MemoBinding(ClientDataSet &ds, const QString &field, QPlainTextEdit *memo, QObject *parent);
+
+protected:
+    bool pending() const override;
+    void show(const Value &v) override;
+    bool current(Value *v) override;
+    void applyReadOnly(bool on) override;
+
+private:
+    QPlainTextEdit *memo_;
+};
+
+// The controls of one window.
+class DataBindingGroup : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DataBindingGroup(QObject *parent = nullptr) : QObject(parent) {}
+
+    LineEditBinding *lineEdit(ClientDataSet &ds, const QString &field, QLineEdit *w, bool upperCase = false);
+    DateEditBinding *dateEdit(ClientDataSet &ds, const QString &field, QLineEdit *w);
+    AmountEditBinding *amountEdit(ClientDataSet &ds, const QString &field, QLineEdit *w);
+    CheckBoxBinding *checkBox(ClientDataSet &ds, const QString &field, QCheckBox *w);
+    ComboBinding *combo(ClientDataSet &ds, const QString &field, QComboBox *w, const QList<ValueItem> &items);
+    LookupComboBinding *lookup(ClientDataSet &ds, const QString &field, QComboBox *w, ClientDataSet &table,
+                               const QString &tableField);
+    MemoBinding *memo(ClientDataSet &ds, const QString &field, QPlainTextEdit *w);
+
+    const QList<FieldBinding *> &bindings() const { return bindings_; }
+    FieldBinding *binding(const QWidget *w) const;
+
+    // Writes every control's pending text into its record; false when one was refused.
+    bool scriviTutti();
+    void setLocked(bool on);
+
+private:
+    template <typename B> B *add(B *b);
+    QList<FieldBinding *> bindings_;
+};
+
+// Keeps a grid's current row and the dataset's cursor together, both ways.
+void collegaGriglia(QTableView *view, DataSetTableModel *model);
+void collegaAlbero(QTreeView *view, DataSetTreeModel *model);
+
+// Amount text in Italian form from scaled units: "1.234,56"; no thousands when grouping is off.
+QString testoImporto(const Fixed &f, bool migliaia = true);
+
+} // namespace qv

@@ -1,0 +1,1237 @@
+#include "shell/ui/praticaform.h"
+
+#include "platform/datasettablemodel.h"
+#include "platform/datasettreemodel.h"
+#include "platform/rtfreader.h"
+#include "platform/ui/databinding.h"
+#include "shell/referencetables.h"
+#include "store/fileroutines.h"
+#include "store/messaggi.h"
+#include "store/settaggi.h"
+#include "store/ui/eventicontrolli.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qv
+{
+
+// Calls back on every change of a dataset the window shows.
+class TPraticaForm::Osservatore : public DataSetObserver
+{
+public:
+    Osservatore(ClientDataSet &ds, std::function<void()> f) : ds_(ds), f_(std::move(f))
+    {
+        ds_.addObserver(this);
+    }
+    ~Osservatore() override { ds_.removeObserver(this); }
+    void dataSetChanged(ClientDataSet &) override { f_(); }
+    void recordChanged(ClientDataSet &, Bookmark) override { f_(); }
+    void cursorMoved(ClientDataSet &) override { f_(); }
+
+private:
+    ClientDataSet &ds_;
+    std::function<void()> f_;
+};
+
+// How a field is shown on a page.
+enum class Tipo { Testo, Maiuscolo, Data, Importo, Spunta, Lista, Comune, Ufficio, Qualita, Memo };
+
+struct TPraticaForm::Campo {
+    const char *nome;
+    QString etichetta;
+    Tipo tipo = Tipo::Testo;
+    bool solaLettura = false;
+    int larghezza = 1; // columns of the grid the control spans
+};
+
+namespace
+{
+
+using VL = QList<ValueItem>;
+
+// The value lists of the combo boxes: stored value, then the text shown.
+VL listaValori(const QString &campo)
+{
+    static const QHash<QString, VL> liste = {
+        {"TIPOCANONE", {{"MENSILE", {}}, {"ANNUALE", {}}, {"INTERA DURATA DEL CONTRATTO", {}}}},
+        {"RLICASIPARTICOLARI",
+         {{"0", " "},
+          {"1", "Canone diverso per una o più annualità"},
+          {"2", "Sublocazione"},
+          {"3", "Canone diverso per una o più annualità (intera durata)"}}},
+        {"RLIEVENTIECCEZIO",
+         {{"0", " "},
+          {"1", "Soggetti che fruiscono di agevolazioni fiscali da normative emanate per calamità naturali o "
+                "altri eventi eccezionali"},
+          {"2", "Modifica calcolo automatico delle imposte per particolari situazioni"}}},
+        {"NATURA", {{"PERSONA FISICA", {}}, {"PERSONA GIURIDICA", {}}}},
+        {"SESSO", {{"", " "}, {"FEMMINILE", {}}, {"MASCHILE", {}}}},
+        {"TIPODOCCCF", {{"Carta d'identità", {}}, {"Passaporto", {}}, {"Patente auto", {}}}},
+        {"TIPODOCPDS",
+         {{"Permesso di soggiorno", {}}, {"Permesso di soggiorno (CE)", {}}, {"Carta blu europea", {}}}},
+        {"TIPOLOGIACONDUTTORE",
+         {{"1", "Cooperativa o ente senza scopo di lucro, che subloca l'immobile a studenti universitari con "
+                "rinuncia all'aggiornamento del canone"},
+          {"2", "Persona fisica con codice fiscale provvisorio o ente senza scopo di lucro"},
+          {"3", "Tutti gli altri casi"}}},
+        {"RAPPLEGALETIPO",
+         {{"0", " "},
+          {"1", "Rappresentante legale, socio ammnistratore"},
+          {"2", "Rappresentante di minore, interdetto"},
+          {"3", "Curatore fallimentare"},
+          {"4", "Commissario liquidatore"},
+          {"5", "Commissario giudiziale"},
+          {"7", "Erede"},
+          {"8", "Liquidatore (liquidazione volontaria)"},
+          {"11", "Tutore di minore, interdetto (figura istituzionale)"},
+          {"13", "Amministratore di condominio"},
+          {"14", "Rappresentante di pubblica amministrazione"},
+          {"15", "Commissario liquidatore di pubblica amministrazione"}}},
+        {"CATASTO", {{"", " "}, {"CF", {}}, {"CT", {}}}},
+        {"TIPOLOGIAIMMOBILE",
+         {{"0", " "},
+          {"1", "Immobile principale"},
+          {"2", "Pertinenza locata insieme all'immobile principale"},
+          {"3", "Pertinenza locata separatamente all'immobile principale in regime ordinario"},
+          {"4",
+           "Pertinenza con atto separato rispetto all'immobile principale per il quale si è optato per il "
+           "regime di cedolare secca"}}},
+        {"TIPOLOGIASUBENTRO",
+         {{"1", "Decesso di una o più  parti del contratto"},
+          {"2", "Trasferimento diritti reali su immobili oggetto del contratto"},
+          {"3", "Trasformazione della società o dell'ente parte del contratto"},
+          {"4", "Fusione della società o dell'ente parte del contratto con altro soggetto"},
+          {"5", "Scissione della società o dell'ente parte del contratto con altro soggetto"},
+          {"6", "Tutti gli altri casi"}}},
+        {"DASTAMPARE",
+         {{"0", "Da non stampare"},
+          {"1", "Da stampare"},
+          {"2", "Da stampare con cedolare secca"},
+          {"3", "Da non stampare con cedolare secca"}}},
+    };
+    if (campo == QLatin1String("CATEGORIA")) {
+        VL v{{"", " "}};
+        for (const auto &[gruppo, quante] : {std::pair{'A', 11}, {'B', 8}, {'C', 7}, {'D', 12}, {'E', 12}})
+            for (int i = 1; i <= quante; ++i)
+                v.append({QStringLiteral("%1/%2").arg(QLatin1Char(gruppo)).arg(i), {}});
+        return v;
+    }
+    return liste.value(campo);
+}
+
+QWidget *scorrevole(QWidget *contenuto)
+{
+    auto *area = new QScrollArea;
+    area->setWidget(contenuto);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
+// A dataset of the pratica may be missing its file in an odd document; the pages then show it
+// empty rather than failing.
+bool campoPresente(const ClientDataSet &ds, const char *campo)
+{
+    return ds.active() && ds.hasField(QString::fromLatin1(campo));
+}
+
+} // namespace
+
+TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *tabelle, QWidget *parent,
+                           ServiziComandiPratica *servizi)
+    : QWidget(parent), pratica_(std::move(pratica)), tabelle_(tabelle)
+{
+    comandi_ = std::make_unique<ComandiPratica>(*this, servizi ? *servizi : serviziComandiPratica());
+    legami_ = new DataBindingGroup(this);
+    creaAzioni();
+    setFont(QFont(QStringLiteral("Segoe UI")));
+    resize(620, 380);
+    setWindowTitle(nomeDocumento());
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    creaNavigazione();
+    split->addWidget(navigazione_);
+    pagine_ = new QStackedWidget;
+    pagine_->addWidget(scorrevole(creaPaginaDatiGenerali()));
+    pagine_->addWidget(creaPaginaSoggetti());
+    pagine_->addWidget(creaPaginaImmobili());
+    pagine_->addWidget(creaPaginaCronologia());
+    pagine_->addWidget(creaPaginaContratto());
+    pagine_->addWidget(creaPaginaAllegati());
+    pagine_->addWidget(creaPaginaVariabili());
+    split->addWidget(pagine_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({190, 800});
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(split);
+
+    Pratica &p = *pratica_;
+    for (ClientDataSet *ds : {&p.ClientDataSetIMMOBILI, &p.ClientDataSetSOGGETTI, &p.ClientDataSetCRONOLOGIA})
+        osservatori_.push_back(std::make_unique<Osservatore>(*ds, [this] { aggiornaGruppi(); }));
+    osservatori_.push_back(
+        std::make_unique<Osservatore>(p.ClientDataSetSOGGETTI, [this] { aggiornaDettaglioSoggetto(); }));
+    osservatori_.push_back(
+        std::make_unique<Osservatore>(p.ClientDataSetDATI, [this] { aggiornaNavigazione(); }));
+    osservatori_.push_back(
+        std::make_unique<Osservatore>(p.ClientDataSetCONTRATTO, [this] { aggiornaTestoClausola(); }));
+    // The fulfilment page follows the current fulfilment through the dataset's scroll event,
+    // which bulk computations detach while they walk the list.
+    p.ClientDataSetCRONOLOGIA.afterScroll.attach([this](ClientDataSet &) { AggiornaLayoutAdempimento(); });
+    connect(pratica_.get(), &Pratica::congelamentoCambiato, this, &TPraticaForm::congelamento);
+
+    if (p.ClientDataSetCRONOLOGIA.active() && !p.ClientDataSetCRONOLOGIA.isEmpty())
+        p.ClientDataSetCRONOLOGIA.last(); // the most recent fulfilment
+    ApplicaRegoleTipoContratto();
+    aggiornaNavigazione();
+    aggiornaGruppi();
+    aggiornaDettaglioSoggetto();
+    AggiornaLayoutAdempimento();
+    AggiornaElencoAllegati();
+    if (alberoContratto_)
+        alberoContratto_->expandToDepth(0);
+    pagine_->setCurrentIndex(PaginaDatiGenerali);
+    navigazione_->setCurrentItem(voci_.value(VoceDatiGenerali));
+}
+
+TPraticaForm::~TPraticaForm()
+{
+    try {
+        // Leaving with the program: the last chance to keep the changes.
+        if (!chiusuraDecisa_)
+            scriviModifiche();
+        if (!chiusuraDecisa_ && pratica_->lPraticaModificata()) {
+            const QString domanda = QStringLiteral("Salvare le modifiche a %1?").arg(nomeDocumento());
+            if (ConfermaOkAnnulla(domanda, MessageButton::Cancel))
+                Q_EMIT salvataggioRichiesto(
+                    pratica_->cNomeFilePraticaQ7.contains(QLatin1String("Nuova pratica")));
+        }
+    } catch (const std::exception &) {
+        // Nobody to ask (no user-interaction service): the folder goes all the same.
+    }
+    pratica_->ClientDataSetCRONOLOGIA.afterScroll.detach();
+    // The controls and views watch the datasets: they go before the pratica does.
+    osservatori_.clear();
+    delete legami_;
+    legami_ = nullptr;
+    delete pagine_;
+    pagine_ = nullptr;
+    ricevute_.reset();
+    const QString cartella = pratica_->cArchivioPath;
+    pratica_.reset();
+    try {
+        if (!cartella.isEmpty())
+            EliminaCartella(cartella);
+    } catch (const std::exception &) {
+    }
+}
+
+QString TPraticaForm::nomeDocumento() const
+{
+    const QString nome = QFileInfo(pratica_->cNomeFilePraticaQ7).fileName();
+    return nome.size() > 4 ? nome.chopped(4) : nome;
+}
+
+QString TPraticaForm::chiave(const ClientDataSet &ds, const QString &campo) const
+{
+    return QStringLiteral("%1.%2").arg(quintptr(&ds)).arg(campo.toUpper());
+}
+
+// QMultiHash lists the latest insertion first.
+QWidget *TPraticaForm::controllo(const ClientDataSet &ds, const QString &campo) const
+{
+    const auto tutti = controlli_.values(chiave(ds, campo));
+    return tutti.isEmpty() ? nullptr : tutti.last();
+}
+
+QLabel *TPraticaForm::etichetta(const ClientDataSet &ds, const QString &campo) const
+{
+    const auto tutte = etichette_.values(chiave(ds, campo));
+    return tutte.isEmpty() ? nullptr : tutte.last();
+}
+
+void TPraticaForm::mostraVoce(const ClientDataSet &ds, const QString &campo, bool visibile)
+{
+    for (QWidget *w : controlli_.values(chiave(ds, campo)))
+        w->setVisible(visibile);
+    for (QLabel *l : etichette_.values(chiave(ds, campo)))
+        l->setVisible(visibile);
+}
+
+QWidget *TPraticaForm::pagina(int n) const
+{
+    return pagine_->widget(n);
+}
+
+int TPraticaForm::paginaCorrente() const
+{
+    return pagine_->currentIndex();
+}
+
+// --- building the pages ---------------------------------------------------------------------
+
+QGroupBox *TPraticaForm::gruppo(const QString &titolo, ClientDataSet &ds, const std::vector<Campo> &campi,
+                                int colonne)
+{
+    auto *box = new QGroupBox(titolo);
+    auto *grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    int riga = 0, col = 0;
+    for (const Campo &c : campi) {
+        if (!campoPresente(ds, c.nome))
+            continue;
+        const QString nome = QString::fromLatin1(c.nome);
+        QWidget *w = nullptr;
+        FieldBinding *b = nullptr;
+        switch (c.tipo) {
+        case Tipo::Testo:
+        case Tipo::Maiuscolo: {
+            auto *e = new QLineEdit;
+            // Codes and short fields get a control of their size, not the whole column.
+            const int larghezza = ds.fieldDefs()[ds.fieldIndex(nome)].size;
+            if (larghezza > 0 && larghezza <= 17 && c.larghezza == 1)
+                e->setMaximumWidth(
+                    std::max(60, e->fontMetrics().horizontalAdvance(QLatin1Char('M')) * larghezza + 16));
+            b = legami_->lineEdit(ds, nome, e, c.tipo == Tipo::Maiuscolo);
+            w = e;
+            break;
+        }
+        case Tipo::Data: {
+            auto *e = new QLineEdit;
+            e->setMaximumWidth(110);
+            b = legami_->dateEdit(ds, nome, e);
+            w = e;
+            break;
+        }
+        case Tipo::Importo: {
+            auto *e = new QLineEdit;
+            e->setMaximumWidth(150);
+            b = legami_->amountEdit(ds, nome, e);
+            w = e;
+            break;
+        }
+        case Tipo::Spunta: {
+            auto *cb = new QCheckBox(c.etichetta);
+            b = legami_->checkBox(ds, nome, cb);
+            w = cb;
+            break;
+        }
+        case Tipo::Lista: {
+            auto *cb = new QComboBox;
+            cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            cb->setMinimumContentsLength(12);
+            b = legami_->combo(ds, nome, cb, listaValori(nome));
+            w = cb;
+            break;
+        }
+        case Tipo::Comune:
+        case Tipo::Ufficio:
+        case Tipo::Qualita: {
+            auto *cb = new QComboBox;
+            cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            cb->setMinimumContentsLength(12);
+            static ClientDataSet nessuna;
+            ClientDataSet *tab = &nessuna;
+            QString campoTab = QStringLiteral("COMUNE");
+            if (tabelle_) {
+                if (c.tipo == Tipo::Comune)
+                    tab = &tabelle_->ClientDataSetCOMUNIFORLOOKUP();
+                else if (c.tipo == Tipo::Ufficio)
+                    tab = &tabelle_->ClientDataSetUFFICI(), campoTab = QStringLiteral("UFFICIO");
+                else
+                    tab = &tabelle_->ClientDataSetQUALITATERRENI(), campoTab = QStringLiteral("QUALITA");
+            }
+            b = legami_->lookup(ds, nome, cb, *tab, campoTab);
+            w = cb;
+            break;
+        }
+        case Tipo::Memo: {
+            auto *m = new QPlainTextEdit;
+            m->setMinimumHeight(60);
+            m->setMaximumHeight(110);
+            b = legami_->memo(ds, nome, m);
+            w = m;
+            break;
+        }
+        }
+        if (c.solaLettura)
+            b->setReadOnly(true);
+        // Enter moves on to the next control; memos keep it for their line breaks.
+        if (c.tipo != Tipo::Spunta && c.tipo != Tipo::Memo) {
+            EventiControlli::istanza().collegaEdit(w);
+            b->filtraPerPrimo();
+        }
+        w->setObjectName(nome);
+        controlli_.insert(chiave(ds, nome), w);
+        const int span = std::min(c.larghezza, colonne);
+        if (col + span > colonne)
+            ++riga, col = 0;
+        // A control narrower than its column keeps to the left instead of holding the column
+        // narrow, so that captions stay next to their controls.
+        const Qt::Alignment allinea =
+            w->maximumWidth() < QWIDGETSIZE_MAX ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment();
+        if (c.tipo == Tipo::Spunta) {
+            grid->addWidget(w, riga, col * 2 + 1, 1, span * 2 - 1);
+        } else {
+            auto *l = new QLabel(c.etichetta);
+            l->setBuddy(w);
+            etichette_.insert(chiave(ds, nome), l);
+            grid->addWidget(l, riga, col * 2, Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(w, riga, col * 2 + 1, 1, span * 2 - 1, allinea);
+        }
+        col += span;
+        if (col >= colonne)
+            ++riga, col = 0;
+    }
+    for (int i = 0; i < colonne; ++i)
+        grid->setColumnStretch(i * 2 + 1, 1);
+    grid->setRowStretch(riga + 1, 1); // extra height goes below the controls
+    return box;
+}
+
+QTableView *TPraticaForm::griglia(ClientDataSet &ds, const QList<DataSetColumn> &colonne,
+                                  DataSetTableModel **model)
+{
+    auto *view = new QTableView;
+    auto *m = new DataSetTableModel(ds, colonne, legami_);
+    collegaGriglia(view, m);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setAlternatingRowColors(true);
+    EventiControlli::istanza().collegaGriglia(view);
+    collegaMenu(view);
+    congelabili_.append(view);
+    if (model)
+        *model = m;
+    return view;
+}
+
+void TPraticaForm::creaNavigazione()
+{
+    navigazione_ = new QTreeWidget;
+    navigazione_->setObjectName(QStringLiteral("dxNavBar1"));
+    navigazione_->setHeaderHidden(true);
+    navigazione_->setRootIsDecorated(false);
+    navigazione_->setMinimumWidth(170);
+    navigazione_->setIndentation(10);
+    auto voce = [this](QTreeWidgetItem *g, Voce v, const QString &testo) {
+        auto *it = new QTreeWidgetItem(g, {testo});
+        it->setData(0, Qt::UserRole, int(v));
+        voci_.insert(v, it);
+    };
+    auto *contratto = new QTreeWidgetItem(navigazione_, {QStringLiteral("Dati del contratto")});
+    voce(contratto, VoceDatiGenerali, QStringLiteral("Dati generali"));
+    voce(contratto, VoceLocatori, QStringLiteral("Locatori"));
+    voce(contratto, VoceConduttori, QStringLiteral("Conduttori"));
+    voce(contratto, VoceSubconduttori, QStringLiteral("Subconduttori"));
+    voce(contratto, VoceDatiCatastali, QStringLiteral("Dati catastali"));
+    voce(contratto, VoceCronologia, QStringLiteral("Cronologia adempimenti"));
+    auto *documentazione = new QTreeWidgetItem(navigazione_, {QStringLiteral("Documentazione")});
+    voce(documentazione, VoceVariabili, QStringLiteral("Compilazione variabili"));
+    voce(documentazione, VoceContratto, QStringLiteral("Contratto di locazione"));
+    voce(documentazione, VoceAllegati, QStringLiteral("Documentazione allegata"));
+    for (QTreeWidgetItem *g : {contratto, documentazione}) {
+        QFont f = g->font(0);
+        f.setBold(true);
+        g->setFont(0, f);
+        g->setFlags(Qt::ItemIsEnabled);
+        g->setExpanded(true);
+    }
+    connect(navigazione_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it) {
+        const QVariant v = it->data(0, Qt::UserRole);
+        if (v.isValid())
+            dxNavBar1LinkClick(Voce(v.toInt()));
+    });
+}
+
+QWidget *TPraticaForm::creaPaginaDatiGenerali()
+{
+    ClientDataSet &d = pratica_->ClientDataSetDATI;
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->addWidget(gruppo(QStringLiteral("Contratto"), d,
+                        {{"TIPOCONTRATTO", "Tipo contratto:", Tipo::Testo, true, 2},
+                         {"LUOGOSTIPULA", "Luogo stipula:", Tipo::Maiuscolo},
+                         {"DATASTIPULA", "Data stipula:", Tipo::Data},
+                         {"DALGIORNO", "Dal giorno:", Tipo::Data},
+                         {"ALGIORNO", "Al giorno:", Tipo::Data},
+                         {"TIPOCANONE", "Tipo canone:", Tipo::Lista},
+                         {"CANONE", "Canone:", Tipo::Importo},
+                         {"IMPORTODEPOSITO", "Deposito cauzionale:", Tipo::Importo},
+                         {"DEPOSITOTERZI", "Garanzia prestata da terzi", Tipo::Spunta},
+                         {"NUMEROPAGINECONTRATTO", "Numero pagine:", Tipo::Importo},
+                         {"NUMEROCOPIECONTRATTO", "Numero copie:", Tipo::Importo},
+                         {"NUMEROCOPIERILASCIATE", "Copie rilasciate:", Tipo::Importo},
+                         {"CONTRATTOINDETERMINATO", "Contratto a tempo indeterminato", Tipo::Spunta}}));
+    auto *pulsanti = new QHBoxLayout;
+    auto *garanzia = new QPushButton(QStringLiteral("Inserisci dati garanzia"));
+    garanzia->setObjectName(QStringLiteral("cxButtonGARANZIA"));
+    garanzia->setEnabled(false);
+    auto *variabili = new QPushButton(QStringLiteral("Canoni variabili"));
+    variabili->setObjectName(QStringLiteral("cxButtonCANONIVARIABILI"));
+    variabili->setEnabled(false);
+    pulsanti->addWidget(garanzia);
+    pulsanti->addWidget(variabili);
+    pulsanti->addStretch();
+    l->addLayout(pulsanti);
+    l->addWidget(
+        gruppo(QStringLiteral("Esenzioni e agevolazioni"), d,
+               {{"SOGGETTOIVA", "Locazione soggetta ad IVA", Tipo::Spunta},
+                {"ESENTEIMPOSTE", "Esente da imposte", Tipo::Spunta},
+                {"ESENTEBOLLO", "Esente da bollo", Tipo::Spunta},
+                {"COMUNETENSIONE", "Comune ad alta tensione abitativa o in calamità naturale", Tipo::Spunta},
+                {"IMPGIOVANILE", "Imprenditoria giovanile in agric.", Tipo::Spunta}}));
+    l->addWidget(gruppo(QStringLiteral("Registrazione"), d,
+                        {{"UFFICIO", "Ufficio:", Tipo::Ufficio, false, 2},
+                         {"CODICEUFFICIO", "Codice ufficio:", Tipo::Testo, true},
+                         {"DATAREGISTRAZIONE", "Data registrazione:", Tipo::Data},
+                         {"ESTREMIREGISTRAZIONESERIE", "Serie:", Tipo::Maiuscolo},
+                         {"ESTREMIREGISTRAZIONENUMERO", "Numero:", Tipo::Testo},
+                         {"ESTREMIREGISTRAZIONESOTTONUMERO", "Sottonumero:", Tipo::Testo},
+                         {"CODIDENTIFICATIVO", "Codice identificativo:", Tipo::Maiuscolo},
+                         {"CODICENEGOZIO", "Codice negozio:", Tipo::Testo, true}}));
+    l->addWidget(gruppo(QStringLiteral("Ubicazione dell'immobile"), d,
+                        {{"COMUNE", "Comune:", Tipo::Comune},
+                         {"PROVINCIA", "Provincia:", Tipo::Maiuscolo},
+                         {"CAP", "CAP:", Tipo::Testo},
+                         {"FRAZIONE", "Frazione:", Tipo::Maiuscolo},
+                         {"INDIRIZZO", "Indirizzo:", Tipo::Maiuscolo},
+                         {"NCIVICO", "N. civico:", Tipo::Maiuscolo},
+                         {"PIANO", "Piano:", Tipo::Maiuscolo},
+                         {"SCALA", "Scala:", Tipo::Maiuscolo},
+                         {"INTERNO", "Interno:", Tipo::Maiuscolo}}));
+    l->addWidget(gruppo(QStringLiteral("Prossima scadenza"), d,
+                        {{"NEXTSCADENZADATE", "Data:", Tipo::Data, true},
+                         {"NEXTSCADENZADESC", "Descrizione:", Tipo::Testo, true}}));
+    l->addWidget(gruppo(QStringLiteral("Casi particolari RLI"), d,
+                        {{"RLICASIPARTICOLARI", "Casi particolari:", Tipo::Lista, false, 2},
+                         {"RLIEVENTIECCEZIO", "Eventi eccezionali:", Tipo::Lista, false, 2},
+                         {"CONDIZIONESOSPENSIVA", "Condizione sospensiva", Tipo::Spunta},
+                         {"CLAUSOLAPENALEVOLONTARIA", "Clausola penale volontaria", Tipo::Spunta},
+                         {"AUTOVERIFICA", "Autoverifica", Tipo::Spunta},
+                         {"CONTRATTONONALLEGATO", "Contratto non allegato", Tipo::Spunta}}));
+    l->addWidget(gruppo(QStringLiteral("Note"), d, {{"NOTE", "Note:", Tipo::Memo, false, 2}}));
+    l->addStretch();
+    congelabili_.append(w);
+    return w;
+}
+
+QWidget *TPraticaForm::creaPaginaSoggetti()
+{
+    ClientDataSet &s = pratica_->ClientDataSetSOGGETTI;
+    grigliaSoggetti_ = griglia(s,
+                               {{"COGNOME-RAGSOC", "Cognome / Ragione sociale", {}},
+                                {"NOME", "Nome", {}},
+                                {"LDIRES", "Comune", {}},
+                                {"PDIRES", "Prov.", {}}},
+                               nullptr);
+    grigliaSoggetti_->setObjectName(QStringLiteral("cxGridSOGGETTI"));
+    grigliaSoggetti_->setColumnWidth(0, 260);
+    grigliaSoggetti_->setColumnWidth(1, 180);
+    grigliaSoggetti_->setColumnWidth(2, 180);
+
+    // Both detail pages bind some fields twice; each control follows the same record.
+    auto *fisica = new QWidget;
+    auto *lf = new QVBoxLayout(fisica);
+    lf->addWidget(gruppo(QStringLiteral("Persona fisica"), s,
+                         {{"NATURA", "Natura:", Tipo::Lista},
+                          {"SESSO", "Sesso:", Tipo::Lista},
+                          {"COGNOME-RAGSOC", "Cognome:", Tipo::Maiuscolo},
+                          {"NOME", "Nome:", Tipo::Maiuscolo},
+                          {"LDINAS", "Luogo di nascita:", Tipo::Comune},
+                          {"PDINAS", "Prov.:", Tipo::Maiuscolo},
+                          {"DDINAS", "Data di nascita:", Tipo::Data},
+                          {"CODFIS", "Codice fiscale:", Tipo::Maiuscolo},
+                          {"CALCCODICE", "Calcola codice fiscale", Tipo::Spunta},
+                          {"SCIVILE", "Stato civile:", Tipo::Maiuscolo}}));
+    lf->addWidget(gruppo(QStringLiteral("Residenza"), s,
+                         {{"LDIRES", "Comune:", Tipo::Comune},
+                          {"PDIRES", "Prov.:", Tipo::Maiuscolo},
+                          {"CAPDIRES", "CAP:", Tipo::Testo},
+                          {"IDIRES", "Indirizzo:", Tipo::Maiuscolo},
+                          {"NCIVICODIRES", "N. civico:", Tipo::Maiuscolo},
+                          {"NAZIONEDIRES", "Nazione:", Tipo::Maiuscolo},
+                          {"TELEFONO", "Telefono:", Tipo::Testo},
+                          {"EMAIL", "E-mail:", Tipo::Testo}}));
+    lf->addWidget(gruppo(QStringLiteral("Documento di riconoscimento"), s,
+                         {{"TIPODOCCCF", "Documento:", Tipo::Lista},
+                          {"NUMDOCCCF", "Numero:", Tipo::Maiuscolo},
+                          {"AUTDOCCCF", "Rilasciato da:", Tipo::Maiuscolo, false, 2},
+                          {"DATADOCCCF", "Data rilascio:", Tipo::Data},
+                          {"DATASCADENZACCF", "Scadenza:", Tipo::Data}}));
+    lf->addWidget(gruppo(QStringLiteral("Permesso di soggiorno"), s,
+                         {{"TIPODOCPDS", "Permesso:", Tipo::Lista},
+                          {"NUMDOCPDS", "Numero:", Tipo::Maiuscolo},
+                          {"AUTDOCPDS", "Rilasciato da:", Tipo::Maiuscolo, false, 2},
+                          {"DATADOCPDS", "Data rilascio:", Tipo::Data},
+                          {"DATASCADENZAPDS", "Scadenza:", Tipo::Data}}));
+    lf->addStretch();
+
+    auto *giuridica = new QWidget;
+    auto *lg = new QVBoxLayout(giuridica);
+    lg->addWidget(gruppo(QStringLiteral("Persona giuridica"), s,
+                         {{"NATURA", "Natura:", Tipo::Lista},
+                          {"COGNOME-RAGSOC", "Ragione sociale:", Tipo::Maiuscolo, false, 2},
+                          {"PIVA", "Partita IVA:", Tipo::Testo},
+                          {"CODFIS", "Codice fiscale:", Tipo::Maiuscolo},
+                          {"LSEDELEG", "Sede legale:", Tipo::Comune},
+                          {"PSEDELEG", "Prov.:", Tipo::Maiuscolo},
+                          {"CAPSEDELEG", "CAP:", Tipo::Testo},
+                          {"ISEDELEG", "Indirizzo:", Tipo::Maiuscolo},
+                          {"NCIVICOSEDELEG", "N. civico:", Tipo::Maiuscolo},
+                          {"NAZIONESEDELEG", "Nazione:", Tipo::Maiuscolo},
+                          {"TRIBUNALE", "Tribunale:", Tipo::Maiuscolo},
+                          {"REGIMP", "Registro imprese:", Tipo::Maiuscolo},
+                          {"REA", "REA:", Tipo::Maiuscolo},
+                          {"CAPSOC", "Capitale sociale:", Tipo::Importo},
+                          {"CAPSOCINTVERS", "Capitale interamente versato", Tipo::Spunta}}));
+    lg->addWidget(gruppo(QStringLiteral("Rappresentante legale"), s,
+                         {{"RAPPLEGALECOGNOME", "Cognome:", Tipo::Maiuscolo},
+                          {"RAPPLEGALENOME", "Nome:", Tipo::Maiuscolo},
+                          {"RAPPLEGALECODFIS", "Codice fiscale:", Tipo::Maiuscolo},
+                          {"RAPPLEGALETIPO", "Carica:", Tipo::Lista}}));
+    lg->addStretch();
+
+    dettaglioSoggetto_ = new QStackedWidget;
+    dettaglioSoggetto_->addWidget(scorrevole(fisica));
+    dettaglioSoggetto_->addWidget(scorrevole(giuridica));
+
+    auto *comuni = gruppo(QStringLiteral("Dati della parte nel contratto"), s,
+                          {{"PERCPOSSESSO", "Percentuale di possesso:", Tipo::Importo},
+                           {"OPZIONECEDOLARE", "Opzione \"cedolare secca\"", Tipo::Spunta},
+                           {"TIPOLOGIACONDUTTORE", "Tipologia conduttore:", Tipo::Lista, false, 2},
+                           {"NONPRESENTEINCONTRATTO", "Non presente in contratto", Tipo::Spunta},
+                           {"RICHIEDENTE", "Richiedente la registrazione", Tipo::Spunta}});
+    if (QWidget *perc = controllo(s, QStringLiteral("PERCPOSSESSO"))) {
+        auto *pct = new QLabel(QStringLiteral("%"));
+        pct->setObjectName(QStringLiteral("PERCENTUALE"));
+        auto *grid = static_cast<QGridLayout *>(comuni->layout());
+        const int idx = grid->indexOf(perc);
+        int r, c, rs, cs;
+        grid->getItemPosition(idx, &r, &c, &rs, &cs);
+        auto *riga = new QWidget;
+        auto *h = new QHBoxLayout(riga);
+        h->setContentsMargins(0, 0, 0, 0);
+        grid->removeWidget(perc);
+        h->addWidget(perc);
+        h->addWidget(pct);
+        h->addStretch();
+        grid->addWidget(riga, r, c, rs, cs);
+        etichette_.insert(QStringLiteral("%"), pct);
+    }
+
+    auto *dettaglio = new QWidget;
+    auto *ld = new QVBoxLayout(dettaglio);
+    ld->setContentsMargins(0, 0, 0, 0);
+    ld->addWidget(comuni);
+    ld->addWidget(dettaglioSoggetto_, 1);
+    gruppi_.insert(GruppoSoggetto, dettaglio);
+
+    auto *split = new QSplitter(Qt::Vertical);
+    split->addWidget(grigliaSoggetti_);
+    split->addWidget(dettaglio);
+    split->setSizes({150, 450});
+    congelabili_.append(dettaglio);
+    return split;
+}
+
+QWidget *TPraticaForm::creaPaginaImmobili()
+{
+    ClientDataSet &i = pratica_->ClientDataSetIMMOBILI;
+    auto *view = griglia(i,
+                         {{"CATASTO", "Catasto", {}},
+                          {"COMUNE", "Comune", {}},
+                          {"PROVINCIA", "Prov.", {}},
+                          {"FOGLIO", "Foglio", {}},
+                          {"MAPPALE", "Mappale", {}},
+                          {"SUB", "Sub", {}},
+                          {"CATEGORIA", "Categoria", {}},
+                          {"GRAFFATITESTO", "Graffati", {}},
+                          {"QUOTETESTO", "Quote di possesso", {}}},
+                         nullptr);
+    view->setObjectName(QStringLiteral("cxGridIMMOBILI"));
+    view->setColumnWidth(1, 170);
+    auto *dettaglio = new QWidget;
+    auto *l = new QVBoxLayout(dettaglio);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(gruppo(QStringLiteral("Dati catastali"), i,
+                        {{"CATASTO", "Catasto:", Tipo::Lista},
+                         {"COMUNE", "Comune:", Tipo::Comune},
+                         {"PROVINCIA", "Provincia:", Tipo::Maiuscolo},
+                         {"COMUNECATASTALE", "Codice comune:", Tipo::Maiuscolo},
+                         {"SEZIONE", "Sezione:", Tipo::Maiuscolo},
+                         {"FOGLIO", "Foglio:", Tipo::Maiuscolo},
+                         {"MAPPALE", "Mappale:", Tipo::Maiuscolo},
+                         {"SUB", "Subalterno:", Tipo::Maiuscolo},
+                         {"CATEGORIA", "Categoria:", Tipo::Lista},
+                         {"CLASSE", "Classe:", Tipo::Maiuscolo},
+                         {"CONSISTENZA", "Consistenza:", Tipo::Maiuscolo},
+                         {"ZONA", "Zona:", Tipo::Maiuscolo},
+                         {"RENDITA", "Rendita:", Tipo::Importo},
+                         {"RAL", "Reddito agrario:", Tipo::Importo},
+                         {"QUALITA", "Qualità:", Tipo::Qualita},
+                         {"UBICAZIONE", "Ubicazione:", Tipo::Maiuscolo},
+                         {"NCIVICO", "N. civico:", Tipo::Maiuscolo},
+                         {"TIPOLOGIAIMMOBILE", "Tipologia immobile:", Tipo::Lista, false, 2},
+                         {"PORZIONE", "Porzione di immobile", Tipo::Spunta},
+                         {"OPZIONECEDOLARE", "Opzione \"cedolare secca\"", Tipo::Spunta}}));
+    l->addWidget(gruppo(QStringLiteral("Graffati e quote di possesso"), i,
+                        {{"GRAFFATITESTO", "Graffati:", Tipo::Memo, true},
+                         {"QUOTETESTO", "Quote di possesso:", Tipo::Memo, true}}));
+    l->addStretch();
+    gruppi_.insert(GruppoImmobile, dettaglio);
+    congelabili_.append(dettaglio);
+    auto *split = new QSplitter(Qt::Vertical);
+    split->addWidget(view);
+    split->addWidget(scorrevole(dettaglio));
+    split->setSizes({150, 450});
+    return split;
+}
+
+QWidget *TPraticaForm::creaPaginaCronologia()
+{
+    ClientDataSet &c = pratica_->ClientDataSetCRONOLOGIA;
+    grigliaAdempimenti_ =
+        griglia(c, {{"DATAADEMPIMENTO", "Data", {}}, {"TIPOADEMPIMENTO", "Adempimento", {}}}, nullptr);
+    grigliaAdempimenti_->setObjectName(QStringLiteral("cxGridCRONOLOGIA"));
+    grigliaAdempimenti_->setColumnWidth(0, 100);
+
+    auto *contenuto = new QWidget;
+    auto *l = new QVBoxLayout(contenuto);
+    auto *adempimento =
+        gruppo(QStringLiteral("Adempimento"), c,
+               {{"DATAADEMPIMENTO", "Data adempimento:", Tipo::Data},
+                {"TIPOADEMPIMENTO", "Tipo adempimento:", Tipo::Testo, true},
+                {"DATAFINEPROROGA", "Data fine proroga:", Tipo::Data},
+                {"TIPOLOGIASUBENTRO", "Tipologia subentro:", Tipo::Lista},
+                {"DALGIORNOPERIODOPREC", "Data inizio e fine (periodo precedente):", Tipo::Data},
+                {"ALGIORNOPERIODOPREC", "al:", Tipo::Data},
+                {"IMPONIBILE", "Imponibile:", Tipo::Importo, true},
+                {"CANONEADEMPIMENTO", "Canone:", Tipo::Importo, true},
+                {"CANONEPRECEDENTE", "Canone precedente:", Tipo::Importo, true},
+                {"IMPORTOTRIBUTO1", "Imposta di registro:", Tipo::Importo, true},
+                {"IMPORTOTRIBUTO2", "Tributi speciali:", Tipo::Importo, true},
+                {"IMPOSTABOLLO", "Imposta di bollo:", Tipo::Importo, true},
+                {"RAVVOPESANZIONI", "Sanzioni:", Tipo::Importo, true},
+                {"RAVVOPEINTERESSI", "Interessi:", Tipo::Importo, true},
+                {"RAVVOPESANZIONIBOLLO", "Sanzioni bollo:", Tipo::Importo, true},
+                {"RAVVOPEINTERESSIBOLLO", "Interessi bollo:", Tipo::Importo, true},
+                {"ALLEGATI", "Allegati:", Tipo::Spunta},
+                {"IMPOSTABOLLOALLEGATI", "Bollo allegati:", Tipo::Importo},
+                {"DATAVERSAMENTO", "Data versamento:", Tipo::Data},
+                {"PROTOCOLLOTELEMATICO", "Protocollo telematico:", Tipo::Maiuscolo}});
+    l->addWidget(adempimento);
+    gruppi_.insert(GruppoAdempimento, adempimento);
+    auto *intermediario =
+        gruppo(QStringLiteral("Intermediario"), c,
+               {{"INTERMEDIARIO", "Presentazione tramite intermediario", Tipo::Spunta},
+                {"ADDEBITOCCINTERMEDIARIO", "Addebito sul conto dell'intermediario", Tipo::Spunta},
+                {"INTERMEDIARIOCOGNOME", "Cognome:", Tipo::Maiuscolo},
+                {"INTERMEDIARIONOME", "Nome:", Tipo::Maiuscolo},
+                {"INTERMEDIARIOCODFIS", "Codice fiscale:", Tipo::Maiuscolo},
+                {"IBAN", "IBAN:", Tipo::Maiuscolo}});
+    l->addWidget(intermediario);
+    gruppi_.insert(GruppoIntermediario, intermediario);
+    auto *versamento = gruppo(QStringLiteral("Versamento"), c,
+                              {{"DELEGACOGNOME", "Cognome delegato:", Tipo::Maiuscolo},
+                               {"DELEGANOME", "Nome delegato:", Tipo::Maiuscolo},
+                               {"DELEGACODFIS", "Codice fiscale:", Tipo::Maiuscolo},
+                               {"CONCESSIONARIOF23", "Banca/Concessionario:", Tipo::Maiuscolo},
+                               {"AGENZIAF23", "Agenzia:", Tipo::Maiuscolo},
+                               {"PROVINCIAF23", "Prov.:", Tipo::Maiuscolo},
+                               {"ABIF23", "ABI:", Tipo::Testo},
+                               {"CABF23", "CAB:", Tipo::Testo},
+                               {"CCBANCARIOF23", "Conto corrente:", Tipo::Testo},
+                               {"UFFICIOF23", "Ufficio F23:", Tipo::Testo, true},
+                               {"CODICEUFFICIOF23", "Codice ufficio F23:", Tipo::Testo, true}});
+    l->addWidget(versamento);
+    gruppi_.insert(GruppoVersamento, versamento);
+
+    auto *ricevute = new QGroupBox(QStringLiteral("Ricevute telematiche"));
+    auto *lr = new QVBoxLayout(ricevute);
+    if (pratica_->ClientDataSetRICEVUTE.active()) {
+        ricevute_ = pratica_->ClientDataSetRICEVUTE.clone(true);
+        auto *view =
+            griglia(*ricevute_,
+                    {{"DATA", "Data", {}}, {"TIPORICEVUTA", "Tipo", {}}, {"DESCRIZIONE", "Descrizione", {}}},
+                    nullptr);
+        view->setObjectName(QStringLiteral("cxGridRICEVUTE"));
+        view->setMinimumHeight(110);
+        lr->addWidget(view);
+    }
+    auto *console = new QPushButton(QStringLiteral("Apri console ricevute telematiche"));
+    console->setObjectName(QStringLiteral("cxButtonCONSOLERICEVUTE"));
+    connect(console, &QPushButton::clicked, this,
+            [this] { Trafficator(int(CodiceComandoPratica::PrelevaRicevute)); });
+    auto *h = new QHBoxLayout;
+    h->addWidget(console);
+    h->addStretch();
+    lr->addLayout(h);
+    l->addWidget(ricevute);
+    gruppi_.insert(GruppoRicevute, ricevute);
+    l->addStretch();
+    congelabili_.append(contenuto);
+
+    auto *split = new QSplitter(Qt::Vertical);
+    split->addWidget(grigliaAdempimenti_);
+    split->addWidget(scorrevole(contenuto));
+    split->setSizes({130, 470});
+    return split;
+}
+
+QWidget *TPraticaForm::creaPaginaContratto()
+{
+    ClientDataSet &c = pratica_->ClientDataSetCONTRATTO;
+    auto *split = new QSplitter(Qt::Horizontal);
+    if (!c.active())
+        return split;
+    alberoContratto_ = new QTreeView;
+    alberoContratto_->setObjectName(QStringLiteral("cxDBTreeListCONTRATTO"));
+    alberoContratto_->setHeaderHidden(true);
+    collegaAlbero(alberoContratto_, new DataSetTreeModel(c, {{"DESCRIZIONE", "Paragrafo", {}}}, legami_));
+    EventiControlli::istanza().collegaAlbero(alberoContratto_);
+    collegaMenu(alberoContratto_);
+    congelabili_.append(alberoContratto_);
+    auto *destra = new QWidget;
+    auto *l = new QVBoxLayout(destra);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(
+        gruppo(QStringLiteral("Paragrafo"), c,
+               {{"DESCRIZIONE", "Titolo:", Tipo::Maiuscolo}, {"DASTAMPARE", "Stampa:", Tipo::Lista}}));
+    testoClausola_ = new QTextEdit;
+    testoClausola_->setObjectName(QStringLiteral("cxDBRichEditTESTO"));
+    testoClausola_->setReadOnly(true);
+    l->addWidget(testoClausola_, 1);
+    split->addWidget(alberoContratto_);
+    split->addWidget(destra);
+    split->setSizes({260, 540});
+    return split;
+}
+
+QWidget *TPraticaForm::creaPaginaAllegati()
+{
+    allegati_ = new QListWidget;
+    allegati_->setObjectName(QStringLiteral("ShellListViewALLEGATI"));
+    connect(allegati_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
+        ApriFileAssociato(QDir(pratica_->cArchivioPath).filePath(it->text()));
+    });
+    return allegati_;
+}
+
+QWidget *TPraticaForm::creaPaginaVariabili()
+{
+    ClientDataSet &v = pratica_->ClientDataSetVARIABILI;
+    auto *split = new QSplitter(Qt::Vertical);
+    if (!v.active())
+        return split;
+    auto *view = griglia(
+        v, {{"DESCRIZIONE", "Descrizione", {}}, {"NOME", "Nome", {}}, {"TESTO", "Testo", {}}}, nullptr);
+    view->setObjectName(QStringLiteral("cxGridVARIABILI"));
+    view->setColumnWidth(0, 330);
+    view->setColumnWidth(1, 180);
+    split->addWidget(view);
+    auto *dettaglio = gruppo(
+        QStringLiteral("Variabile"), v,
+        {{"DESCRIZIONE", "Descrizione:", Tipo::Testo, false, 2}, {"TESTO", "Testo:", Tipo::Memo, false, 2}});
+    if (QWidget *testo = controllo(v, QStringLiteral("TESTO"))) {
+        // The variable's text is what the user writes here: it takes the group's height.
+        testo->setMaximumHeight(QWIDGETSIZE_MAX);
+        auto *grid = static_cast<QGridLayout *>(dettaglio->layout());
+        int r, c, rs, cs;
+        grid->getItemPosition(grid->indexOf(testo), &r, &c, &rs, &cs);
+        for (int i = r + 1; i < grid->rowCount(); ++i)
+            grid->setRowStretch(i, 0);
+        grid->setRowStretch(r, 1);
+    }
+    congelabili_.append(dettaglio);
+    split->addWidget(dettaglio);
+    split->setSizes({330, 200});
+    return split;
+}
+
+// --- commands and the context menu ------------------------------------------------------------
+
+void TPraticaForm::creaAzioni()
+{
+    for (const ComandoPratica &c : TabellaComandiPratica()) {
+        const int n = int(c.codice);
+        auto *a = new QAction(QString::fromUtf8(c.didascalia), this);
+        a->setObjectName(QString::fromLatin1(c.azione));
+        if (*c.scorciatoia) {
+            a->setShortcut(
+                QKeySequence::fromString(QString::fromLatin1(c.scorciatoia), QKeySequence::PortableText));
+            // The lists take the shortcuts; an edit keeps its own copy and paste.
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
+        connect(a, &QAction::triggered, this, [this, n] { Trafficator(n); });
+        azioni_.insert(n, a);
+    }
+    using C = CodiceComandoPratica;
+    menuOperazioni_ = new QMenu(this);
+    menuOperazioni_->setObjectName(QStringLiteral("PopupMenuOPERAZIONI"));
+    menuOperazioni_->setSeparatorsCollapsible(true);
+    const std::vector<C> voci = {C::AppendiDaArchivio,
+                                 C::Appendi,
+                                 C::Inserisci,
+                                 C::Duplica,
+                                 C::Elimina,
+                                 C(0),
+                                 C::Copia,
+                                 C::Incolla,
+                                 C(0),
+                                 C::RiassegnaQuote,
+                                 C::QUOTEMULTIPLE,
+                                 C::SettaImmobiliCedolare,
+                                 C(0),
+                                 C::ImportaLocatoriNUSKO,
+                                 C::ImportaConduttoriNUSKO,
+                                 C::ImportaVisuraPDF,
+                                 C::ImportaWURP,
+                                 C(0),
+                                 C::ParagrafoDaStampare,
+                                 C(0),
+                                 C::CambiaModelloContratto,
+                                 C(0),
+                                 C::PrelevaRicevute,
+                                 C(0),
+                                 C::PrelevaTestoVariabileDaArchivio};
+    for (C c : voci) {
+        if (int(c) == 0)
+            menuOperazioni_->addSeparator();
+        else
+            menuOperazioni_->addAction(azioni_.value(int(c)));
+    }
+    connect(menuOperazioni_, &QMenu::aboutToShow, this, &TPraticaForm::preparaMenuOperazioni);
+}
+
+void TPraticaForm::collegaMenu(QAbstractItemView *vista)
+{
+    vista->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(vista, &QWidget::customContextMenuRequested, this, [this, vista](const QPoint &pos) {
+        menuOperazioni_->popup(vista->viewport()->mapToGlobal(pos));
+    });
+    for (QAction *a : std::as_const(azioni_))
+        if (!a->shortcut().isEmpty())
+            vista->addAction(a);
+}
+
+void TPraticaForm::preparaMenuOperazioni()
+{
+    PaginaMenu pagina = PaginaMenu::Altra;
+    switch (paginaCorrente()) {
+    case PaginaSoggetti:
+        pagina = PaginaMenu::Soggetti;
+        break;
+    case PaginaImmobili:
+        pagina = PaginaMenu::Immobili;
+        break;
+    case PaginaCronologia:
+        pagina = PaginaMenu::Cronologia;
+        break;
+    case PaginaContratto:
+        pagina = PaginaMenu::Contratto;
+        break;
+    case PaginaVariabili:
+        pagina = PaginaMenu::Variabili;
+        break;
+    default:
+        break;
+    }
+    const bool focusAdempimenti = grigliaAdempimenti_ && grigliaAdempimenti_->hasFocus();
+    for (const auto &[n, visibile] :
+         VisibilitaMenuOperazioni(pagina, pratica_->tipoSoggettiMostrati(), focusAdempimenti))
+        if (QAction *a = azioni_.value(n))
+            a->setVisible(visibile);
+}
+
+// --- state of the pages ---------------------------------------------------------------------
+
+void TPraticaForm::aggiornaGruppi()
+{
+    auto haRecord = [](const ClientDataSet &ds) { return ds.active() && !ds.isEmpty(); };
+    Pratica &p = *pratica_;
+    auto mostra = [this](Gruppo g, bool on) {
+        if (QWidget *w = gruppi_.value(g))
+            w->setVisible(on);
+    };
+    mostra(GruppoSoggetto, haRecord(p.ClientDataSetSOGGETTI));
+    mostra(GruppoImmobile, haRecord(p.ClientDataSetIMMOBILI));
+    const bool adempimenti = haRecord(p.ClientDataSetCRONOLOGIA);
+    for (Gruppo g : {GruppoAdempimento, GruppoIntermediario, GruppoVersamento, GruppoRicevute})
+        mostra(g, adempimenti);
+}
+
+bool TPraticaForm::gruppoVisibile(Gruppo g) const
+{
+    QWidget *w = gruppi_.value(g);
+    return w && !w->isHidden();
+}
+
+void TPraticaForm::aggiornaNavigazione()
+{
+    ClientDataSet &d = pratica_->ClientDataSetDATI;
+    const bool sublocazione = campoPresente(d, "RLICASIPARTICOLARI") && !d.isEmpty() &&
+                              d.value("RLICASIPARTICOLARI").toString() == QLatin1String("2");
+    voci_.value(VoceLocatori)
+        ->setText(0, sublocazione ? QStringLiteral("Proprietari") : QStringLiteral("Locatori"));
+    voci_.value(VoceConduttori)
+        ->setText(0, sublocazione ? QStringLiteral("Sublocatori") : QStringLiteral("Conduttori"));
+    voci_.value(VoceSubconduttori)->setHidden(!sublocazione);
+}
+
+QString TPraticaForm::didascaliaVoce(Voce voce) const
+{
+    QTreeWidgetItem *it = voci_.value(voce);
+    return it ? it->text(0) : QString();
+}
+
+bool TPraticaForm::voceVisibile(Voce voce) const
+{
+    QTreeWidgetItem *it = voci_.value(voce);
+    return it && !it->isHidden();
+}
+
+void TPraticaForm::aggiornaDettaglioSoggetto()
+{
+    ClientDataSet &s = pratica_->ClientDataSetSOGGETTI;
+    const bool giuridica = campoPresente(s, "NATURA") && !s.isEmpty() &&
+                           s.value("NATURA").toString() == QLatin1String("PERSONA GIURIDICA");
+    if (dettaglioSoggetto_)
+        dettaglioSoggetto_->setCurrentIndex(giuridica ? 1 : 0);
+}
+
+void TPraticaForm::aggiornaTestoClausola()
+{
+    ClientDataSet &c = pratica_->ClientDataSetCONTRATTO;
+    if (!testoClausola_ || !campoPresente(c, "TESTO"))
+        return;
+    const QByteArray testo = c.isEmpty() ? QByteArray() : c.value("TESTO").toString().toLatin1();
+    if (testo == testoClausola_->property("rtf").toByteArray())
+        return;
+    testoClausola_->setProperty("rtf", testo);
+    if (looksLikeRtf(testo))
+        readRtf(testo, *testoClausola_->document());
+    else
+        testoClausola_->setPlainText(c.isEmpty() ? QString() : c.value("TESTO").toString());
+}
+
+void TPraticaForm::ApplicaRegoleTipoContratto()
+{
+    ClientDataSet &d = pratica_->ClientDataSetDATI;
+    const QString tipo =
+        campoPresente(d, "TIPOCONTRATTO") && !d.isEmpty() ? d.value("TIPOCONTRATTO").toString() : QString();
+    const bool rustico = tipo == QLatin1String("AFFITTO DI FONDO RUSTICO");
+    mostraVoce(d, QStringLiteral("COMUNETENSIONE"),
+               tipo == QLatin1String("LOCAZIONE AD USO ABITATIVO AGEVOLATA") ||
+                   tipo == QLatin1String("LOCAZIONE AD USO ABITATIVO DI NATURA TRANSITORIA PER STUDENTI"));
+    mostraVoce(d, QStringLiteral("IMPGIOVANILE"), rustico);
+    if (auto *cb = qobject_cast<QCheckBox *>(controllo(d, QStringLiteral("DEPOSITOTERZI"))))
+        cb->setText(rustico ? QStringLiteral("Garanzia/PAC") : QStringLiteral("Garanzia prestata da terzi"));
+}
+
+void TPraticaForm::AggiornaLayoutAdempimento()
+{
+    ClientDataSet &c = pratica_->ClientDataSetCRONOLOGIA;
+    if (ricevute_ && ricevute_->active()) {
+        // The receipts grid lists the receipts of the current fulfilment only.
+        const int64_t id = c.active() && !c.isEmpty() ? c.value("IDUNICO").toInt() : -1;
+        const int campo = ricevute_->fieldIndex(QStringLiteral("IDADEMPIMENTO"));
+        if (campo >= 0) {
+            ricevute_->setFilter([id, campo](const ClientDataSet &r) {
+                return !r.value(campo).isNull() && r.value(campo).toInt() == id;
+            });
+            ricevute_->setFiltered(true);
+        }
+    }
+    Q_EMIT layoutAdempimentoRichiesto();
+}
+
+void TPraticaForm::AggiornaElencoAllegati()
+{
+    if (!allegati_)
+        return;
+    allegati_->clear();
+    const QDir dir(pratica_->cArchivioPath);
+    if (pratica_->cArchivioPath.isEmpty() || !dir.exists())
+        return;
+    allegati_->addItems(dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+}
+
+void TPraticaForm::ChiudiEditor()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TPraticaForm::congelamento(bool on)
+{
+    legami_->setLocked(on);
+    for (QWidget *w : congelabili_)
+        if (w != pagina(PaginaDatiGenerali))
+            w->setEnabled(!on);
+    setUpdatesEnabled(!on);
+}
+
+// --- navigation -----------------------------------------------------------------------------
+
+void TPraticaForm::dxNavBar1LinkClick(Voce voce)
+{
+    if (!scriviModifiche())
+        return;
+    Pratica &p = *pratica_;
+    ClientDataSet &s = p.ClientDataSetSOGGETTI;
+    const bool conAdempimenti = p.ClientDataSetCRONOLOGIA.active() && !p.ClientDataSetCRONOLOGIA.isEmpty();
+    const bool senzaSubconduttori = !voceVisibile(VoceSubconduttori);
+    try {
+        switch (voce) {
+        case VoceDatiGenerali:
+            pagine_->setCurrentIndex(PaginaDatiGenerali);
+            if (conAdempimenti)
+                p.RicalcolaAdempimento();
+            break;
+        case VoceLocatori:
+        case VoceConduttori:
+        case VoceSubconduttori: {
+            const int tag = voce == VoceLocatori ? 0 : voce == VoceConduttori ? 1 : 2;
+            pagine_->setCurrentIndex(PaginaSoggetti);
+            grigliaSoggetti_->setProperty("Tag", tag);
+            p.MostraSoggetti(tag);
+            mostraVoce(s, QStringLiteral("PERCPOSSESSO"), tag == 0);
+            if (QLabel *pct = etichette_.value(QStringLiteral("%")))
+                pct->setVisible(tag == 0);
+            mostraVoce(s, QStringLiteral("OPZIONECEDOLARE"), tag == 0 && senzaSubconduttori);
+            mostraVoce(s, QStringLiteral("TIPOLOGIACONDUTTORE"), tag != 0);
+            mostraVoce(s, QStringLiteral("NONPRESENTEINCONTRATTO"), tag == 0);
+            aggiornaGruppi();
+            break;
+        }
+        case VoceDatiCatastali:
+            pagine_->setCurrentIndex(PaginaImmobili);
+            mostraVoce(p.ClientDataSetIMMOBILI, QStringLiteral("OPZIONECEDOLARE"), senzaSubconduttori);
+            break;
+        case VoceCronologia:
+            if (conAdempimenti) {
+                p.RicalcolaAdempimento();
+                AggiornaLayoutAdempimento();
+                grigliaAdempimenti_->selectRow(p.ClientDataSetCRONOLOGIA.recNo() - 1);
+            }
+            pagine_->setCurrentIndex(PaginaCronologia);
+            break;
+        case VoceContratto:
+            pagine_->setCurrentIndex(PaginaContratto);
+            break;
+        case VoceVariabili:
+            pagine_->setCurrentIndex(PaginaVariabili);
+            break;
+        case VoceAllegati:
+            allegati_->setEnabled(false);
+            try {
+                AggiornaElencoAllegati();
+            } catch (...) {
+                allegati_->setEnabled(true);
+                throw;
+            }
+            allegati_->setEnabled(true);
+            pagine_->setCurrentIndex(PaginaAllegati);
+            break;
+        }
+    } catch (const std::exception &e) {
+        MostraErrore(QString::fromLocal8Bit(e.what()));
+    }
+    if (QTreeWidgetItem *it = voci_.value(voce))
+        navigazione_->setCurrentItem(it);
+    Q_EMIT voceSelezionata(voce);
+}
+
+bool TPraticaForm::Trafficator(int nAction, const QString &cFileName)
+{
+    if (!scriviModifiche())
+        return false;
+    try {
+        return comandi_->Trafficator(nAction, cFileName);
+    } catch (const DataSetError &e) {
+        MostraErrore(e.message());
+    } catch (const std::exception &e) {
+        MostraErrore(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+// --- saving and closing ---------------------------------------------------------------------
+
+bool TPraticaForm::scriviModifiche()
+{
+    if (!legami_->scriviTutti())
+        return false;
+    try {
+        for (auto &pk : pratica_->pacchetti())
+            if (pk.ds->active())
+                pk.ds->checkBrowseMode();
+    } catch (const DataSetError &e) {
+        MostraErrore(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TPraticaForm::closeEvent(QCloseEvent *event)
+{
+    if (!scriviModifiche()) {
+        event->ignore();
+        return;
+    }
+    if (!pratica_->lPraticaModificata()) {
+        chiusuraDecisa_ = true;
+        event->accept();
+        return;
+    }
+    const QString domanda = QStringLiteral("Salvare le modifiche a %1?").arg(nomeDocumento());
+    switch (ConfermaSiNoAnnulla(domanda, MessageButton::Yes)) {
+    case MessageButton::Yes:
+        Q_EMIT salvataggioRichiesto(false);
+        // A save that left files out (held by another program) keeps the window open.
+        if (pratica_->lPraticaModificata() || !cFileInUso.isEmpty()) {
+            event->ignore();
+            return;
+        }
+        chiusuraDecisa_ = true;
+        event->accept();
+        return;
+    case MessageButton::No:
+        chiusuraDecisa_ = true;
+        event->accept();
+        return;
+    default:
+        event->ignore();
+        return;
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,178 @@
+#pragma once
+// The editor window of one open pratica: the content of its MDI child window. Seven pages,
+// chosen from a navigation list, show the packets of the Pratica it owns through data-aware
+// controls; its commands run through ComandiPratica. Saving is the main window's job: the
+// editor asks for it with salvataggioRichiesto and judges the outcome by the modified flag.
+// When the window goes, the pratica's working folder goes with it.
+#include "shell/comandipratica.h"
+#include "store/pratica.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <memory>
+
+class QAbstractItemView;
+class QAction;
+class QLabel;
+class QMenu;
+class QListWidget;
+class QStackedWidget;
+class QTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QGroupBox;
+class QPushButton;
+class QTableView;
+class QTreeView;
+
+namespace qv
+{
+
+class DataBindingGroup;
+struct DataSetColumn;
+class DataSetTableModel;
+class DataSetTreeModel;
+class FieldBinding;
+class ReferenceTables;
+
+class TPraticaForm : public QWidget, public EditorPratica
+{
+    Q_OBJECT
+public:
+    // The entries of the navigation list, in their order.
+    enum Voce {
+        VoceDatiGenerali,
+        VoceLocatori,
+        VoceConduttori,
+        VoceSubconduttori,
+        VoceDatiCatastali,
+        VoceCronologia,
+        VoceVariabili,
+        VoceContratto,
+        VoceAllegati,
+    };
+    // The pages.
+    enum Pagina {
+        PaginaDatiGenerali,
+        PaginaSoggetti,
+        PaginaImmobili,
+        PaginaCronologia,
+        PaginaContratto,
+        PaginaAllegati,
+        PaginaVariabili,
+    };
+    // Groups shown only while their dataset holds a record.
+    enum Gruppo {
+        GruppoSoggetto,
+        GruppoImmobile,
+        GruppoAdempimento,
+        GruppoIntermediario,
+        GruppoVersamento,
+        GruppoRicevute
+    };
+
+    // Takes the pratica, loaded (InizializzaDocumento done). The lookups read the shared
+    // reference tables; without them the lookup controls take any text.
+    explicit TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *tabelle = nullptr,
+                          QWidget *parent = nullptr, ServiziComandiPratica *servizi = nullptr);
+    ~TPraticaForm() override;
+
+    Pratica &pratica() override { return *pratica_; }
+    // The document's name as the questions show it: the file name without its extension.
+    QString nomeDocumento() const;
+
+    // Selects an entry of the navigation list, as a click on it does.
+    void dxNavBar1LinkClick(Voce voce);
+    int paginaCorrente() const;
+    QString didascaliaVoce(Voce voce) const;
+    bool voceVisibile(Voce voce) const;
+    bool gruppoVisibile(Gruppo g) const;
+
+    // Runs an editor command (1..52); errors of the routines are shown, never thrown.
+    bool Trafficator(int nAction, const QString &cFileName = {});
+
+    // The control bound to a field, and its caption; for the layout rules of the pages.
+    QWidget *controllo(const ClientDataSet &ds, const QString &campo) const;
+    QLabel *etichetta(const ClientDataSet &ds, const QString &campo) const;
+    // Shows or hides a field's controls with their captions.
+    void mostraVoce(const ClientDataSet &ds, const QString &campo, bool visibile);
+    QWidget *pagina(int n) const;
+    // The action of a command (its caption and shortcut) and the lists' context menu.
+    QAction *azione(int n) const { return azioni_.value(n); }
+    QMenu *menuOperazioni() const { return menuOperazioni_; }
+
+    // Writes what is being typed into the records and posts every pending edit; false (the
+    // user was told) when a value was refused.
+    bool scriviModifiche();
+
+    // EditorPratica
+    void AggiornaElencoAllegati() override;
+    void AggiornaLayoutAdempimento() override;
+    void ApplicaRegoleTipoContratto() override;
+    void ChiudiEditor() override;
+
+Q_SIGNALS:
+    // The main window saves the document (the Save command, or Save as with salvaConNome).
+    // The editor reads the outcome from the pratica's modified flag.
+    void salvataggioRichiesto(bool salvaConNome);
+    // A navigation entry was selected: the main window refreshes its menus.
+    void voceSelezionata(int voce);
+    // The fulfilment page is to be laid out for the current fulfilment.
+    void layoutAdempimentoRichiesto();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    class Osservatore;
+    struct Campo;
+
+    void creaNavigazione();
+    void creaAzioni();
+    void preparaMenuOperazioni();
+    void collegaMenu(QAbstractItemView *vista);
+    QWidget *creaPaginaDatiGenerali();
+    QWidget *creaPaginaSoggetti();
+    QWidget *creaPaginaImmobili();
+    QWidget *creaPaginaCronologia();
+    QWidget *creaPaginaContratto();
+    QWidget *creaPaginaAllegati();
+    QWidget *creaPaginaVariabili();
+    QGroupBox *gruppo(const QString &titolo, ClientDataSet &ds, const std::vector<Campo> &campi,
+                      int colonne = 2);
+    QTableView *griglia(ClientDataSet &ds, const QList<DataSetColumn> &colonne, DataSetTableModel **model);
+    void aggiornaGruppi();
+    void aggiornaNavigazione();
+    void aggiornaDettaglioSoggetto();
+    void aggiornaTestoClausola();
+    void congelamento(bool on);
+    QString chiave(const ClientDataSet &ds, const QString &campo) const;
+
+    std::unique_ptr<Pratica> pratica_;
+    ReferenceTables *tabelle_;
+    std::unique_ptr<ComandiPratica> comandi_;
+    DataBindingGroup *legami_ = nullptr;
+    std::vector<std::unique_ptr<Osservatore>> osservatori_;
+    std::unique_ptr<ClientDataSet> ricevute_; // the receipts of the current fulfilment
+
+    QHash<int, QAction *> azioni_;
+    QMenu *menuOperazioni_ = nullptr;
+    QTreeWidget *navigazione_ = nullptr;
+    QHash<int, QTreeWidgetItem *> voci_;
+    QStackedWidget *pagine_ = nullptr;
+    QStackedWidget *dettaglioSoggetto_ = nullptr;
+    // A field may be shown on two pages (a party's person and company pages): first one first.
+    QMultiHash<QString, QWidget *> controlli_;
+    QMultiHash<QString, QLabel *> etichette_;
+    QHash<int, QWidget *> gruppi_;
+    QList<QWidget *> congelabili_;
+    QTableView *grigliaSoggetti_ = nullptr;
+    QTableView *grigliaAdempimenti_ = nullptr;
+    QTreeView *alberoContratto_ = nullptr;
+    QTextEdit *testoClausola_ = nullptr;
+    QListWidget *allegati_ = nullptr;
+    bool chiusuraDecisa_ = false; // the user already answered on closing
+};
+
+} // namespace qv
