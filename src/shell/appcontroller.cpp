@@ -415,6 +415,8 @@ EsitoSalvataggio AppController::Salva(Pratica &p, bool conNome)
 {
     if (p.cNomeFilePraticaQ7.isEmpty())
         return EsitoSalvataggio::Annullato;
+    if (ScriviModifichePendenti && !ScriviModifichePendenti(p))
+        return EsitoSalvataggio::Annullato;
     QString destinazione = p.cNomeFilePraticaQ7;
     if (conNome || nuovaPratica(destinazione)) {
         conNome = true;
@@ -495,8 +497,11 @@ void AppController::rimuovi(Pratica &p)
     pratiche_.erase(it);
     if (attiva_ == &p)
         attiva_ = pratiche_.empty() ? nullptr : pratiche_.back().get();
+    const QString cartella = p.cArchivioPath;
+    if (CustodisciPratica)
+        CustodisciPratica(std::move(tenuta));
     Q_EMIT praticaChiusa(&p);
-    EliminaCartella(p.cArchivioPath);
+    EliminaCartella(cartella);
 }
 
 bool AppController::ChiudiTutte()

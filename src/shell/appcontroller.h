@@ -138,6 +138,11 @@ public:
     // The editor's command entry (TPraticaForm.Trafficator), installed by the editor window;
     // until then every command answers "Funzione non ancora disponibile in questa versione.".
     std::function<void(Pratica &, int codice, const QString &file)> EseguiComandoPratica;
+    // Set by the main window. Before a save: the editor writes what is still being typed
+    // (false stops the save). On closing: the window takes the closed pratica, so that it is
+    // freed after the window that shows it.
+    std::function<bool(Pratica &)> ScriviModifichePendenti;
+    std::function<void(std::unique_ptr<Pratica>)> CustodisciPratica;
     // A routed entry clicked; descrizione is the dynamic entry's file (base texts).
     void InstradaComando(const QString &voce, const QString &descrizione = {});
     StatoVoci Abilitazioni(const ContestoEditor &contesto = {}) const;

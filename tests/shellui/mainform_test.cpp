@@ -221,3 +221,40 @@ TEST(MainWindowFreshMachine, StartsFromTheShippedData)
 }
 
 } // namespace
+
+#include "shell/ui/praticaform.h"
+
+#include <QLineEdit>
+
+TEST_F(MainWindow, EachPraticaOpensInItsEditor)
+{
+    w.menu("Nuova pratica")->actions().first()->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    auto *editor = w.mdiArea()->subWindowList()[0]->findChild<TPraticaForm *>();
+    ASSERT_NE(editor, nullptr);
+    Pratica &p = *app.praticaAttiva();
+    EXPECT_EQ(&editor->pratica(), &p);
+
+    // What is being typed reaches the record before the controller saves.
+    auto *luogo = qobject_cast<QLineEdit *>(editor->controllo(p.ClientDataSetDATI, "LUOGOSTIPULA"));
+    ASSERT_NE(luogo, nullptr);
+    luogo->setFocus();
+    QTest::keyClicks(luogo, "ROMA");
+    ASSERT_TRUE(app.ScriviModifichePendenti(p));
+    EXPECT_EQ(p.ClientDataSetDATI.value("LUOGOSTIPULA").toString(), QStringLiteral("ROMA"));
+
+    // Commands of the main window go to the editor, which refuses a number out of range quietly.
+    const size_t messaggi = user.messages.size();
+    app.EseguiComandoPratica(p, 99, {});
+    EXPECT_EQ(user.messages.size(), messaggi);
+
+    // Closing without saving: the editor goes first, then its pratica and its folder.
+    const QString cartella = p.cArchivioPath;
+    user.answers.push_back(MessageButton::No);
+    w.mdiArea()->subWindowList()[0]->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app.nMdiChilds(), 0);
+    EXPECT_FALSE(QDir(cartella).exists());
+}

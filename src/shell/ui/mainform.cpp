@@ -1,5 +1,7 @@
 #include "shell/ui/mainform.h"
 
+#include "shell/ui/praticaform.h"
+
 #include "shell/appcontroller.h"
 #include "shell/servizi.h"
 #include "shell/ui/utilitydialogs.h"
@@ -27,6 +29,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace qv
 {
@@ -34,26 +37,46 @@ namespace qv
 namespace
 {
 
-// Until the editor window lands, an open pratica shows as an empty child; closing it goes
-// through the controller, which may ask to save and may keep it open.
-class FinestraPratica : public QWidget
+// The child window of an open pratica: it shows the pratica's editor and, once the controller
+// has closed the pratica, keeps it until the editor is gone, so that the editor's controls
+// never outlive the datasets they watch.
+class OspitePratica : public QWidget
 {
 public:
-    FinestraPratica(AppController &app, Pratica &p) : app_(app), pratica_(&p) { setMinimumSize(320, 200); }
-    void chiusaDalController() { pratica_ = nullptr; }
+    OspitePratica(AppController &app, Pratica &p) : pratica_(&p)
+    {
+        editor_ = new TPraticaForm(
+            p, [&app, pp = &p] { return app.Chiudi(*pp); }, &app.tabelle(), this);
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(editor_);
+        QObject::connect(editor_, &TPraticaForm::salvataggioRichiesto, editor_,
+                         [&app, pp = &p](bool conNome) { app.Salva(*pp, conNome); });
+    }
+    ~OspitePratica() override
+    {
+        delete editor_; // before the pratica it shows
+        editor_ = nullptr;
+        custodita_.reset();
+    }
+    TPraticaForm *editor() const { return editor_; }
+    Pratica *pratica() const { return pratica_; }
+    void chiusaDalController() { editor_->chiusaDalProprietario(); }
+    void custodisci(std::unique_ptr<Pratica> p) { custodita_ = std::move(p); }
 
 protected:
     void closeEvent(QCloseEvent *e) override
     {
-        if (pratica_ && !app_.Chiudi(*pratica_))
-            e->ignore();
-        else
+        if (editor_->close())
             e->accept();
+        else
+            e->ignore();
     }
 
 private:
-    AppController &app_;
+    TPraticaForm *editor_ = nullptr;
     Pratica *pratica_;
+    std::unique_ptr<Pratica> custodita_;
 };
 
 // A hint is the caption without the accelerator and the trailing dots.
@@ -111,13 +134,37 @@ TMainForm::TMainForm(AppController &app, QWidget *parent)
             mdi_->setActiveSubWindow(w);
     });
     connect(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::finestraAttivata);
+    // The editors carry out the pratica commands, write pending typing before a save, and keep
+    // their pratica alive until they are gone.
+    auto ospite = [this](Pratica *p) -> OspitePratica * {
+        QMdiSubWindow *w = finestre_.value(p);
+        return w ? static_cast<OspitePratica *>(w->widget()) : nullptr;
+    };
+    app_.EseguiComandoPratica = [ospite](Pratica &p, int codice, const QString &file) {
+        if (OspitePratica *o = ospite(&p))
+            o->editor()->Trafficator(codice, file);
+    };
+    app_.ScriviModifichePendenti = [ospite](Pratica &p) {
+        OspitePratica *o = ospite(&p);
+        return !o || o->editor()->scriviModifiche();
+    };
+    app_.CustodisciPratica = [ospite](std::unique_ptr<Pratica> p) {
+        if (OspitePratica *o = ospite(p.get()))
+            o->custodisci(std::move(p));
+    };
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateItems(); });
     aggiornaRecenti();
     AggiungiMenu();
     UpdateItems();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The controller outlives the window: it must not call into it afterwards.
+    app_.EseguiComandoPratica = [](Pratica &, int, const QString &) {};
+    app_.ScriviModifichePendenti = nullptr;
+    app_.CustodisciPratica = nullptr;
+}
 
 QAction *TMainForm::voce(QMenu *menu, const QString &caption, const QKeySequence &tasto)
 {
@@ -535,7 +582,7 @@ void TMainForm::UpdateItems()
 
 void TMainForm::praticaAperta(Pratica *p)
 {
-    auto *contenuto = new FinestraPratica(app_, *p);
+    auto *contenuto = new OspitePratica(app_, *p);
     QMdiSubWindow *w = mdi_->addSubWindow(contenuto);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowTitle(AppController::TitoloPratica(*p));
@@ -552,7 +599,7 @@ void TMainForm::praticaChiusa(Pratica *p)
     QMdiSubWindow *w = finestre_.take(p);
     if (!w)
         return;
-    if (auto *f = static_cast<FinestraPratica *>(w->widget()))
+    if (auto *f = static_cast<OspitePratica *>(w->widget()))
         f->chiusaDalController();
     // Closed later: this may run inside the window's own close event.
     QMetaObject::invokeMethod(w, &QMdiSubWindow::close, Qt::QueuedConnection);

@@ -215,8 +215,28 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     navigazione_->setCurrentItem(voci_.value(VoceDatiGenerali));
 }
 
+TPraticaForm::TPraticaForm(Pratica &pratica, std::function<bool()> chiudi, ReferenceTables *tabelle,
+                           QWidget *parent, ServiziComandiPratica *servizi)
+    : TPraticaForm(std::unique_ptr<Pratica>(&pratica), tabelle, parent, servizi)
+{
+    possiede_ = false;
+    chiudi_ = std::move(chiudi);
+}
+
 TPraticaForm::~TPraticaForm()
 {
+    if (!possiede_) {
+        // The owner asked and saved; the controls let go of the datasets, the pratica stays.
+        pratica_->ClientDataSetCRONOLOGIA.afterScroll.detach();
+        osservatori_.clear();
+        delete legami_;
+        legami_ = nullptr;
+        delete pagine_;
+        pagine_ = nullptr;
+        ricevute_.reset();
+        (void)pratica_.release();
+        return;
+    }
     try {
         // Leaving with the program: the last chance to keep the changes.
         if (!chiusuraDecisa_)
@@ -1205,6 +1225,15 @@ void TPraticaForm::closeEvent(QCloseEvent *event)
 {
     if (!scriviModifiche()) {
         event->ignore();
+        return;
+    }
+    if (!possiede_) {
+        if (chiusuraDecisa_ || !chiudi_ || chiudi_()) {
+            chiusuraDecisa_ = true;
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
     if (!pratica_->lPraticaModificata()) {

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAbstractItemView;
@@ -76,6 +77,11 @@ public:
     // reference tables; without them the lookup controls take any text.
     explicit TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *tabelle = nullptr,
                           QWidget *parent = nullptr, ServiziComandiPratica *servizi = nullptr);
+    // An editor of a pratica the main window's controller owns: closing asks `chiudi`, which
+    // runs the controller's own closing (question, save, folder removal); the window must go
+    // before the pratica does.
+    TPraticaForm(Pratica &pratica, std::function<bool()> chiudi, ReferenceTables *tabelle = nullptr,
+                 QWidget *parent = nullptr, ServiziComandiPratica *servizi = nullptr);
     ~TPraticaForm() override;
 
     Pratica &pratica() override { return *pratica_; }
@@ -105,6 +111,8 @@ public:
     // Writes what is being typed into the records and posts every pending edit; false (the
     // user was told) when a value was refused.
     bool scriviModifiche();
+    // The owner closed the pratica itself: the window goes without asking again.
+    void chiusaDalProprietario() { chiusuraDecisa_ = true; }
 
     // EditorPratica
     void AggiornaElencoAllegati() override;
@@ -172,7 +180,9 @@ private:
     QTreeView *alberoContratto_ = nullptr;
     QTextEdit *testoClausola_ = nullptr;
     QListWidget *allegati_ = nullptr;
-    bool chiusuraDecisa_ = false; // the user already answered on closing
+    bool chiusuraDecisa_ = false;  // the user already answered on closing
+    bool possiede_ = true;         // owns the pratica and its closing
+    std::function<bool()> chiudi_; // the owner's closing, when it is not ours
 };
 
 } // namespace qv
