@@ -21,10 +21,14 @@ TSelezioneAdempimentoForm::TSelezioneAdempimentoForm(Pratica &pratica, int indic
     cxListBox1->setUniformItemSizes(true);
     cxListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Every kind visible at once, with room for the longest caption.
+    // Every kind visible at once, with room for the longest caption; a little air around
+    // the rows so that the thirteen long captions read apart.
+    const int spazio = 2;
+    cxListBox1->setSpacing(spazio);
     const int frame = 2 * cxListBox1->frameWidth();
-    cxListBox1->setMinimumSize(cxListBox1->sizeHintForColumn(0) + frame + 24,
-                               cxListBox1->sizeHintForRow(0) * cxListBox1->count() + frame + 4);
+    cxListBox1->setMinimumSize(cxListBox1->sizeHintForColumn(0) + 2 * spazio + frame + 16,
+                               (cxListBox1->sizeHintForRow(0) + 2 * spazio) * cxListBox1->count() + frame +
+                                   2 * spazio);
     const int riga = RigaPreselezionata(indicePredefinito);
     if (riga >= 0)
         cxListBox1->setCurrentRow(riga);
