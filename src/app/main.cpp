@@ -1,7 +1,9 @@
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
+#include "shell/selezioneadempimento.h"
 #include "shell/ui/mainform.h"
+#include "shell/ui/selezioneadempimentoform.h"
 #include "shell/ui/splash.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
@@ -25,6 +27,7 @@ int main(int argc, char **argv)
         qv::MostraErrore(errore);
         return 1;
     }
+    qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
     qv::AppController controller;
     qv::TMainForm w(controller);
     userInteraction.setProgressBar(w.cxProgressBar1());

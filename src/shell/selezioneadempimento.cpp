@@ -10,6 +10,7 @@
 #include "store/tipiadempimento.h"
 
 #include <array>
+#include <utility>
 
 namespace qv
 {
@@ -35,6 +36,12 @@ const QString kMessaggioInteraDurata =
 QString canoneAnnualita(int n)
 {
     return QStringLiteral("CANONEANNUALITA%1").arg(n);
+}
+
+FinestraTipoAdempimento &finestraInstallata()
+{
+    static FinestraTipoAdempimento finestra;
+    return finestra;
 }
 } // namespace
 
@@ -136,6 +143,8 @@ bool ConfermaTipoAdempimento(Pratica &p, int indicePredefinito, int riga)
 
 bool SelezionaTipoAdempimento(Pratica &p, int indicePredefinito)
 {
+    if (const FinestraTipoAdempimento &finestra = finestraInstallata())
+        return finestra(p, indicePredefinito);
     const QStringList didascalie = DidascalieTipiAdempimento();
     int corrente = RigaPreselezionata(indicePredefinito);
     for (;;) {
@@ -147,6 +156,11 @@ bool SelezionaTipoAdempimento(Pratica &p, int indicePredefinito)
             return true;
         corrente = -1; // a refused choice clears the selection
     }
+}
+
+void InstallaFinestraTipoAdempimento(FinestraTipoAdempimento finestra)
+{
+    finestraInstallata() = std::move(finestra);
 }
 
 } // namespace qv

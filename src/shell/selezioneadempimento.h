@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qv
 {
 
@@ -24,8 +26,13 @@ int RigaPreselezionata(int indicePredefinito);
 // the contract refuses is told to the user and changes nothing. True when the dialog closes.
 bool ConfermaTipoAdempimento(Pratica &p, int indicePredefinito, int riga);
 
-// The whole dialog through the user-interaction service's list choice: asks again after a
-// refused choice, false when the user closes it.
+// The whole dialog: the window installed below, or without one the user-interaction service's
+// list choice, asking again after a refused choice. False when the user closes it.
 bool SelezionaTipoAdempimento(Pratica &p, int indicePredefinito);
+
+// The kind window the program installs at start (tests keep the list choice); an empty
+// function uninstalls it.
+using FinestraTipoAdempimento = std::function<bool(Pratica &, int indicePredefinito)>;
+void InstallaFinestraTipoAdempimento(FinestraTipoAdempimento finestra);
 
 } // namespace qv
