@@ -41,8 +41,10 @@ struct Ambiente {
         b.conduttore({{"COGNOME-RAGSOC", Value("BIANCHI")}, {"NOME", Value("ANNA")}});
         b.immobile({{"COMUNE", Value("PISA")}, {"FOGLIO", Value("3")}});
         if (adempimenti) {
-            b.adempimento("STIPULA DEL CONTRATTO (PRIMA ANNUALITA')", QDate(2020, 1, 10));
-            b.adempimento("ANNUALITA' SUCCESSIVA", QDate(2021, 1, 10));
+            // Special taxes computed, as every fulfilment the program records starts.
+            b.adempimento("STIPULA DEL CONTRATTO (PRIMA ANNUALITA')", QDate(2020, 1, 10),
+                          {{"CALCTRIBSPEC", Value(true)}});
+            b.adempimento("ANNUALITA' SUCCESSIVA", QDate(2021, 1, 10), {{"CALCTRIBSPEC", Value(true)}});
         }
     }
     ~Ambiente() { cTempPath = tempSalvato; }

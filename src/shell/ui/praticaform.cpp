@@ -4,12 +4,18 @@
 #include "platform/datasettreemodel.h"
 #include "platform/rtfreader.h"
 #include "platform/ui/databinding.h"
+#include "shell/appuntisoggetti.h"
+#include "shell/comandilista.h"
+#include "shell/layoutadempimento.h"
 #include "shell/referencetables.h"
+#include "shell/regoleeditor.h"
+#include "shell/selezioneadempimento.h"
 #include "store/fileroutines.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
 #include "store/ui/eventicontrolli.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -23,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -156,6 +163,42 @@ bool campoPresente(const ClientDataSet &ds, const char *campo)
     return ds.active() && ds.hasField(QString::fromLatin1(campo));
 }
 
+// Puts `extra` on the right of a control already in a group's grid, in the control's cell.
+void affianca(QGroupBox *box, QWidget *controllo, QWidget *extra)
+{
+    auto *grid = static_cast<QGridLayout *>(box->layout());
+    int r, c, rs, cs;
+    grid->getItemPosition(grid->indexOf(controllo), &r, &c, &rs, &cs);
+    auto *riga = new QWidget;
+    auto *h = new QHBoxLayout(riga);
+    h->setContentsMargins(0, 0, 0, 0);
+    grid->removeWidget(controllo);
+    h->addWidget(controllo);
+    h->addWidget(extra);
+    h->addStretch();
+    grid->addWidget(riga, r, c, rs, cs);
+}
+
+// Calls back on a double click on a control, before the control sees it.
+class DoppioClic : public QObject
+{
+public:
+    DoppioClic(QWidget *w, std::function<void()> f) : QObject(w), f_(std::move(f))
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::MouseButtonDblClick)
+            return false;
+        f_();
+        return true;
+    }
+
+private:
+    std::function<void()> f_;
+};
+
 } // namespace
 
 TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *tabelle, QWidget *parent,
@@ -188,12 +231,31 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     l->addWidget(split);
 
     Pratica &p = *pratica_;
+    lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());
+    // The rules outlive a window that does not own its pratica: they call it only while it lives.
+    const QPointer<TPraticaForm> finestra(this);
+    auto richiama = [finestra](void (TPraticaForm::*metodo)()) {
+        return [finestra, metodo] {
+            if (finestra)
+                (finestra->*metodo)();
+        };
+    };
+    NotificheRegole notifiche;
+    notifiche.layoutDatiGenerali = richiama(&TPraticaForm::applicaLayoutDatiGenerali);
+    notifiche.layoutImmobile = richiama(&TPraticaForm::applicaLayoutImmobile);
+    notifiche.layoutAdempimento = richiama(&TPraticaForm::AggiornaLayoutAdempimento);
+    notifiche.layoutSoggetto = richiama(&TPraticaForm::aggiornaDettaglioSoggetto);
+    RegistraRegoleEditor(p, notifiche);
+    connect(this, &TPraticaForm::layoutAdempimentoRichiesto, this, &TPraticaForm::AggiornaLayoutAdempimento);
+
     for (ClientDataSet *ds : {&p.ClientDataSetIMMOBILI, &p.ClientDataSetSOGGETTI, &p.ClientDataSetCRONOLOGIA})
         osservatori_.push_back(std::make_unique<Osservatore>(*ds, [this] { aggiornaGruppi(); }));
     osservatori_.push_back(
         std::make_unique<Osservatore>(p.ClientDataSetSOGGETTI, [this] { aggiornaDettaglioSoggetto(); }));
     osservatori_.push_back(
-        std::make_unique<Osservatore>(p.ClientDataSetDATI, [this] { aggiornaNavigazione(); }));
+        std::make_unique<Osservatore>(p.ClientDataSetDATI, [this] { applicaLayoutDatiGenerali(); }));
+    osservatori_.push_back(
+        std::make_unique<Osservatore>(p.ClientDataSetIMMOBILI, [this] { applicaLayoutImmobile(); }));
     osservatori_.push_back(
         std::make_unique<Osservatore>(p.ClientDataSetCONTRATTO, [this] { aggiornaTestoClausola(); }));
     // The fulfilment page follows the current fulfilment through the dataset's scroll event,
@@ -204,7 +266,8 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     if (p.ClientDataSetCRONOLOGIA.active() && !p.ClientDataSetCRONOLOGIA.isEmpty())
         p.ClientDataSetCRONOLOGIA.last(); // the most recent fulfilment
     ApplicaRegoleTipoContratto();
-    aggiornaNavigazione();
+    applicaLayoutDatiGenerali();
+    applicaLayoutImmobile();
     aggiornaGruppi();
     aggiornaDettaglioSoggetto();
     AggiornaLayoutAdempimento();
@@ -297,6 +360,14 @@ void TPraticaForm::mostraVoce(const ClientDataSet &ds, const QString &campo, boo
         w->setVisible(visibile);
     for (QLabel *l : etichette_.values(chiave(ds, campo)))
         l->setVisible(visibile);
+}
+
+QPushButton *TPraticaForm::pulsante(const QString &nome, const QString &testo)
+{
+    auto *b = new QPushButton(testo);
+    b->setObjectName(nome);
+    pulsanti_.insert(nome, b);
+    return b;
 }
 
 QWidget *TPraticaForm::pagina(int n) const
@@ -437,7 +508,7 @@ QTableView *TPraticaForm::griglia(ClientDataSet &ds, const QList<DataSetColumn> 
     auto *view = new QTableView;
     auto *m = new DataSetTableModel(ds, colonne, legami_);
     collegaGriglia(view, m);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->setDefaultSectionSize(22);
     view->verticalHeader()->hide();
@@ -509,11 +580,9 @@ QWidget *TPraticaForm::creaPaginaDatiGenerali()
                          {"NUMEROCOPIERILASCIATE", "Copie rilasciate:", Tipo::Importo},
                          {"CONTRATTOINDETERMINATO", "Contratto a tempo indeterminato", Tipo::Spunta}}));
     auto *pulsanti = new QHBoxLayout;
-    auto *garanzia = new QPushButton(QStringLiteral("Inserisci dati garanzia"));
-    garanzia->setObjectName(QStringLiteral("cxButtonGARANZIA"));
+    auto *garanzia = pulsante(QStringLiteral("cxButtonGARANZIA"), QStringLiteral("Inserisci dati garanzia"));
     garanzia->setEnabled(false);
-    auto *variabili = new QPushButton(QStringLiteral("Canoni variabili"));
-    variabili->setObjectName(QStringLiteral("cxButtonCANONIVARIABILI"));
+    auto *variabili = pulsante(QStringLiteral("cxButtonCANONIVARIABILI"), QStringLiteral("Canoni variabili"));
     variabili->setEnabled(false);
     pulsanti->addWidget(garanzia);
     pulsanti->addWidget(variabili);
@@ -545,9 +614,18 @@ QWidget *TPraticaForm::creaPaginaDatiGenerali()
                          {"PIANO", "Piano:", Tipo::Maiuscolo},
                          {"SCALA", "Scala:", Tipo::Maiuscolo},
                          {"INTERNO", "Interno:", Tipo::Maiuscolo}}));
-    l->addWidget(gruppo(QStringLiteral("Prossima scadenza"), d,
-                        {{"NEXTSCADENZADATE", "Data:", Tipo::Data, true},
-                         {"NEXTSCADENZADESC", "Descrizione:", Tipo::Testo, true}}));
+    auto *scadenza = gruppo(QStringLiteral("Prossima scadenza"), d,
+                            {{"NEXTSCADENZADATE", "Data:", Tipo::Data, true},
+                             {"NEXTSCADENZADESC", "Descrizione:", Tipo::Testo, true}});
+    if (QWidget *desc = controllo(d, QStringLiteral("NEXTSCADENZADESC"))) {
+        auto *sblocca = pulsante(QStringLiteral("cxButtonSBLOCCASCADENZE"), QStringLiteral("Input manuale"));
+        connect(sblocca, &QPushButton::clicked, this, [this] {
+            if (scriviModifiche() && esegui([this] { InvertiCalcoloScadenza(*pratica_); }))
+                AggiornaLayoutAdempimento();
+        });
+        affianca(scadenza, desc, sblocca);
+    }
+    l->addWidget(scadenza);
     l->addWidget(gruppo(QStringLiteral("Casi particolari RLI"), d,
                         {{"RLICASIPARTICOLARI", "Casi particolari:", Tipo::Lista, false, 2},
                          {"RLIEVENTIECCEZIO", "Eventi eccezionali:", Tipo::Lista, false, 2},
@@ -650,18 +728,7 @@ QWidget *TPraticaForm::creaPaginaSoggetti()
     if (QWidget *perc = controllo(s, QStringLiteral("PERCPOSSESSO"))) {
         auto *pct = new QLabel(QStringLiteral("%"));
         pct->setObjectName(QStringLiteral("PERCENTUALE"));
-        auto *grid = static_cast<QGridLayout *>(comuni->layout());
-        const int idx = grid->indexOf(perc);
-        int r, c, rs, cs;
-        grid->getItemPosition(idx, &r, &c, &rs, &cs);
-        auto *riga = new QWidget;
-        auto *h = new QHBoxLayout(riga);
-        h->setContentsMargins(0, 0, 0, 0);
-        grid->removeWidget(perc);
-        h->addWidget(perc);
-        h->addWidget(pct);
-        h->addStretch();
-        grid->addWidget(riga, r, c, rs, cs);
+        affianca(comuni, perc, pct);
         etichette_.insert(QStringLiteral("%"), pct);
     }
 
@@ -695,6 +762,7 @@ QWidget *TPraticaForm::creaPaginaImmobili()
                           {"QUOTETESTO", "Quote di possesso", {}}},
                          nullptr);
     view->setObjectName(QStringLiteral("cxGridIMMOBILI"));
+    grigliaImmobili_ = view;
     view->setColumnWidth(1, 170);
     auto *dettaglio = new QWidget;
     auto *l = new QVBoxLayout(dettaglio);
@@ -765,6 +833,35 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                 {"IMPOSTABOLLOALLEGATI", "Bollo allegati:", Tipo::Importo},
                 {"DATAVERSAMENTO", "Data versamento:", Tipo::Data},
                 {"PROTOCOLLOTELEMATICO", "Protocollo telematico:", Tipo::Maiuscolo}});
+    if (QWidget *speciali = controllo(c, QStringLiteral("IMPORTOTRIBUTO2"))) {
+        auto *sblocca = pulsante(QStringLiteral("cxButtonSBLOCCA"), QStringLiteral("Input manuale"));
+        connect(sblocca, &QPushButton::clicked, this, [this] {
+            if (scriviModifiche() && esegui([this] { InvertiCalcoloTributiSpeciali(*pratica_); }))
+                AggiornaLayoutAdempimento();
+        });
+        affianca(adempimento, speciali, sblocca);
+    }
+    if (QWidget *tipo = controllo(c, QStringLiteral("TIPOADEMPIMENTO"))) {
+        tipo->setToolTip(QStringLiteral("Doppio click per modificare la tipologia di adempimento"));
+        new DoppioClic(tipo, [this] { ritipizzaAdempimento(); });
+    }
+    {
+        // The buttons of the dialogs of the current fulfilment, shown by its kind.
+        auto *riga = new QHBoxLayout;
+        for (const auto &[nome, testo] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"cxButtonISTAT", "Applica aggiornamento ISTAT"},
+                 {"cxButtonAGGIORNAMENTOCANONE", "Applica aggiornamento canone"},
+                 {"cxButtonGESTIONECESSIONE", "Gestione cessione"},
+                 {"cxButtonRAVVOPE", "Calcola ravvedimento operoso"},
+                 {"cxButtonALLEGATI", "Inserisci allegati"}}) {
+            auto *b = pulsante(QString::fromLatin1(nome), QString::fromUtf8(testo));
+            connect(b, &QPushButton::clicked, this, [] { MostraInformazione(MessaggioNonDisponibile()); });
+            riga->addWidget(b);
+        }
+        riga->addStretch();
+        auto *grid = static_cast<QGridLayout *>(adempimento->layout());
+        grid->addLayout(riga, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     l->addWidget(adempimento);
     gruppi_.insert(GruppoAdempimento, adempimento);
     auto *intermediario =
@@ -801,6 +898,7 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                     {{"DATA", "Data", {}}, {"TIPORICEVUTA", "Tipo", {}}, {"DESCRIZIONE", "Descrizione", {}}},
                     nullptr);
         view->setObjectName(QStringLiteral("cxGridRICEVUTE"));
+        grigliaRicevute_ = view;
         view->setMinimumHeight(110);
         lr->addWidget(view);
     }
@@ -872,6 +970,7 @@ QWidget *TPraticaForm::creaPaginaVariabili()
     auto *view = griglia(
         v, {{"DESCRIZIONE", "Descrizione", {}}, {"NOME", "Nome", {}}, {"TESTO", "Testo", {}}}, nullptr);
     view->setObjectName(QStringLiteral("cxGridVARIABILI"));
+    grigliaVariabili_ = view;
     view->setColumnWidth(0, 330);
     view->setColumnWidth(1, 180);
     split->addWidget(view);
@@ -1012,16 +1111,55 @@ bool TPraticaForm::gruppoVisibile(Gruppo g) const
     return w && !w->isHidden();
 }
 
-void TPraticaForm::aggiornaNavigazione()
+void TPraticaForm::applicaLayoutDatiGenerali()
 {
     ClientDataSet &d = pratica_->ClientDataSetDATI;
-    const bool sublocazione = campoPresente(d, "RLICASIPARTICOLARI") && !d.isEmpty() &&
-                              d.value("RLICASIPARTICOLARI").toString() == QLatin1String("2");
-    voci_.value(VoceLocatori)
-        ->setText(0, sublocazione ? QStringLiteral("Proprietari") : QStringLiteral("Locatori"));
-    voci_.value(VoceConduttori)
-        ->setText(0, sublocazione ? QStringLiteral("Sublocatori") : QStringLiteral("Conduttori"));
-    voci_.value(VoceSubconduttori)->setHidden(!sublocazione);
+    if (!d.active())
+        return;
+    const LayoutDatiGenerali l = CalcolaLayoutDatiGenerali(d);
+    voci_.value(VoceLocatori)->setText(0, l.didascaliaLocatori);
+    voci_.value(VoceConduttori)->setText(0, l.didascaliaConduttori);
+    voci_.value(VoceSubconduttori)->setHidden(!l.subconduttoriVisibile);
+    mostraVoce(d, QStringLiteral("CODICENEGOZIO"), l.codiceAttoVisibile);
+    if (QWidget *w = controllo(d, QStringLiteral("TIPOCANONE")))
+        w->setEnabled(l.tipoCanoneAbilitato);
+    if (QWidget *w = controllo(d, QStringLiteral("CANONE")))
+        w->setEnabled(l.canoneAbilitato);
+    if (QPushButton *b = pulsanti_.value(QStringLiteral("cxButtonCANONIVARIABILI")))
+        b->setEnabled(l.canoniVariabiliAbilitato);
+    if (QPushButton *b = pulsanti_.value(QStringLiteral("cxButtonGARANZIA")))
+        b->setEnabled(l.garanziaAbilitato);
+}
+
+void TPraticaForm::applicaLayoutImmobile()
+{
+    ClientDataSet &i = pratica_->ClientDataSetIMMOBILI;
+    if (!i.active())
+        return;
+    const LayoutImmobile l =
+        CalcolaLayoutImmobile(i, tabelle_ ? &tabelle_->ClientDataSetCOMUNIFORLOOKUP() : nullptr);
+    mostraVoce(i, QStringLiteral("QUALITA"), l.qualitaVisibile);
+    mostraVoce(i, QStringLiteral("RAL"), l.redditoAgrarioVisibile);
+    mostraVoce(i, QStringLiteral("UBICAZIONE"), l.ubicazioneVisibile);
+    mostraVoce(i, QStringLiteral("NCIVICO"), l.ubicazioneVisibile);
+    mostraVoce(i, QStringLiteral("CATEGORIA"), l.categoriaVisibile);
+    mostraVoce(i, QStringLiteral("COMUNECATASTALE"), l.codiceComuneVisibile);
+    didascalia(i, QStringLiteral("RENDITA"), l.didascaliaRendita);
+    didascalia(i, QStringLiteral("SUB"), l.didascaliaSub);
+    didascalia(i, QStringLiteral("SEZIONE"), l.didascaliaSezione);
+}
+
+void TPraticaForm::solaLettura(const ClientDataSet &ds, const QString &campo, bool on)
+{
+    for (QWidget *w : controlli_.values(chiave(ds, campo)))
+        if (FieldBinding *b = legami_->binding(w))
+            b->setReadOnly(on);
+}
+
+void TPraticaForm::didascalia(const ClientDataSet &ds, const QString &campo, const QString &testo)
+{
+    for (QLabel *l : etichette_.values(chiave(ds, campo)))
+        l->setText(testo);
 }
 
 QString TPraticaForm::didascaliaVoce(Voce voce) const
@@ -1039,10 +1177,8 @@ bool TPraticaForm::voceVisibile(Voce voce) const
 void TPraticaForm::aggiornaDettaglioSoggetto()
 {
     ClientDataSet &s = pratica_->ClientDataSetSOGGETTI;
-    const bool giuridica = campoPresente(s, "NATURA") && !s.isEmpty() &&
-                           s.value("NATURA").toString() == QLatin1String("PERSONA GIURIDICA");
-    if (dettaglioSoggetto_)
-        dettaglioSoggetto_->setCurrentIndex(giuridica ? 1 : 0);
+    if (dettaglioSoggetto_ && campoPresente(s, "NATURA"))
+        dettaglioSoggetto_->setCurrentIndex(PaginaPersonaGiuridica(s) ? 1 : 0);
 }
 
 void TPraticaForm::aggiornaTestoClausola()
@@ -1076,19 +1212,79 @@ void TPraticaForm::ApplicaRegoleTipoContratto()
 
 void TPraticaForm::AggiornaLayoutAdempimento()
 {
-    ClientDataSet &c = pratica_->ClientDataSetCRONOLOGIA;
+    // Putting the fulfilment in edit for typed special taxes may call back here.
+    if (inLayout_ || !pratica_->ClientDataSetCRONOLOGIA.active() || !pratica_->ClientDataSetDATI.active())
+        return;
+    inLayout_ = true;
+    try {
+        applicaLayoutAdempimento(qv::AggiornaLayoutAdempimento(*pratica_));
+    } catch (...) {
+        inLayout_ = false;
+        throw;
+    }
+    inLayout_ = false;
+}
+
+void TPraticaForm::applicaLayoutAdempimento(const LayoutAdempimento &l)
+{
+    const ClientDataSet &c = pratica_->ClientDataSetCRONOLOGIA;
+    const ClientDataSet &d = pratica_->ClientDataSetDATI;
+    auto testo = [this](const char *nome, const QString &t) {
+        if (QPushButton *b = pulsanti_.value(QString::fromLatin1(nome)))
+            b->setText(t);
+    };
+    auto mostra = [this](const char *nome, bool on) {
+        if (QPushButton *b = pulsanti_.value(QString::fromLatin1(nome)))
+            b->setVisible(on);
+    };
+    auto abilita = [this](const ClientDataSet &ds, const char *campo, bool on) {
+        for (QWidget *w : controlli_.values(chiave(ds, QString::fromLatin1(campo))))
+            w->setEnabled(on);
+        for (QLabel *e : etichette_.values(chiave(ds, QString::fromLatin1(campo))))
+            e->setEnabled(on);
+    };
+
+    solaLettura(c, QStringLiteral("IMPORTOTRIBUTO2"), l.tributiSpecialiSolaLettura);
+    testo("cxButtonSBLOCCA", l.didascaliaSblocca);
+    mostraVoce(c, QStringLiteral("DATAFINEPROROGA"), l.dataFineProrogaVisibile);
+    didascalia(c, QStringLiteral("DATAFINEPROROGA"), l.didascaliaDataFineProroga);
+    mostraVoce(c, QStringLiteral("DALGIORNOPERIODOPREC"), l.periodoPrecedenteVisibile);
+    mostraVoce(c, QStringLiteral("ALGIORNOPERIODOPREC"), l.periodoPrecedenteVisibile);
+    didascalia(c, QStringLiteral("DALGIORNOPERIODOPREC"), l.didascaliaPeriodoPrecedente);
+    mostra("cxButtonISTAT", l.istatVisibile);
+    mostraVoce(c, QStringLiteral("CANONEADEMPIMENTO"), l.canoneVisibile);
+    abilita(c, "ALLEGATI", l.allegatiAbilitato);
+    solaLettura(c, QStringLiteral("IMPOSTABOLLOALLEGATI"), l.bolloAllegatiSolaLettura);
+    if (QPushButton *b = pulsanti_.value(QStringLiteral("cxButtonALLEGATI")))
+        b->setEnabled(l.inserisciAllegatiAbilitato);
+    solaLettura(c, QStringLiteral("IMPONIBILE"), l.imponibileSolaLettura);
+    mostra("cxButtonGESTIONECESSIONE", l.gestioneCessioneVisibile);
+    testo("cxButtonGESTIONECESSIONE", l.didascaliaGestioneCessione);
+    mostraVoce(c, QStringLiteral("SUBENTROLEGGE"), l.subentroLeggeVisibile);
+    mostraVoce(c, QStringLiteral("TIPOLOGIASUBENTRO"), l.tipologiaSubentroVisibile);
+    mostra("cxButtonRAVVOPE", l.ravvedimentoVisibile);
+    for (const char *campo : {"IMPORTOTRIBUTO1", "RAVVOPESANZIONI", "RAVVOPEINTERESSI", "IMPOSTABOLLO",
+                              "RAVVOPESANZIONIBOLLO", "RAVVOPEINTERESSIBOLLO"})
+        solaLettura(c, QString::fromLatin1(campo), l.importiSolaLettura);
+    mostra("cxButtonAGGIORNAMENTOCANONE", l.aggiornamentoCanoneVisibile);
+    testo("cxButtonAGGIORNAMENTOCANONE", l.didascaliaAggiornamentoCanone);
+    mostraVoce(c, QStringLiteral("CANONEPRECEDENTE"), l.canonePrecedenteVisibile);
+    abilita(c, "UFFICIOF23", l.ufficioF23Abilitato);
+    abilita(c, "CODICEUFFICIOF23", l.ufficioF23Abilitato);
+    solaLettura(d, QStringLiteral("NEXTSCADENZADATE"), l.scadenzaSolaLettura);
+    solaLettura(d, QStringLiteral("NEXTSCADENZADESC"), l.scadenzaSolaLettura);
+    testo("cxButtonSBLOCCASCADENZE", l.didascaliaSbloccaScadenze);
+
     if (ricevute_ && ricevute_->active()) {
         // The receipts grid lists the receipts of the current fulfilment only.
-        const int64_t id = c.active() && !c.isEmpty() ? c.value("IDUNICO").toInt() : -1;
         const int campo = ricevute_->fieldIndex(QStringLiteral("IDADEMPIMENTO"));
         if (campo >= 0) {
-            ricevute_->setFilter([id, campo](const ClientDataSet &r) {
+            ricevute_->setFilter([id = l.idAdempimentoRicevute, campo](const ClientDataSet &r) {
                 return !r.value(campo).isNull() && r.value(campo).toInt() == id;
             });
             ricevute_->setFiltered(true);
         }
     }
-    Q_EMIT layoutAdempimentoRichiesto();
 }
 
 void TPraticaForm::AggiornaElencoAllegati()
@@ -1190,18 +1386,188 @@ void TPraticaForm::dxNavBar1LinkClick(Voce voce)
     Q_EMIT voceSelezionata(voce);
 }
 
-bool TPraticaForm::Trafficator(int nAction, const QString &cFileName)
+bool TPraticaForm::esegui(const std::function<void()> &f)
 {
-    if (!scriviModifiche())
-        return false;
     try {
-        return comandi_->Trafficator(nAction, cFileName);
+        f();
+        return true;
     } catch (const DataSetError &e) {
         MostraErrore(e.message());
     } catch (const std::exception &e) {
         MostraErrore(QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+bool TPraticaForm::Trafficator(int nAction, const QString &cFileName)
+{
+    if (!scriviModifiche())
+        return false;
+    // The list commands edit the list of the page shown: the window knows the page, its grid's
+    // selection and the focus.
+    const bool lista =
+        (nAction >= int(CodiceComandoPratica::Taglia) && nAction <= int(CodiceComandoPratica::UNDO)) ||
+        nAction == int(CodiceComandoPratica::AppendiDaArchivio);
+    bool esito = false;
+    esegui([&] { esito = lista ? comandoLista(nAction) : comandi_->Trafficator(nAction, cFileName); });
+    return esito;
+}
+
+// --- list commands --------------------------------------------------------------------------
+
+PaginaLista TPraticaForm::paginaLista() const
+{
+    switch (paginaCorrente()) {
+    case PaginaSoggetti:
+        return PaginaLista::Soggetti;
+    case PaginaImmobili:
+        return PaginaLista::Immobili;
+    case PaginaCronologia:
+        return PaginaLista::Cronologia;
+    case PaginaContratto:
+        return PaginaLista::Contratto;
+    case PaginaVariabili:
+        return PaginaLista::Variabili;
+    default:
+        return PaginaLista::Altra;
+    }
+}
+
+QTableView *TPraticaForm::grigliaPagina(bool ricevute) const
+{
+    switch (paginaLista()) {
+    case PaginaLista::Soggetti:
+        return grigliaSoggetti_;
+    case PaginaLista::Immobili:
+        return grigliaImmobili_;
+    case PaginaLista::Cronologia:
+        return ricevute ? grigliaRicevute_ : grigliaAdempimenti_;
+    case PaginaLista::Variabili:
+        return grigliaVariabili_;
+    default:
+        return nullptr;
+    }
+}
+
+// The grid's selected rows in selection order; the focused row when none is selected.
+QList<Bookmark> TPraticaForm::selezionati(QTableView *vista) const
+{
+    QList<Bookmark> out;
+    auto *m = vista ? qobject_cast<DataSetTableModel *>(vista->model()) : nullptr;
+    if (!m)
+        return out;
+    for (const QModelIndex &i : vista->selectionModel()->selectedRows())
+        out << m->bookmarkAt(i.row());
+    if (out.isEmpty() && m->dataSet().active() && !m->dataSet().isEmpty())
+        out << m->dataSet().bookmark();
+    return out;
+}
+
+void TPraticaForm::selezionaFocalizzata(QTableView *vista)
+{
+    auto *m = vista ? qobject_cast<DataSetTableModel *>(vista->model()) : nullptr;
+    if (!m)
+        return;
+    const int riga = m->focusedRow();
+    if (riga < 0)
+        vista->clearSelection();
+    else
+        vista->selectionModel()->setCurrentIndex(m->index(riga, 0), QItemSelectionModel::ClearAndSelect |
+                                                                        QItemSelectionModel::Rows);
+}
+
+bool TPraticaForm::comandoLista(int n)
+{
+    using C = CodiceComandoPratica;
+    const C codice = C(n);
+    // Cut, copy and paste in a text control act on its own text.
+    QWidget *fuoco = QApplication::focusWidget();
+    if (codice <= C::Incolla && fuoco && isAncestorOf(fuoco)) {
+        auto testo = [codice](auto *e) {
+            if (codice == C::Taglia)
+                e->cut();
+            else if (codice == C::Copia)
+                e->copy();
+            else
+                e->paste();
+            return true;
+        };
+        if (auto *e = qobject_cast<QLineEdit *>(fuoco))
+            return testo(e);
+        if (auto *e = qobject_cast<QPlainTextEdit *>(fuoco))
+            return testo(e);
+        if (auto *e = qobject_cast<QTextEdit *>(fuoco))
+            return testo(e);
+    }
+    const PaginaLista pagina = paginaLista();
+    const bool suRicevute =
+        pagina == PaginaLista::Cronologia && grigliaRicevute_ && grigliaRicevute_->hasFocus();
+    QTableView *vista = grigliaPagina(suRicevute);
+    ComandiLista &l = *lista_;
+    bool cambiato = false;
+    switch (codice) {
+    case C::Taglia:
+        l.Taglia(pagina);
+        break;
+    case C::Copia:
+        l.Copia(pagina, selezionati(vista));
+        break;
+    case C::Incolla:
+        cambiato = !l.Incolla(pagina).isEmpty();
+        break;
+    case C::Duplica:
+        cambiato = l.Duplica(pagina);
+        break;
+    case C::Appendi:
+        cambiato = l.Appendi(pagina, suRicevute);
+        break;
+    case C::Inserisci:
+        cambiato = l.Inserisci(pagina);
+        break;
+    case C::Elimina:
+        cambiato = l.Elimina(pagina, selezionati(vista), suRicevute);
+        break;
+    case C::SpostaSu:
+    case C::SpostaGiu: {
+        const QList<Bookmark> spostate = l.Sposta(pagina, codice == C::SpostaSu, selezionati(vista));
+        auto *m = vista ? qobject_cast<DataSetTableModel *>(vista->model()) : nullptr;
+        if (m && !spostate.isEmpty()) {
+            // The moved block stays selected where it went.
+            vista->clearSelection();
+            for (Bookmark b : spostate)
+                vista->selectionModel()->select(m->index(m->rowOf(b), 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            return true;
+        }
+        break;
+    }
+    case C::UNDO:
+        cambiato = l.Annulla();
+        break;
+    case C::AppendiDaArchivio:
+        cambiato = l.AppendiDaArchivio(pagina);
+        break;
+    default:
+        return false;
+    }
+    if (cambiato && pagina == PaginaLista::Cronologia)
+        AggiornaLayoutAdempimento();
+    selezionaFocalizzata(vista);
+    return true;
+}
+
+void TPraticaForm::ritipizzaAdempimento()
+{
+    ClientDataSet &c = pratica_->ClientDataSetCRONOLOGIA;
+    if (!scriviModifiche() || !c.active() || c.isEmpty())
+        return;
+    if (QWidget *data = controllo(c, QStringLiteral("DATAADEMPIMENTO")))
+        data->setFocus();
+    esegui([this] {
+        if (SelezionaTipoAdempimento(*pratica_, -1))
+            pratica_->RicalcolaAdempimento();
+    });
+    AggiornaLayoutAdempimento();
 }
 
 // --- saving and closing ---------------------------------------------------------------------

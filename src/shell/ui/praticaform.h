@@ -30,8 +30,11 @@ class QTreeView;
 namespace qv
 {
 
+class ComandiLista;
 class DataBindingGroup;
 struct DataSetColumn;
+struct LayoutAdempimento;
+enum class PaginaLista;
 class DataSetTableModel;
 class DataSetTreeModel;
 class FieldBinding;
@@ -151,15 +154,31 @@ private:
                       int colonne = 2);
     QTableView *griglia(ClientDataSet &ds, const QList<DataSetColumn> &colonne, DataSetTableModel **model);
     void aggiornaGruppi();
-    void aggiornaNavigazione();
     void aggiornaDettaglioSoggetto();
     void aggiornaTestoClausola();
     void congelamento(bool on);
     QString chiave(const ClientDataSet &ds, const QString &campo) const;
+    // Layouts the core computes, applied to the controls.
+    void applicaLayoutDatiGenerali();
+    void applicaLayoutImmobile();
+    void applicaLayoutAdempimento(const LayoutAdempimento &l);
+    void solaLettura(const ClientDataSet &ds, const QString &campo, bool on);
+    void didascalia(const ClientDataSet &ds, const QString &campo, const QString &testo);
+    QPushButton *pulsante(const QString &nome, const QString &testo);
+    // The list commands (1..10 and 46) on the list of the page shown.
+    bool comandoLista(int n);
+    PaginaLista paginaLista() const;
+    QTableView *grigliaPagina(bool ricevute) const;
+    QList<Bookmark> selezionati(QTableView *vista) const;
+    void selezionaFocalizzata(QTableView *vista);
+    void ritipizzaAdempimento();
+    // Runs a step of a command or button; its error is shown to the user. False on error.
+    bool esegui(const std::function<void()> &f);
 
     std::unique_ptr<Pratica> pratica_;
     ReferenceTables *tabelle_;
     std::unique_ptr<ComandiPratica> comandi_;
+    std::unique_ptr<ComandiLista> lista_;
     DataBindingGroup *legami_ = nullptr;
     std::vector<std::unique_ptr<Osservatore>> osservatori_;
     std::unique_ptr<ClientDataSet> ricevute_; // the receipts of the current fulfilment
@@ -177,10 +196,15 @@ private:
     QList<QWidget *> congelabili_;
     QTableView *grigliaSoggetti_ = nullptr;
     QTableView *grigliaAdempimenti_ = nullptr;
+    QTableView *grigliaImmobili_ = nullptr;
+    QTableView *grigliaRicevute_ = nullptr;
+    QTableView *grigliaVariabili_ = nullptr;
+    QHash<QString, QPushButton *> pulsanti_; // the page buttons by object name
     QTreeView *alberoContratto_ = nullptr;
     QTextEdit *testoClausola_ = nullptr;
     QListWidget *allegati_ = nullptr;
     bool chiusuraDecisa_ = false;  // the user already answered on closing
+    bool inLayout_ = false;        // laying out the fulfilment page
     bool possiede_ = true;         // owns the pratica and its closing
     std::function<bool()> chiudi_; // the owner's closing, when it is not ours
 };
