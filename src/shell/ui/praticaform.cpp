@@ -370,6 +370,20 @@ QPushButton *TPraticaForm::pulsante(const QString &nome, const QString &testo)
     return b;
 }
 
+void TPraticaForm::interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo,
+                                const QString &nome, bool (*inverti)(Pratica &))
+{
+    QWidget *w = controllo(ds, campo);
+    if (!w)
+        return;
+    auto *b = pulsante(nome, QStringLiteral("Input manuale"));
+    connect(b, &QPushButton::clicked, this, [this, inverti] {
+        if (scriviModifiche() && esegui([this, inverti] { inverti(*pratica_); }))
+            AggiornaLayoutAdempimento();
+    });
+    affianca(box, w, b);
+}
+
 QWidget *TPraticaForm::pagina(int n) const
 {
     return pagine_->widget(n);
@@ -617,14 +631,8 @@ QWidget *TPraticaForm::creaPaginaDatiGenerali()
     auto *scadenza = gruppo(QStringLiteral("Prossima scadenza"), d,
                             {{"NEXTSCADENZADATE", "Data:", Tipo::Data, true},
                              {"NEXTSCADENZADESC", "Descrizione:", Tipo::Testo, true}});
-    if (QWidget *desc = controllo(d, QStringLiteral("NEXTSCADENZADESC"))) {
-        auto *sblocca = pulsante(QStringLiteral("cxButtonSBLOCCASCADENZE"), QStringLiteral("Input manuale"));
-        connect(sblocca, &QPushButton::clicked, this, [this] {
-            if (scriviModifiche() && esegui([this] { InvertiCalcoloScadenza(*pratica_); }))
-                AggiornaLayoutAdempimento();
-        });
-        affianca(scadenza, desc, sblocca);
-    }
+    interruttore(scadenza, d, QStringLiteral("NEXTSCADENZADESC"), QStringLiteral("cxButtonSBLOCCASCADENZE"),
+                 &InvertiCalcoloScadenza);
     l->addWidget(scadenza);
     l->addWidget(gruppo(QStringLiteral("Casi particolari RLI"), d,
                         {{"RLICASIPARTICOLARI", "Casi particolari:", Tipo::Lista, false, 2},
@@ -833,14 +841,8 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                 {"IMPOSTABOLLOALLEGATI", "Bollo allegati:", Tipo::Importo},
                 {"DATAVERSAMENTO", "Data versamento:", Tipo::Data},
                 {"PROTOCOLLOTELEMATICO", "Protocollo telematico:", Tipo::Maiuscolo}});
-    if (QWidget *speciali = controllo(c, QStringLiteral("IMPORTOTRIBUTO2"))) {
-        auto *sblocca = pulsante(QStringLiteral("cxButtonSBLOCCA"), QStringLiteral("Input manuale"));
-        connect(sblocca, &QPushButton::clicked, this, [this] {
-            if (scriviModifiche() && esegui([this] { InvertiCalcoloTributiSpeciali(*pratica_); }))
-                AggiornaLayoutAdempimento();
-        });
-        affianca(adempimento, speciali, sblocca);
-    }
+    interruttore(adempimento, c, QStringLiteral("IMPORTOTRIBUTO2"), QStringLiteral("cxButtonSBLOCCA"),
+                 &InvertiCalcoloTributiSpeciali);
     if (QWidget *tipo = controllo(c, QStringLiteral("TIPOADEMPIMENTO"))) {
         tipo->setToolTip(QStringLiteral("Doppio click per modificare la tipologia di adempimento"));
         new DoppioClic(tipo, [this] { ritipizzaAdempimento(); });

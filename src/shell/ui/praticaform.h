@@ -165,6 +165,9 @@ private:
     void solaLettura(const ClientDataSet &ds, const QString &campo, bool on);
     void didascalia(const ClientDataSet &ds, const QString &campo, const QString &testo);
     QPushButton *pulsante(const QString &nome, const QString &testo);
+    // An "Input manuale" / "Calcolo automatico" button beside a field, flipping a switch.
+    void interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo, const QString &nome,
+                      bool (*inverti)(Pratica &));
     // The list commands (1..10 and 46) on the list of the page shown.
     bool comandoLista(int n);
     PaginaLista paginaLista() const;
