@@ -236,7 +236,7 @@ TEST(EditingWindow, FulfilmentPageShowsTheFieldsOfEachKind)
         EXPECT_TRUE(pulsanteDi(*f, "cxButtonGESTIONECESSIONE")->isHidden());
         EXPECT_FALSE(f->controllo(c, "ALLEGATI")->isEnabled());
         EXPECT_TRUE(solaLettura(*f, c, "IMPORTOTRIBUTO2"));
-        if (qEnvironmentVariableIsSet("QV_SCREENSHOTS"))
+        if (qEnvironmentVariableIsSet("QV_SCREENSHOTS") && (QCoreApplication::processEvents(), true))
             f->grab().save(QStringLiteral("%1/cronologia-%2.png")
                                .arg(qEnvironmentVariable("QV_SCREENSHOTS"))
                                .arg(IndiceTipoAdempimento(c.value("TIPOADEMPIMENTO").toString())));

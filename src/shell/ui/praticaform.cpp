@@ -822,7 +822,7 @@ QWidget *TPraticaForm::creaPaginaCronologia()
     auto *adempimento =
         gruppo(QStringLiteral("Adempimento"), c,
                {{"DATAADEMPIMENTO", "Data adempimento:", Tipo::Data},
-                {"TIPOADEMPIMENTO", "Tipo adempimento:", Tipo::Testo, true},
+                {"TIPOADEMPIMENTO", "Tipo adempimento:", Tipo::Testo, true, 2}, // the whole kind text
                 {"DATAFINEPROROGA", "Data fine proroga:", Tipo::Data},
                 {"TIPOLOGIASUBENTRO", "Tipologia subentro:", Tipo::Lista},
                 {"DALGIORNOPERIODOPREC", "Data inizio e fine (periodo precedente):", Tipo::Data},
