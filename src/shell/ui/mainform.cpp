@@ -589,7 +589,7 @@ void TMainForm::praticaAperta(Pratica *p)
     w->setWindowIcon(icona("x-office-document", QStyle::SP_FileIcon));
     w->resize(640, 420);
     finestre_.insert(p, w);
-    w->show();
+    w->showMaximized(); // an editor opens maximised, as the original's did
     mdi_->setActiveSubWindow(w);
     UpdateItems();
 }
