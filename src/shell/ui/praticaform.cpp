@@ -232,6 +232,8 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
 
     Pratica &p = *pratica_;
     lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());
+    // Filing a chosen receipt is the receipts register's: until it is installed the user is told.
+    lista_->archiviaRicevuta = [](const QString &) { MostraInformazione(MessaggioNonDisponibile()); };
     // The rules outlive a window that does not own its pratica: they call it only while it lives.
     const QPointer<TPraticaForm> finestra(this);
     auto richiama = [finestra](void (TPraticaForm::*metodo)()) {
