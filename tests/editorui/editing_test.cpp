@@ -267,4 +267,45 @@ TEST(EditingWindow, FulfilmentPageShowsTheFieldsOfEachKind)
     EXPECT_EQ(scadenze->text(), automatica ? "Calcolo automatico" : "Input manuale");
 }
 
+TEST(EditingWindow, MovedPropertiesStaySelectedAndUndoPutsThemBack)
+{
+    Ambiente a;
+    a.b.immobile({{"COMUNE", Value("LUCCA")}, {"FOGLIO", Value("4")}});
+    a.b.immobile({{"COMUNE", Value("SIENA")}, {"FOGLIO", Value("5")}});
+    auto f = a.editor();
+    f->show();
+    f->dxNavBar1LinkClick(TPraticaForm::VoceDatiCatastali);
+    QTableView *griglia = grigliaDi(*f, "cxGridIMMOBILI");
+    auto comuni = [&] {
+        QStringList out;
+        for (int r = 0; r < griglia->model()->rowCount(); ++r)
+            out << griglia->model()->index(r, 1).data().toString();
+        return out;
+    };
+    auto selezionate = [&] {
+        QList<int> out;
+        for (const QModelIndex &i : griglia->selectionModel()->selectedRows())
+            out << i.row();
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_EQ(comuni(), QStringList({"PISA", "LUCCA", "SIENA"}));
+    griglia->selectionModel()->select(griglia->model()->index(0, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    griglia->selectionModel()->select(griglia->model()->index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    EXPECT_TRUE(f->Trafficator(int(C::SpostaSu))); // the first row cannot go up
+    EXPECT_EQ(comuni(), QStringList({"PISA", "LUCCA", "SIENA"}));
+    EXPECT_TRUE(f->Trafficator(int(C::SpostaGiu)));
+    EXPECT_EQ(comuni(), QStringList({"SIENA", "PISA", "LUCCA"}));
+    EXPECT_EQ(selezionate(), QList<int>({1, 2}));
+
+    // Undo works from any page and takes the whole move back.
+    f->dxNavBar1LinkClick(TPraticaForm::VoceDatiGenerali);
+    EXPECT_TRUE(f->Trafficator(int(C::UNDO)));
+    f->dxNavBar1LinkClick(TPraticaForm::VoceDatiCatastali);
+    EXPECT_EQ(comuni(), QStringList({"PISA", "LUCCA", "SIENA"}));
+}
+
 } // namespace

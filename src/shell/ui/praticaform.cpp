@@ -1535,15 +1535,14 @@ bool TPraticaForm::comandoLista(int n)
     case C::SpostaGiu: {
         const QList<Bookmark> spostate = l.Sposta(pagina, codice == C::SpostaSu, selezionati(vista));
         auto *m = vista ? qobject_cast<DataSetTableModel *>(vista->model()) : nullptr;
+        // The moved block stays selected where it went; without a move the selection stays.
         if (m && !spostate.isEmpty()) {
-            // The moved block stays selected where it went.
             vista->clearSelection();
             for (Bookmark b : spostate)
                 vista->selectionModel()->select(m->index(m->rowOf(b), 0),
                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            return true;
         }
-        break;
+        return true;
     }
     case C::UNDO:
         cambiato = l.Annulla();
@@ -1554,9 +1553,12 @@ bool TPraticaForm::comandoLista(int n)
     default:
         return false;
     }
-    if (cambiato && pagina == PaginaLista::Cronologia)
-        AggiornaLayoutAdempimento();
-    selezionaFocalizzata(vista);
+    // After a change the focused row is the only one selected; a copy keeps the selection.
+    if (cambiato) {
+        if (pagina == PaginaLista::Cronologia)
+            AggiornaLayoutAdempimento();
+        selezionaFocalizzata(vista);
+    }
     return true;
 }
 
