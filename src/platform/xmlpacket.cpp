@@ -354,7 +354,7 @@ private:
             const qsizetype digits =
                 whole.size() - (whole.startsWith(u'-') || whole.startsWith(u'+') ? 1 : 0);
             Fixed f;
-            if (digits > 18 - def.scale || !Fixed::parse(v.toString(), def.scale, &f))
+            if (digits > 18 - def.scale || !Fixed::parse(v, def.scale, &f))
                 bad();
             return Value(f);
         }
