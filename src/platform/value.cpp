@@ -1,6 +1,7 @@
 #include "platform/value.h"
 #include "platform/fielddef.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv
@@ -96,35 +97,35 @@ QString Fixed::toString() const
     return neg ? QLatin1Char('-') + s : s;
 }
 
-bool Fixed::parse(const QString &text, int scale, Fixed *out)
+bool Fixed::parse(QStringView text, int scale, Fixed *out)
 {
-    QString t = text.trimmed();
+    QStringView t = text.trimmed();
     if (t.isEmpty())
         return false;
     bool neg = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        neg = t[0] == QLatin1Char('-');
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        neg = t[0] == u'-';
         t = t.mid(1);
     }
-    int sep = t.indexOf(QLatin1Char('.'));
+    qsizetype sep = t.indexOf(u'.');
     if (sep < 0)
-        sep = t.indexOf(QLatin1Char(','));
-    const QString ip = sep < 0 ? t : t.left(sep);
-    const QString fp = sep < 0 ? QString() : t.mid(sep + 1);
+        sep = t.indexOf(u',');
+    const QStringView ip = sep < 0 ? t : t.left(sep);
+    const QStringView fp = sep < 0 ? QStringView() : t.mid(sep + 1);
     if (ip.isEmpty() && fp.isEmpty())
         return false;
     // 18 significant digits always fit in int64 once scaled; more would overflow.
-    if (ip.size() + scale > 18 || scale > 6)
+    if (ip.size() + scale > 18 || scale > 6 || scale < 0)
         return false;
-    for (QChar c : ip + fp)
-        if (!c.isDigit() || c.unicode() > '9')
-            return false;
-    int64_t units = ip.isEmpty() ? 0 : ip.toLongLong();
-    units *= pow10(scale);
+    auto isDigit = [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; };
+    if (!std::all_of(ip.begin(), ip.end(), isDigit) || !std::all_of(fp.begin(), fp.end(), isDigit))
+        return false;
+    int64_t units = 0;
+    for (QChar c : ip)
+        units = units * 10 + (c.unicode() - '0');
     // Digits past the scale round the result, halves away from zero.
-    const QString kept = fp.left(scale).leftJustified(scale, QLatin1Char('0'));
-    if (scale > 0)
-        units += kept.toLongLong();
+    for (qsizetype i = 0; i < scale; ++i)
+        units = units * 10 + (i < fp.size() ? fp[i].unicode() - '0' : 0);
     if (fp.size() > scale && fp[scale].unicode() >= '5')
         units += 1;
     *out = {neg ? -units : units, scale};

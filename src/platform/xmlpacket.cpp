@@ -200,7 +200,9 @@ private:
         def.name = a.value(QLatin1String("attrname")).toString();
         if (def.name.isEmpty())
             damaged(name_, QStringLiteral("un campo è senza nome"));
-        if (p_.fieldIndex(def.name) >= 0)
+        // Names are unique whatever their case; one folded key serves both checks and lookups.
+        const QString key = def.name.toCaseFolded();
+        if (byName_.contains(key))
             damaged(name_, QStringLiteral("il campo %1 è descritto due volte").arg(def.name));
         const auto type = a.value(QLatin1String("fieldtype"));
         if (!fieldTypeFromXml(type, a.value(QLatin1String("SUBTYPE")), &def.type))
@@ -215,7 +217,7 @@ private:
             damaged(name_, QStringLiteral("il campo %1 ha dimensioni non valide").arg(def.name));
         def.required = isTrue(a.value(QLatin1String("required")));
         p_.fields.append(def);
-        byName_.insert(def.name, int(p_.fields.size() - 1));
+        byName_.insert(key, int(p_.fields.size() - 1));
     }
 
     void readParams()
@@ -244,12 +246,17 @@ private:
 
     int fieldOf(QStringView attr)
     {
-        // Attributes usually follow the field order: try the next field first.
-        if (guess_ < p_.fields.size() && p_.fields[guess_].name == attr)
-            return guess_++;
-        auto it = byName_.constFind(attr.toString());
-        int f = it != byName_.constEnd() ? *it : p_.fieldIndex(attr.toString());
-        guess_ = f + 1;
+        // Attributes usually follow the field order, skipping the null ones: look ahead from
+        // the last match first, so that a row costs one pass over the fields at most.
+        const int nf = int(p_.fields.size());
+        for (int f = guess_; f < nf; ++f)
+            if (p_.fields[f].name == attr) {
+                guess_ = f + 1;
+                return f;
+            }
+        const int f = byName_.value(attr.toString().toCaseFolded(), -1);
+        if (f >= 0)
+            guess_ = f + 1;
         return f;
     }
 
@@ -266,7 +273,6 @@ private:
                      QStringLiteral("ha più record di quanti ne siano ammessi (%1)").arg(limits_.maxRows));
             const qint64 rowNo = qint64(raw_.rows.size()) + 1;
             std::vector<Value> row(static_cast<size_t>(nf));
-            std::vector<bool> present(size_t(nf), false);
             int state = -1;
             guess_ = 0;
             const auto attrs = xml_.attributes();
@@ -283,8 +289,7 @@ private:
                 if (f < 0)
                     damaged(name_,
                             QStringLiteral("il record %1 ha il campo sconosciuto %2").arg(rowNo).arg(an));
-                row[size_t(f)] = convert(p_.fields[f], attr.value(), rowNo);
-                present[size_t(f)] = true;
+                row[size_t(f)] = convert(p_.fields[f], attr.value(), rowNo); // never null
             }
             xml_.skipCurrentElement();
             if (state >= 0 && raw_.states.size() != raw_.rows.size())
@@ -294,8 +299,8 @@ private:
                 // In a modified record an absent attribute is a value left as it was.
                 std::vector<bool> unchanged;
                 if (state & int(RowState::Modified))
-                    for (bool pr : present)
-                        unchanged.push_back(!pr);
+                    for (const Value &v : row)
+                        unchanged.push_back(v.isNull());
                 raw_.unchanged.push_back(std::move(unchanged));
             } else if (!raw_.states.empty()) {
                 damaged(name_, QStringLiteral("solo alcuni record hanno uno stato"));
@@ -349,7 +354,7 @@ private:
             const qsizetype digits =
                 whole.size() - (whole.startsWith(u'-') || whole.startsWith(u'+') ? 1 : 0);
             Fixed f;
-            if (digits > 18 - def.scale || !Fixed::parse(v.toString(), def.scale, &f))
+            if (digits > 18 - def.scale || !Fixed::parse(v, def.scale, &f))
                 bad();
             return Value(f);
         }

@@ -217,6 +217,31 @@ TEST(PacketXml, AcceptsOtherSpellingsOfFieldTypes)
     EXPECT_EQ(p.rows[0][4].toDouble(), 1.5);
 }
 
+// Writers other than ours may skip null fields, reorder the attributes or change their case;
+// each value must still land in its own field.
+TEST(PacketXml, MatchesAttributesToFieldsInAnyOrderAndCase)
+{
+    const QByteArray xml =
+        "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"A\" fieldtype=\"i4\"/><FIELD attrname=\"B\" fieldtype=\"i4\"/>"
+        "<FIELD attrname=\"Cc\" fieldtype=\"i4\"/><FIELD attrname=\"D\" fieldtype=\"i4\"/>"
+        "</FIELDS></METADATA><ROWDATA>"
+        "<ROW A=\"1\" D=\"4\"/><ROW D=\"4\" B=\"2\" A=\"1\"/><ROW cC=\"3\" b=\"2\"/><ROW CC=\"3\" D=\"4\"/>"
+        "</ROWDATA></DATAPACKET>";
+    const PacketData p = readPacket(xml);
+    const char *expected[] = {"1--4", "12-4", "-23-", "--34"};
+    ASSERT_EQ(p.rows.size(), 4u);
+    for (size_t r = 0; r < 4; ++r) {
+        QString got;
+        for (const Value &v : p.rows[r])
+            got += v.isNull() ? QStringLiteral("-") : v.toString();
+        EXPECT_EQ(got, QString::fromLatin1(expected[r])) << "row " << r;
+    }
+    const QByteArray twice = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"Nome\" fieldtype=\"i4\"/>"
+                             "<FIELD attrname=\"NOME\" fieldtype=\"i4\"/></FIELDS></METADATA></DATAPACKET>";
+    EXPECT_TRUE(errorOf(twice).contains(QStringLiteral("descritto due volte")));
+}
+
 TEST(PacketXml, ReadsUtf16WithByteOrderMark)
 {
     const QString text =

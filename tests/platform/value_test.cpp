@@ -23,7 +23,8 @@ TEST(Fixed, ParsesAndRoundsHalvesAwayFromZero)
         int64_t units;
     } cases[] = {
         {"12.345", 2, 1235}, {"-12.345", 2, -1235}, {"12,344", 2, 1234},   {"0.005", 2, 1},
-        {"7", 3, 7000},      {".5", 2, 50},         {"1234.5", 2, 123450},
+        {"7", 3, 7000},      {".5", 2, 50},         {"1234.5", 2, 123450}, {" +0.015 ", 2, 2},
+        {"-0.004", 2, 0},    {"5.", 0, 5},          {"0.49999", 0, 0},
     };
     for (const auto &c : cases) {
         Fixed f;
@@ -32,7 +33,9 @@ TEST(Fixed, ParsesAndRoundsHalvesAwayFromZero)
     }
     Fixed f;
     EXPECT_FALSE(Fixed::parse(QStringLiteral("12a"), 2, &f));
-    EXPECT_FALSE(Fixed::parse(QString(), 2, &f));
+    for (const char *bad : {"", " ", "-", ".", "1.2.3", "1 2", "--1", "1e3"})
+        EXPECT_FALSE(Fixed::parse(QString::fromLatin1(bad), 2, &f)) << bad;
+    EXPECT_FALSE(Fixed::parse(QStringLiteral("\u0661"), 2, &f)) << "digits of other scripts";
     EXPECT_FALSE(Fixed::parse(QStringLiteral("12345678901234567"), 2, &f)) << "would overflow once scaled";
     ASSERT_TRUE(Fixed::parse(QStringLiteral("9999999999999999.99"), 2, &f));
     EXPECT_EQ(f.units, 999999999999999999);
