@@ -13,10 +13,8 @@ QString defaultDisplayText(const FieldDef &def, const Value &v)
     switch (def.type) {
     case FieldType::Date:
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case FieldType::Bcd: {
-        const int scale = def.scale > 0 ? def.scale : 2;
-        return it.toString(v.toFixed(scale).toDouble(), 'f', scale);
-    }
+    case FieldType::Bcd:
+        return v.toFixed(def.scale > 0 ? def.scale : 2).toItalian();
     case FieldType::Real:
         return it.toString(v.toDouble(), 'g', 15);
     case FieldType::Boolean:

@@ -86,6 +86,22 @@ bool Fixed::operator==(const Fixed &o) const
     return rescaled(s).units == o.rescaled(s).units;
 }
 
+QString Fixed::toItalian(bool grouping) const
+{
+    const bool neg = units < 0;
+    // The magnitude as unsigned, so that the most negative amount prints too.
+    const uint64_t a = neg ? uint64_t(0) - uint64_t(units) : uint64_t(units);
+    const uint64_t p = uint64_t(pow10(scale));
+    QString whole = QString::number(a / p);
+    if (grouping)
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char('.'));
+    QString s = neg ? QLatin1Char('-') + whole : whole;
+    if (scale > 0)
+        s += QLatin1Char(',') + QString::number(a % p).rightJustified(scale, QLatin1Char('0'));
+    return s;
+}
+
 QString Fixed::toString() const
 {
     const bool neg = units < 0;

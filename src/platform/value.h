@@ -19,6 +19,8 @@ struct Fixed {
     double toDouble() const;
     Fixed rescaled(int newScale) const; // rounds halves away from zero when scale shrinks
     QString toString() const;           // "1234.50": dot decimal, no grouping (for files)
+    // "1.234,50": the Italian form the program shows, dot thousands optional.
+    QString toItalian(bool grouping = true) const;
     static bool parse(QStringView text, int scale, Fixed *out); // accepts dot or comma
     bool operator==(const Fixed &o) const;                      // same amount, whatever the scales
 };

@@ -17,23 +17,6 @@ namespace
 
 QString gSimboloEuro = QStringLiteral("€");
 
-// Italian grouping of a fixed-point amount: "-1.234.567,89".
-QString formattaItaliano(Fixed f)
-{
-    const bool neg = f.units < 0;
-    const uint64_t a = neg ? uint64_t(-(f.units + 1)) + 1 : uint64_t(f.units);
-    uint64_t p = 1;
-    for (int i = 0; i < f.scale; ++i)
-        p *= 10;
-    QString intero = QString::number(a / p);
-    for (int i = int(intero.size()) - 3; i > 0; i -= 3)
-        intero.insert(i, QLatin1Char('.'));
-    QString s = neg ? QLatin1Char('-') + intero : intero;
-    if (f.scale > 0)
-        s += QLatin1Char(',') + QString::number(a % p).rightJustified(f.scale, QLatin1Char('0'));
-    return s;
-}
-
 // Amounts whose scaled value would not fit the 64-bit fixed point go through doubles.
 bool entraInFixed(double importo, int decimali)
 {
@@ -162,13 +145,13 @@ QString ImportoInEuro(Fixed importo, int decimali, bool conSimbolo)
 {
     if (importo.units == 0)
         return {};
-    const QString s = formattaItaliano(importo.rescaled(std::clamp(decimali, 0, 9)));
+    const QString s = importo.rescaled(std::clamp(decimali, 0, 9)).toItalian();
     return conSimbolo ? QStringLiteral("€ ") + s : s;
 }
 
 QString FormattaImporto(Fixed importo)
 {
-    return formattaItaliano(importo);
+    return importo.toItalian();
 }
 
 QString ImportoInEuro(double importo, int decimali, bool conSimbolo)

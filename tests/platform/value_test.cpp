@@ -44,6 +44,9 @@ TEST(Fixed, ParsesAndRoundsHalvesAwayFromZero)
     EXPECT_EQ(Fixed::fromUnits(-5, 2).toString(), QStringLiteral("-0.05"));
     EXPECT_EQ(Fixed::fromUnits(12345, 3).rescaled(2).units, 1235);
     EXPECT_EQ(Fixed::fromUnits(100, 2), Fixed::fromUnits(1000, 3));
+    EXPECT_EQ(Fixed::fromUnits(-123456789).toItalian(), QStringLiteral("-1.234.567,89"));
+    EXPECT_EQ(Fixed::fromUnits(123456789).toItalian(false), QStringLiteral("1234567,89"));
+    EXPECT_EQ(Fixed::fromUnits(INT64_MIN, 0).toItalian(), QStringLiteral("-9.223.372.036.854.775.808"));
 }
 
 TEST(Value, ItalianTextToAmount)

@@ -35,20 +35,7 @@ int scalaDi(const FieldDef &def)
 
 QString testoImporto(const Fixed &f, bool migliaia)
 {
-    const bool negativo = f.units < 0;
-    // Work on the magnitude as unsigned so that the most negative amount prints too.
-    const uint64_t u = negativo ? uint64_t(0) - uint64_t(f.units) : uint64_t(f.units);
-    uint64_t p = 1;
-    for (int i = 0; i < f.scale; ++i)
-        p *= 10;
-    QString intero = QString::number(u / p);
-    if (migliaia)
-        for (int i = intero.size() - 3; i > 0; i -= 3)
-            intero.insert(i, QLatin1Char('.'));
-    QString s = negativo ? QStringLiteral("-") + intero : intero;
-    if (f.scale > 0)
-        s += QLatin1Char(',') + QString::number(u % p).rightJustified(f.scale, QLatin1Char('0'));
-    return s;
+    return f.toItalian(migliaia);
 }
 
 // --- FieldBinding ---------------------------------------------------------------------------
