@@ -1055,7 +1055,7 @@ void InstallaCalcoloTributi(Pratica &pratica, OpzioniCalcolo opzioni)
         TassiLegali tassi;
         if (!o.tassi) {
             QString errore;
-            if (!tassi.carica(FileTassiLegali(), &errore)) {
+            if (!CaricaTassiLegali(tassi, &errore)) {
                 MostraErrore(errore);
                 return;
             }

@@ -1,6 +1,7 @@
 #include "taxes/tassilegali.h"
 
 #include "store/settaggi.h"
+#include "store/tabelladistribuita.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,11 @@ namespace qv
 QString FileTassiLegali()
 {
     return QDir(cSystemPath).filePath(QStringLiteral("TASSILEGALI.TXT"));
+}
+
+bool CaricaTassiLegali(TassiLegali &tassi, QString *errore)
+{
+    return CaricaTabellaDistribuita(QStringLiteral("TASSILEGALI.TXT"), tassi, errore);
 }
 
 bool TassiLegali::carica(const QString &file, QString *errore)

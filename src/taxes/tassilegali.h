@@ -25,6 +25,8 @@ public:
     // The rate in force on the date; before the first row the first row's, with no date the last.
     double tasso(const QDate &data) const;
     const std::vector<Riga> &righe() const { return righe_; }
+    // The date of the last decree: which of the shipped and the user's copy is newer.
+    QDate ultimaData() const { return righe_.empty() ? QDate() : righe_.back().dal; }
 
 private:
     std::vector<Riga> righe_; // ascending by date
@@ -32,5 +34,7 @@ private:
 
 // The file in the program-data folder.
 QString FileTassiLegali();
+// The rates of the newer of the user's copy and the shipped one.
+bool CaricaTassiLegali(TassiLegali &tassi, QString *errore);
 
 } // namespace qv
