@@ -18,7 +18,17 @@ TEST(TassiLegali, ShippedFileHasTheYearlyDecrees)
     ASSERT_TRUE(t.carica(QStringLiteral(QV_SOURCE_DIR "/data/TASSILEGALI.TXT"), &errore))
         << errore.toStdString();
     const std::pair<QDate, double> casi[] = {
-        {QDate(2005, 6, 1), 3.0},
+        {QDate(1980, 5, 1), 5.0},
+        {QDate(1990, 12, 15), 5.0},
+        {QDate(1990, 12, 16), 10.0},
+        {QDate(1996, 12, 31), 10.0},
+        {QDate(1997, 1, 1), 5.0},
+        {QDate(1999, 6, 1), 2.5},
+        {QDate(2001, 6, 1), 3.5},
+        {QDate(2003, 12, 31), 3.0},
+        {QDate(2005, 6, 1), 2.5},
+        {QDate(2007, 12, 31), 2.5},
+        {QDate(2008, 1, 1), 3.0},
         {QDate(2011, 12, 31), 1.5},
         {QDate(2012, 1, 1), 2.5},
         {QDate(2020, 12, 31), 0.05},
