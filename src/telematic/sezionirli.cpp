@@ -360,7 +360,7 @@ void SezioneRegistrazione(ContestoRLI &c, NodoXml &f)
                 throw ErroreFile(QStringLiteral("Impossibile leggere l'allegato \"%1\": %2")
                                         .arg(QDir::toNativeSeparators(percorso), file.errorString()));
             QByteArray base64 = file.readAll();
-            base64.replace('\r', QByteArray()).replace('\n', QByteArray());
+            base64.removeIf([](char ch) { return ch == '\r' || ch == '\n'; });
             NodoXml &a = r.aggiungi(s("loc:Allegati"));
             a.aggiungi(s("reg:FileType"), s("application/pdf"));
             a.aggiungi(s("reg:FileName"), c.nomeFileLavoro + s(".PDF"));

@@ -63,26 +63,18 @@ namespace
 void scriviTesto(QByteArray &out, const QString &testo, bool attributo)
 {
     const QByteArray utf8 = TogliCaratteriNonXml(testo).toUtf8();
-    for (char c : utf8) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
+    // Runs without markup characters are copied whole (an attachment's text is megabytes long).
+    const char *p = utf8.constData();
+    const char *const fine = p + utf8.size();
+    while (p < fine) {
+        const char *q = p;
+        while (q < fine && *q != '&' && *q != '<' && *q != '>' && !(attributo && *q == '"'))
+            ++q;
+        out.append(p, q - p);
+        if (q == fine)
             break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            if (attributo) {
-                out += "&quot;";
-                break;
-            }
-            [[fallthrough]];
-        default:
-            out += c;
-        }
+        out += *q == '&' ? "&amp;" : *q == '<' ? "&lt;" : *q == '>' ? "&gt;" : "&quot;";
+        p = q + 1;
     }
 }
 

@@ -74,6 +74,19 @@ protected:
                 f.write(byte);
             }
             EXPECT_EQ(byte, leggi(atteso)) << "differs from " << atteso.toStdString();
+            // Read back by a namespace-aware parser: every element in the agency's schemas, the
+            // attachment's text whole and without line breaks.
+            QXmlStreamReader x(byte);
+            while (!x.atEnd()) {
+                if (x.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                EXPECT_TRUE(x.namespaceUri() == kNamespaceLoc || x.namespaceUri() == kNamespaceReg)
+                    << x.qualifiedName().toString().toStdString();
+                if (x.name() == QLatin1String("ImageData")) {
+                    EXPECT_EQ(x.readElementText().toLatin1(), QByteArray(allegato).replace("\r\n", ""));
+                }
+            }
+            EXPECT_FALSE(x.hasError());
         }
         QLocale::setDefault(salvata);
         std::setlocale(LC_ALL, salvataC.c_str());
