@@ -53,15 +53,15 @@ struct Banco {
             }
         });
         scriviPacchetto(c, "IMMOBILI.XML", CampiImmobili() << booleanField("INVIADIACCATASTAMENTO"),
-               [](ClientDataSet &ds) {
-                   for (int i = 0; i < 20; ++i) {
-                       ds.append();
-                       ds.setValue("ORDINE", i + 1);
-                       ds.setValue("RENDITA", Fixed::fromDouble(300 + 10 * i));
-                       ds.setValue("OPZIONECEDOLARE", i % 3 == 0);
-                       ds.post();
-                   }
-               });
+                        [](ClientDataSet &ds) {
+                            for (int i = 0; i < 20; ++i) {
+                                ds.append();
+                                ds.setValue("ORDINE", i + 1);
+                                ds.setValue("RENDITA", Fixed::fromDouble(300 + 10 * i));
+                                ds.setValue("OPZIONECEDOLARE", i % 3 == 0);
+                                ds.post();
+                            }
+                        });
         scriviPacchetto(c, "CRONOLOGIA.XML", CampiCronologia(), [](ClientDataSet &ds) {
             for (int i = 0; i < 60; ++i) {
                 ds.append();

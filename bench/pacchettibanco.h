@@ -20,8 +20,9 @@ inline void scriviPacchetto(const QString &cartella, const char *file, const qv:
 // The contract tree and the variables, empty: the pratica opens without them mattering.
 inline void scriviPacchettiVuoti(const QString &cartella)
 {
-    scriviPacchetto(cartella, "CONTRATTO.XML",
-                    qv::CampiDaTracciato("IDUNICO:A PADRE:I ORDINE:I TIPONODO:I DESCRIZIONE:W80 TESTO:M DASTAMPARE:I"),
-                    [](qv::ClientDataSet &) {});
+    scriviPacchetto(
+        cartella, "CONTRATTO.XML",
+        qv::CampiDaTracciato("IDUNICO:A PADRE:I ORDINE:I TIPONODO:I DESCRIZIONE:W80 TESTO:M DASTAMPARE:I"),
+        [](qv::ClientDataSet &) {});
     scriviPacchetto(cartella, "VARIABILI.XML", qv::CampiVariabili(), [](qv::ClientDataSet &) {});
 }

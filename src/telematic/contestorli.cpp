@@ -80,10 +80,10 @@ ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDat
     if (moduliSoggettiDovuti)
         moduliSoggetti = moduliPer(std::max(locatori_->recordCount(), conduttori_->recordCount()));
 
-    condizioneCedolare =
-        !tra(a, {"3", "5"}) && campo(QStringLiteral("OPZIONICEDOLARE")).toBool() && !subentro &&
-        (!sublocazione || MesiTraDate(dato(QStringLiteral("DALGIORNO")).toDate(),
-                                      dato(QStringLiteral("ALGIORNO")).toDate()) <= 1);
+    condizioneCedolare = !tra(a, {"3", "5"}) && campo(QStringLiteral("OPZIONICEDOLARE")).toBool() &&
+                         !subentro &&
+                         (!sublocazione || MesiTraDate(dato(QStringLiteral("DALGIORNO")).toDate(),
+                                                       dato(QStringLiteral("ALGIORNO")).toDate()) <= 1);
     moduliImmobiliDovuti = primaRegistrazione || campo(QStringLiteral("CDC")).toBool() ||
                            (a != QLatin1String("4") && optano && condizioneCedolare) ||
                            (a == QLatin1String("4") && codiceCedolare == QLatin1String("2"));
@@ -92,7 +92,8 @@ ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDat
 
     // The requester: CODFISRICHREGTELEMATICA holds the party's IDUNICO as text.
     bool ok = false;
-    const qint64 richiedente = campo(QStringLiteral("CODFISRICHREGTELEMATICA")).toString().trimmed().toLongLong(&ok);
+    const qint64 richiedente =
+        campo(QStringLiteral("CODFISRICHREGTELEMATICA")).toString().trimmed().toLongLong(&ok);
     if (ok && soggetti_->locate(QStringLiteral("IDUNICO"), {Value(int64_t(richiedente))})) {
         idRichiedente = richiedente;
         cfRichiedente = soggetti_->value(QStringLiteral("CODFIS")).toString();

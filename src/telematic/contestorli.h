@@ -57,9 +57,9 @@ public:
     bool condizioneCedolare = false;
     bool moduliImmobiliDovuti = false;
     int moduliImmobili = 0;
-    qint64 idRichiedente = -1;  // the requesting party's IDUNICO, -1 when it names no party
-    QString cfRichiedente;      // its CODFIS, empty when there is none
-    bool intermediario = false; // INTERMEDIARIO
+    qint64 idRichiedente = -1;             // the requesting party's IDUNICO, -1 when it names no party
+    QString cfRichiedente;                 // its CODFIS, empty when there is none
+    bool intermediario = false;            // INTERMEDIARIO
     bool intermediarioRichiedente = false; // INTERMEDIARIO without INTERMEDIARIONORICH
     Fixed totaleDaVersare;
     QString nomeFileLavoro; // the attachment's work files, from IDTELEMATICO (may be empty)

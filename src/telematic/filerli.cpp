@@ -40,11 +40,12 @@ QString RiepilogoAddebitiRLI(const ContestoRLI &c)
         c.somma({"RAVVOPESANZIONI", "RAVVOPEINTERESSI", "RAVVOPESANZIONIBOLLO", "RAVVOPEINTERESSIBOLLO"});
     if (!positivo(Fixed::fromUnits(imposte.units + sanzioni.units)))
         return {};
-    QStringList righe{QStringLiteral("Imposte e tasse totali che verranno addebitate, Euro: ") + imposte.toItalian(true)};
+    QStringList righe{QStringLiteral("Imposte e tasse totali che verranno addebitate, Euro: ") +
+                      imposte.toItalian(true)};
     if (positivo(sanzioni))
         righe << QStringLiteral("Sanzioni e interessi totali, Euro: ") + sanzioni.toItalian(true);
-    const bool contoIntermediario =
-        c.campo(QStringLiteral("INTERMEDIARIO")).toBool() && c.campo(QStringLiteral("ADDEBITOCCINTERMEDIARIO")).toBool();
+    const bool contoIntermediario = c.campo(QStringLiteral("INTERMEDIARIO")).toBool() &&
+                                    c.campo(QStringLiteral("ADDEBITOCCINTERMEDIARIO")).toBool();
     righe << QStringLiteral("Addebito su c/c ") + c.campo(QStringLiteral("IBAN")).toString() +
                  (contoIntermediario ? QStringLiteral(" intestato all'INTERMEDIARIO")
                                      : QStringLiteral(" intestato al DICHIARANTE"));
@@ -104,7 +105,8 @@ RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, Fili
     RisultatoFileRLI r;
     const qint64 id = adempimentoDaRegistrare(p, idAdempimento);
     if (id < 0) {
-        MostraErrore(QStringLiteral("Prima di procedere è necessario inserire un adempimento nella sezione Cronologia"));
+        MostraErrore(QStringLiteral(
+            "Prima di procedere è necessario inserire un adempimento nella sezione Cronologia"));
         r.arresto = ArrestoRLI::Adempimento;
         return r;
     }
@@ -120,7 +122,9 @@ RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, Fili
 
     ContestoRLI c(p, id, modo, righeAllegati, oggi());
     const QString allegatoPdf =
-        c.nomeFileLavoro.isEmpty() ? QString() : QDir(p.cArchivioPath).filePath(c.nomeFileLavoro + QStringLiteral(".PDF"));
+        c.nomeFileLavoro.isEmpty()
+            ? QString()
+            : QDir(p.cArchivioPath).filePath(c.nomeFileLavoro + QStringLiteral(".PDF"));
     QByteArray byte;
     try {
         BusyCursor attesa;
@@ -140,9 +144,10 @@ RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, Fili
         return r;
     }
     if (r.arresto == ArrestoRLI::Dimensioni) {
-        MostraInformazione(QStringLiteral("Le dimensioni del file superano i 5 MB, impossibile procedere alla "
-                                          "creazione. Si consiglia di impostare ad un valore più basso la "
-                                          "\"Qualità PDF/A\""));
+        MostraInformazione(
+            QStringLiteral("Le dimensioni del file superano i 5 MB, impossibile procedere alla "
+                           "creazione. Si consiglia di impostare ad un valore più basso la "
+                           "\"Qualità PDF/A\""));
         return r;
     }
 

@@ -24,7 +24,8 @@ class FilingPipeline
 public:
     virtual ~FilingPipeline() = default;
     // The formal check of the pratica; true when the user chose to stop.
-    virtual bool VerificaFormale(Pratica &pratica, qint64 idAdempimento, bool telematico, bool obbligoAllegati) = 0;
+    virtual bool VerificaFormale(Pratica &pratica, qint64 idAdempimento, bool telematico,
+                                 bool obbligoAllegati) = 0;
     // Telematic mode: the control of the written file and what follows it.
     virtual EsitoFiling Controlla(Pratica &pratica, const QString &fileRli, const QString &nomeBase,
                                   const QString &riepilogoAddebiti) = 0;
@@ -35,7 +36,8 @@ public:
 class FilingPipelineProvvisoria : public FilingPipeline
 {
 public:
-    bool VerificaFormale(Pratica &pratica, qint64 idAdempimento, bool telematico, bool obbligoAllegati) override;
+    bool VerificaFormale(Pratica &pratica, qint64 idAdempimento, bool telematico,
+                         bool obbligoAllegati) override;
     EsitoFiling Controlla(Pratica &pratica, const QString &fileRli, const QString &nomeBase,
                           const QString &riepilogoAddebiti) override;
 };
@@ -43,11 +45,11 @@ public:
 // Why the writing stopped.
 enum class ArrestoRLI {
     Nessuno,
-    Adempimento,   // no such fulfilment
-    NomeFile,      // the pratica's name leaves no file name
-    Scrittura,     // the file could not be read from or written (message shown)
-    Dimensioni,    // over the size limit: no file left
-    Verifica,      // the user stopped at the formal check: no file left
+    Adempimento, // no such fulfilment
+    NomeFile,    // the pratica's name leaves no file name
+    Scrittura,   // the file could not be read from or written (message shown)
+    Dimensioni,  // over the size limit: no file left
+    Verifica,    // the user stopped at the formal check: no file left
 };
 
 struct RisultatoFileRLI {

@@ -8,7 +8,8 @@ namespace qv
 QString PartitaIvaProduttoreSoftware()
 {
     const QString valore =
-        Settings::value(SettingsScope::Machine, kChiaveProgramma, kValorePartitaIvaProduttore, QString()).trimmed();
+        Settings::value(SettingsScope::Machine, kChiaveProgramma, kValorePartitaIvaProduttore, QString())
+            .trimmed();
     return valore.isEmpty() ? kPartitaIvaProduttorePredefinita : valore;
 }
 

@@ -97,11 +97,13 @@ void SezioneIntestazione(ContestoRLI &c, NodoXml &fornitura)
     i.aggiungi(s("loc:CodiceFornitura"), s("RLI12"));
     i.aggiungi(s("loc:TipoFornitore"), c.intermediario ? s("10") : s("1"));
     if (c.intermediario)
-        richiesto(c, i, "loc:CodiceFiscaleFornitore", TestoXmlRLI(c.campo(s("INTERMEDIARIOCODFIS")).toString()),
-                  kMancantiRegistrazione, QStringLiteral("Non è stato specificato il codice fiscale dell'intermediario"));
+        richiesto(c, i, "loc:CodiceFiscaleFornitore",
+                  TestoXmlRLI(c.campo(s("INTERMEDIARIOCODFIS")).toString()), kMancantiRegistrazione,
+                  QStringLiteral("Non è stato specificato il codice fiscale dell'intermediario"));
     else
-        richiesto(c, i, "loc:CodiceFiscaleFornitore", TestoXmlRLI(c.cfRichiedente), kMancantiRegistrazione,
-                  QStringLiteral("Non è stato specificato il codice fiscale del richiedente la registrazione"));
+        richiesto(
+            c, i, "loc:CodiceFiscaleFornitore", TestoXmlRLI(c.cfRichiedente), kMancantiRegistrazione,
+            QStringLiteral("Non è stato specificato il codice fiscale del richiedente la registrazione"));
 }
 
 void SezioneDatiGenerali(ContestoRLI &c, NodoXml &fornitura)
@@ -116,9 +118,11 @@ void SezioneDatiGenerali(ContestoRLI &c, NodoXml &fornitura)
         richiesto(c, v, "reg:IBAN", TestoXmlRLI(c.campo(s("IBAN")).toString()), kMancantiVersamento,
                   QStringLiteral("Non è stato specificato il Codice IBAN"));
         const bool contoIntermediario = c.intermediario && c.campo(s("ADDEBITOCCINTERMEDIARIO")).toBool();
-        richiesto(c, v, "reg:CodiceFiscaleTitolareCC",
-                  TestoXmlRLI(contoIntermediario ? c.campo(s("INTERMEDIARIOCODFIS")).toString() : c.cfRichiedente),
-                  kMancantiVersamento, QStringLiteral("Non è stato specificato il codice fiscale del titolare del conto"));
+        richiesto(
+            c, v, "reg:CodiceFiscaleTitolareCC",
+            TestoXmlRLI(contoIntermediario ? c.campo(s("INTERMEDIARIOCODFIS")).toString() : c.cfRichiedente),
+            kMancantiVersamento,
+            QStringLiteral("Non è stato specificato il codice fiscale del titolare del conto"));
     }
     g.aggiungi(s("loc:ImportoDaVersare"), ImportoRLI(c.totaleDaVersare));
 }
@@ -135,15 +139,18 @@ void SezioneFrontespizio(ContestoRLI &c, NodoXml &documento)
 void FrontespizioRichiedente(ContestoRLI &c, NodoXml &f)
 {
     f.aggiungi(s("loc:IdentificativoProdSoftware"), PartitaIvaProduttoreSoftware());
-    f.aggiungi(s("loc:NumeroModuliCompilati"), QString::number(std::max(1, c.moduliSoggetti + c.moduliImmobili)));
+    f.aggiungi(s("loc:NumeroModuliCompilati"),
+               QString::number(std::max(1, c.moduliSoggetti + c.moduliImmobili)));
     richiesto(c, f, "loc:IDContratto",
               TestoXmlRLI(c.campo(s("IDTELEMATICO")).toString().remove(QLatin1Char(' ')), 20),
-              kMancantiRegistrazione, QStringLiteral("Non è stato specificato l'identificativo del contratto"));
+              kMancantiRegistrazione,
+              QStringLiteral("Non è stato specificato l'identificativo del contratto"));
 
     NodoXml &r = f.aggiungi(s("loc:Richiedente"));
     const QString cfIntermediario = c.campo(s("INTERMEDIARIOCODFIS")).toString();
     richiesto(c, r, "loc:CodiceFiscale", c.intermediarioRichiedente ? cfIntermediario : c.cfRichiedente,
-              kMancantiRegistrazione, QStringLiteral("Non è stato specificato il codice fiscale del richiedente"));
+              kMancantiRegistrazione,
+              QStringLiteral("Non è stato specificato il codice fiscale del richiedente"));
     if (c.intermediarioRichiedente) {
         // A tax code beginning with a digit is a company's.
         const bool societa = !cfIntermediario.isEmpty() && cfIntermediario.front().isDigit() &&
@@ -157,8 +164,10 @@ void FrontespizioRichiedente(ContestoRLI &c, NodoXml &f)
     }
     if (pieno(c.campo(s("RAPPLEGALECOGNOME")))) {
         NodoXml &rl = r.aggiungi(s("loc:Rappresentante"));
-        rl.aggiungi(s("loc:CodiceFiscaleRappresentante"), TestoXmlRLI(c.campo(s("RAPPLEGALECODFIS")).toString()));
-        rl.aggiungi(s("loc:CognomeRappresentante"), TestoXmlRLI(c.campo(s("RAPPLEGALECOGNOME")).toString(), 24));
+        rl.aggiungi(s("loc:CodiceFiscaleRappresentante"),
+                    TestoXmlRLI(c.campo(s("RAPPLEGALECODFIS")).toString()));
+        rl.aggiungi(s("loc:CognomeRappresentante"),
+                    TestoXmlRLI(c.campo(s("RAPPLEGALECOGNOME")).toString(), 24));
         rl.aggiungi(s("loc:NomeRappresentante"), TestoXmlRLI(c.campo(s("RAPPLEGALENOME")).toString(), 20));
         rl.aggiungi(s("loc:CodiceCarica"), TestoXmlRLI(c.campo(s("RAPPLEGALETIPO")).toString()));
     }
@@ -209,7 +218,8 @@ double CanoneAnnuoRLI(ContestoRLI &c)
         r = canone;
     } else {
         const QDate fine = c.campo(s("ALGIORNOPERIODOPREC")).toDate();
-        const int mesi = MesiTraDate(fine.isValid() ? fine.addDays(1) : fine, c.campo(s("DATAFINEPROROGA")).toDate());
+        const int mesi =
+            MesiTraDate(fine.isValid() ? fine.addDays(1) : fine, c.campo(s("DATAFINEPROROGA")).toDate());
         r = mesi < 13 ? canone : canone / mesi * 12;
     }
     if (fondoRustico || terreni)
@@ -247,7 +257,9 @@ void FrontespizioContratto(ContestoRLI &c, NodoXml &f)
         codice == QLatin1String("8") &&
         c.campo(s("CANONEPRECEDENTE")).toFixed(2).units >= c.campo(s("CANONEADEMPIMENTO")).toFixed(2).units;
     if ((esenteImposte || esenteBollo) && !rinegoziazioneNonInAumento)
-        f.aggiungi(s("loc:ContrattoEsente"), esenteImposte && esenteBollo ? s("2") : esenteBollo ? s("1") : s("3"));
+        f.aggiungi(s("loc:ContrattoEsente"), esenteImposte && esenteBollo ? s("2")
+                                             : esenteBollo                ? s("1")
+                                                                          : s("3"));
 
     flag(f, "loc:CondizioneSospensiva", c.dato(s("CONDIZIONESOSPENSIVA")).toBool());
     flag(f, "loc:ClausolaPenaleVolontaria", c.dato(s("CLAUSOLAPENALEVOLONTARIA")).toBool());
@@ -358,7 +370,7 @@ void SezioneRegistrazione(ContestoRLI &c, NodoXml &f)
         if (file.exists()) {
             if (!file.open(QIODevice::ReadOnly))
                 throw ErroreFile(QStringLiteral("Impossibile leggere l'allegato \"%1\": %2")
-                                        .arg(QDir::toNativeSeparators(percorso), file.errorString()));
+                                     .arg(QDir::toNativeSeparators(percorso), file.errorString()));
             QByteArray base64 = file.readAll();
             base64.removeIf([](char ch) { return ch == '\r' || ch == '\n'; });
             NodoXml &a = r.aggiungi(s("loc:Allegati"));
@@ -385,12 +397,15 @@ void SezioneAdempimentoSuccessivo(ContestoRLI &c, NodoXml &f)
     if (codice == QLatin1String("8")) {
         NodoXml &contratto = a.aggiungi(s("loc:Contratto"));
         richiesto(c, contratto, "loc:DataStipula", data(c.campo(s("DATASTIPULARINEGOZIAZIONE"))),
-                  kMancantiAdempimenti, QStringLiteral("Non è stata specificata la data di stipula della rinegoziazione"));
-        const bool inAumento =
-            c.campo(s("CANONEPRECEDENTE")).toFixed(2).units < c.campo(s("CANONEADEMPIMENTO")).toFixed(2).units;
+                  kMancantiAdempimenti,
+                  QStringLiteral("Non è stata specificata la data di stipula della rinegoziazione"));
+        const bool inAumento = c.campo(s("CANONEPRECEDENTE")).toFixed(2).units <
+                               c.campo(s("CANONEADEMPIMENTO")).toFixed(2).units;
         if (inAumento || tra(c.codiceContratto, {"T1", "T2", "T3", "T4"})) {
-            contratto.aggiungi(s("loc:NumeroPagine"), QString::number(c.campo(s("NUMEROPAGINERINEGOZIAZIONE")).toInt()));
-            contratto.aggiungi(s("loc:NumeroCopie"), QString::number(c.campo(s("NUMEROCOPIERINEGOZIAZIONE")).toInt()));
+            contratto.aggiungi(s("loc:NumeroPagine"),
+                               QString::number(c.campo(s("NUMEROPAGINERINEGOZIAZIONE")).toInt()));
+            contratto.aggiungi(s("loc:NumeroCopie"),
+                               QString::number(c.campo(s("NUMEROCOPIERINEGOZIAZIONE")).toInt()));
         }
     }
 
@@ -405,11 +420,14 @@ void SezioneAdempimentoSuccessivo(ContestoRLI &c, NodoXml &f)
         if (tra(codice, {"3", "7"}) && positivo(corrispettivo))
             a.aggiungi(s("loc:Corrispettivo"), ImportoRLI(corrispettivo));
     } else if (codice == QLatin1String("8")) {
-        richiesto(c, a, "loc:DataInizioRineg", data(c.campo(s("DATAINIZIORINEGOZIAZIONE"))), kMancantiAdempimenti,
+        richiesto(c, a, "loc:DataInizioRineg", data(c.campo(s("DATAINIZIORINEGOZIAZIONE"))),
+                  kMancantiAdempimenti,
                   QStringLiteral("Non è stata specificata la data di inizio della rinegoziazione"));
-        richiesto(c, a, "loc:DataFine", data(c.campo(s("DATAFINERINEGOZIAZIONE"))), kMancantiAdempimenti, mancaFine);
+        richiesto(c, a, "loc:DataFine", data(c.campo(s("DATAFINERINEGOZIAZIONE"))), kMancantiAdempimenti,
+                  mancaFine);
         const bool mensile = c.dato(s("TIPOCANONE")).toString() == QLatin1String("MENSILE");
-        a.aggiungi(s("loc:Corrispettivo"), ImportoRLI(c.campo(s("CANONEADEMPIMENTO")).toDouble() * (mensile ? 12 : 1)));
+        a.aggiungi(s("loc:Corrispettivo"),
+                   ImportoRLI(c.campo(s("CANONEADEMPIMENTO")).toDouble() * (mensile ? 12 : 1)));
     }
 
     const QString identificativo = c.dato(s("CODIDENTIFICATIVO")).toString();
@@ -423,8 +441,9 @@ void SezioneAdempimentoSuccessivo(ContestoRLI &c, NodoXml &f)
         // One entry for the registration details, however many of them are missing.
         for (const QString &t : {ufficio, annoRegistrazione, serie, numero})
             if (t.trimmed().isEmpty()) {
-                c.mancanti.aggiungi(kMancantiAdempimenti,
-                                    QStringLiteral("Non sono stati specificati gli estremi di registrazione del contratto"));
+                c.mancanti.aggiungi(
+                    kMancantiAdempimenti,
+                    QStringLiteral("Non sono stati specificati gli estremi di registrazione del contratto"));
                 break;
             }
         NodoXml &r = a.aggiungi(s("loc:Registrazione"));
@@ -454,7 +473,8 @@ void SezioneImpegnoATrasmettere(ContestoRLI &c, NodoXml &f)
 {
     NodoXml &i = f.aggiungi(s("loc:ImpegnoATrasmettere"));
     richiesto(c, i, "reg:CFintermediario", TestoXmlRLI(c.campo(s("INTERMEDIARIOCODFIS")).toString(), 16),
-              kMancantiRegistrazione, QStringLiteral("Non è stato specificato il codice fiscale dell'intermediario"));
+              kMancantiRegistrazione,
+              QStringLiteral("Non è stato specificato il codice fiscale dell'intermediario"));
     i.aggiungi(s("reg:ImpegnoATrasmettere"), c.campo(s("INTERMEDIARIONORICH")).toBool() ? s("1") : s("2"));
     richiesto(c, i, "reg:DataImpegno", data(c.campo(s("DATAPAGAMENTOANNSUCC"))), kMancantiRegistrazione,
               QStringLiteral("Non è stata specificata la data dell'impegno alla trasmissione"));

@@ -14,10 +14,14 @@ namespace qv
 {
 
 // The agency's schemas, declared on the root in this order.
-inline const QString kNamespaceLoc = QStringLiteral("urn:www.agenziaentrate.gov.it:specificheTecniche:sco:loc:v1");
-inline const QString kNamespaceCm = QStringLiteral("urn:www.agenziaentrate.gov.it:specificheTecniche:common:v2");
-inline const QString kNamespaceReg = QStringLiteral("urn:www.agenziaentrate.gov.it:specificheTecniche:sco:reg:v1");
-inline const QString kNamespaceSc = QStringLiteral("urn:www.agenziaentrate.gov.it:specificheTecniche:sco:common:v2");
+inline const QString kNamespaceLoc =
+    QStringLiteral("urn:www.agenziaentrate.gov.it:specificheTecniche:sco:loc:v1");
+inline const QString kNamespaceCm =
+    QStringLiteral("urn:www.agenziaentrate.gov.it:specificheTecniche:common:v2");
+inline const QString kNamespaceReg =
+    QStringLiteral("urn:www.agenziaentrate.gov.it:specificheTecniche:sco:reg:v1");
+inline const QString kNamespaceSc =
+    QStringLiteral("urn:www.agenziaentrate.gov.it:specificheTecniche:sco:common:v2");
 
 using SezioneRLI = void (*)(ContestoRLI &c, NodoXml &padre);
 
@@ -31,9 +35,9 @@ void SezioneFrontespizio(ContestoRLI &c, NodoXml &documento);
 void FrontespizioRichiedente(ContestoRLI &c, NodoXml &frontespizio);
 // From loc:TipologiaContratto to loc:DataInvio, with the parts below.
 void FrontespizioContratto(ContestoRLI &c, NodoXml &frontespizio);
-void SezioneGaranzia(ContestoRLI &c, NodoXml &frontespizio);             // loc:Garanzia
-void SezioneImporti(ContestoRLI &c, NodoXml &frontespizio);              // loc:Importi
-void SezioneRegistrazione(ContestoRLI &c, NodoXml &frontespizio);        // loc:Registrazione (first registration)
+void SezioneGaranzia(ContestoRLI &c, NodoXml &frontespizio);      // loc:Garanzia
+void SezioneImporti(ContestoRLI &c, NodoXml &frontespizio);       // loc:Importi
+void SezioneRegistrazione(ContestoRLI &c, NodoXml &frontespizio); // loc:Registrazione (first registration)
 void SezioneAdempimentoSuccessivo(ContestoRLI &c, NodoXml &frontespizio); // loc:AdempSucc (later fulfilment)
 void SezioneImpegnoATrasmettere(ContestoRLI &c, NodoXml &frontespizio);   // loc:ImpegnoATrasmettere
 

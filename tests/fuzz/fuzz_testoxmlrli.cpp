@@ -6,9 +6,9 @@
 #include <QXmlStreamReader>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <cstdlib>
 
 namespace
 {

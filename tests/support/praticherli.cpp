@@ -64,9 +64,10 @@ std::unique_ptr<PraticaBuilder> PraticaRLIPrimaRegistrazione()
 
 QByteArray AllegatoRLIIntermediario()
 {
-    return QByteArrayLiteral("JVBERi0xLjQKJcfsj6IKMSAwIG9iago8PC9UeXBlL0NhdGFsb2cvUGFnZXMgMiAwIFI+PgplbmRv\r\n"
-                             "YmoKMiAwIG9iago8PC9UeXBlL1BhZ2VzL0tpZHNbXS9Db3VudCAwPj4KZW5kb2JqCnRyYWlsZXIK\r\n"
-                             "PDwvUm9vdCAxIDAgUj4+CiUlRU9GCg==\r\n");
+    return QByteArrayLiteral(
+        "JVBERi0xLjQKJcfsj6IKMSAwIG9iago8PC9UeXBlL0NhdGFsb2cvUGFnZXMgMiAwIFI+PgplbmRv\r\n"
+        "YmoKMiAwIG9iago8PC9UeXBlL1BhZ2VzL0tpZHNbXS9Db3VudCAwPj4KZW5kb2JqCnRyYWlsZXIK\r\n"
+        "PDwvUm9vdCAxIDAgUj4+CiUlRU9GCg==\r\n");
 }
 
 std::unique_ptr<PraticaBuilder> PraticaRLIIntermediario()

@@ -126,10 +126,11 @@ struct DocumentoRLI {
     }
 };
 
-inline DocumentoRLI documentoRLI(qv::Pratica &p, int righeAllegati = 0, qv::ModoRLI modo = qv::ModoRLI::Stampa)
+inline DocumentoRLI documentoRLI(qv::Pratica &p, int righeAllegati = 0,
+                                 qv::ModoRLI modo = qv::ModoRLI::Stampa)
 {
-    qv::ContestoRLI c(p, p.ClientDataSetCRONOLOGIA.value(QStringLiteral("IDUNICO")).toInt(), modo, righeAllegati,
-                      QDate(2024, 2, 26));
+    qv::ContestoRLI c(p, p.ClientDataSetCRONOLOGIA.value(QStringLiteral("IDUNICO")).toInt(), modo,
+                      righeAllegati, QDate(2024, 2, 26));
     DocumentoRLI d;
     d.fornitura = qv::CostruisciFornituraRLI(c);
     d.obbligoAllegati = c.obbligoAllegati;
@@ -139,7 +140,8 @@ inline DocumentoRLI documentoRLI(qv::Pratica &p, int righeAllegati = 0, qv::Modo
     return d;
 }
 
-inline DocumentoRLI documentoRLI(PraticaBuilder &b, int righeAllegati = 0, qv::ModoRLI modo = qv::ModoRLI::Stampa)
+inline DocumentoRLI documentoRLI(PraticaBuilder &b, int righeAllegati = 0,
+                                 qv::ModoRLI modo = qv::ModoRLI::Stampa)
 {
     auto p = b.apri();
     return documentoRLI(*p, righeAllegati, modo);

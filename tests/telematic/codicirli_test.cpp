@@ -24,15 +24,15 @@ TEST(CodiciRLI, FlatRateOptionCode)
 {
     const std::pair<const char *, const char *> casi[] = {
         {"", "1"},
-        {"\t\t", "1"},          // empty entries are ignored
-        {"1·S\t2·S\t", "1"},    // all opt
-        {"1·S\t2·R\t", "2"},    // some do, some do not
+        {"\t\t", "1"},       // empty entries are ignored
+        {"1·S\t2·S\t", "1"}, // all opt
+        {"1·S\t2·R\t", "2"}, // some do, some do not
         {"1·N\t2·S\t", "2"},
-        {"1·N\t", "3"},         // none opts
+        {"1·N\t", "3"}, // none opts
         {"1·R\t2·N\t3·X\t", "3"},
-        {"7\t", "3"},           // an entry without the middle dot does not opt
+        {"7\t", "3"}, // an entry without the middle dot does not opt
         {"1·S\t7", "2"},
-        {"1·s\t", "3"},         // only "S" opts
+        {"1·s\t", "3"}, // only "S" opts
     };
     for (const auto &[lista, codice] : casi)
         EXPECT_EQ(CodiceOpzioneCedolare(QString::fromUtf8(lista)), QString::fromLatin1(codice)) << lista;

@@ -44,7 +44,8 @@ protected:
     // locale and two others; QV_AGGIORNA_GOLDEN=1 rewrites the golden file instead.
     void confrontaGolden(PraticaBuilder &b, const char *nome, int righeAllegati)
     {
-        const QByteArray allegato = leggi(QDir(b.cartella()).filePath(QString::fromLatin1(kIdTelematicoIntermediario) + ".TXT"));
+        const QByteArray allegato =
+            leggi(QDir(b.cartella()).filePath(QString::fromLatin1(kIdTelematicoIntermediario) + ".TXT"));
         const QString atteso = golden(nome);
         const QLocale salvata;
         const std::string salvataC = std::setlocale(LC_ALL, nullptr);
@@ -55,7 +56,8 @@ protected:
                 std::setlocale(LC_ALL, locale);
             }
             if (!allegato.isEmpty()) { // consumed by every writing
-                QFile f(QDir(b.cartella()).filePath(QString::fromLatin1(kIdTelematicoIntermediario) + ".TXT"));
+                QFile f(
+                    QDir(b.cartella()).filePath(QString::fromLatin1(kIdTelematicoIntermediario) + ".TXT"));
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                 f.write(allegato);
             }
@@ -161,8 +163,9 @@ TEST_F(FileRLI, SizeLimitOnTheBytesBeforeWriting)
     EXPECT_FALSE(QFile::exists(QDir(b->cartella()).filePath("RLI2024A.TXT")));
     EXPECT_TRUE(pipeline.verifiche.size() == 2); // the refused file reached no check
     ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_EQ(user.messages[0].text, "Le dimensioni del file superano i 5 MB, impossibile procedere alla creazione. "
-                                     "Si consiglia di impostare ad un valore più basso la \"Qualità PDF/A\".");
+    EXPECT_EQ(user.messages[0].text,
+              "Le dimensioni del file superano i 5 MB, impossibile procedere alla creazione. "
+              "Si consiglia di impostare ad un valore più basso la \"Qualità PDF/A\".");
 }
 
 // The formal check receives the fulfilment, the mode and the attachment obligation; a stop there
@@ -232,7 +235,8 @@ TEST_F(FileRLI, TelematicModeHandsTheFileToTheControl)
     // The steps not built yet say so and report that nothing was sent.
     FilingPipelineProvvisoria provvisoria;
     p->cNomeFilePraticaQ7 = kDocumento;
-    EXPECT_EQ(ScriviFileRLI(*p, ModoRLI::Telematico, 1, provvisoria, giornoInvio).esito, EsitoFiling::Fallito);
+    EXPECT_EQ(ScriviFileRLI(*p, ModoRLI::Telematico, 1, provvisoria, giornoInvio).esito,
+              EsitoFiling::Fallito);
     EXPECT_EQ(user.texts().last(), kFunzioneNonDisponibile);
 }
 
@@ -246,7 +250,9 @@ TEST_F(FileRLI, ChargeSummary)
     const Caso casi[] = {
         {"nothing due", {}, ""},
         {"taxes only, the declarant's account",
-         {{"IMPORTOTRIBUTO1", euro(1234.5)}, {"IMPOSTABOLLO", euro(16)}, {"IBAN", "IT60X0542811101000000123456"},
+         {{"IMPORTOTRIBUTO1", euro(1234.5)},
+          {"IMPOSTABOLLO", euro(16)},
+          {"IBAN", "IT60X0542811101000000123456"},
           {"ADDEBITOCCINTERMEDIARIO", true}},
          "Imposte e tasse totali che verranno addebitate, Euro: 1.250,50\r\n"
          "Addebito su c/c IT60X0542811101000000123456 intestato al DICHIARANTE\r\n\r\n"},

@@ -32,7 +32,8 @@ QString canone(int codiceNuovaPratica, const Prepara &prepara)
     PraticaBuilder b(codiceNuovaPratica);
     prepara(b);
     auto p = b.apri();
-    ContestoRLI c(*p, p->ClientDataSetCRONOLOGIA.value("IDUNICO").toInt(), ModoRLI::Stampa, 0, QDate(2024, 1, 1));
+    ContestoRLI c(*p, p->ClientDataSetCRONOLOGIA.value("IDUNICO").toInt(), ModoRLI::Stampa, 0,
+                  QDate(2024, 1, 1));
     return ImportoRLI(CanoneAnnuoRLI(c));
 }
 
@@ -54,71 +55,168 @@ TEST(SezioniRLI, YearlyRent)
     };
     const QDate d0(2020, 1, 1);
     const Caso casi[] = {
-        {"monthly over four years", 1,
-         {{"TIPOCANONE", "MENSILE"}, {"CANONE", euro(500)}, {"DALGIORNO", d0}, {"ALGIORNO", QDate(2023, 12, 31)}},
-         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, "6000,00"},
-        {"monthly over eight months", 3,
-         {{"TIPOCANONE", "MENSILE"}, {"CANONE", euro(500)}, {"DALGIORNO", d0}, {"ALGIORNO", QDate(2020, 8, 31)}},
-         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, "4000,00"},
-        {"whole term over 48 months", 1,
-         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"}, {"CANONE", euro(24000)}, {"DALGIORNO", d0},
+        {"monthly over four years",
+         1,
+         {{"TIPOCANONE", "MENSILE"},
+          {"CANONE", euro(500)},
+          {"DALGIORNO", d0},
           {"ALGIORNO", QDate(2023, 12, 31)}},
-         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, "6000,00"},
-        {"whole term over 12 months", 1,
-         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"}, {"CANONE", euro(24000)}, {"DALGIORNO", d0},
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         "6000,00"},
+        {"monthly over eight months",
+         3,
+         {{"TIPOCANONE", "MENSILE"},
+          {"CANONE", euro(500)},
+          {"DALGIORNO", d0},
+          {"ALGIORNO", QDate(2020, 8, 31)}},
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         "4000,00"},
+        {"whole term over 48 months",
+         1,
+         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"},
+          {"CANONE", euro(24000)},
+          {"DALGIORNO", d0},
+          {"ALGIORNO", QDate(2023, 12, 31)}},
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         "6000,00"},
+        {"whole term over 12 months",
+         1,
+         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"},
+          {"CANONE", euro(24000)},
+          {"DALGIORNO", d0},
           {"ALGIORNO", QDate(2020, 12, 31)}},
-         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, "24000,00"},
-        {"whole term over 36 months, one rounding", 1,
-         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"}, {"CANONE", euro(10000)}, {"DALGIORNO", d0},
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         "24000,00"},
+        {"whole term over 36 months, one rounding",
+         1,
+         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"},
+          {"CANONE", euro(10000)},
+          {"DALGIORNO", d0},
           {"ALGIORNO", QDate(2022, 12, 31)}},
-         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, "3333,33"},
-        {"yearly", 7, {{"TIPOCANONE", "ANNUALE"}, {"CANONE", euro(9000)}},
-         "STIPULA DEL CONTRATTO (ANNUALE, PRIMA ANNUALITÀ)", {}, "9000,00"},
-        {"variable monthly rent: the first year's", 1,
-         {{"TIPOCANONE", "MENSILE"}, {"CANONE", euro(500)}, {"RLICASIPARTICOLARI", "1"},
-          {"CANONEANNUALITA1", euro(5400)}, {"DALGIORNO", d0}, {"ALGIORNO", QDate(2023, 12, 31)}},
-         "STIPULA DEL CONTRATTO (ANNUALE, PRIMA ANNUALITÀ)", {}, "5400,00"},
-        {"variable whole-term rent, case 3", 7,
-         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"}, {"CANONE", euro(30000)}, {"RLICASIPARTICOLARI", "3"},
-          {"CANONEANNUALITA1", euro(7000)}, {"DALGIORNO", d0}, {"ALGIORNO", QDate(2023, 12, 31)}},
-         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, "7000,00"},
-        {"rural land lease: the rent as it stands", 9,
-         {{"TIPOCANONE", "MENSILE"}, {"CANONE", euro(100)}, {"DALGIORNO", d0}, {"ALGIORNO", QDate(2025, 12, 31)}},
-         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, "100,00"},
-        {"land lease, monthly: every month", 14,
-         {{"TIPOCANONE", "MENSILE"}, {"CANONE", euro(100)}, {"DALGIORNO", d0}, {"ALGIORNO", QDate(2021, 12, 31)}},
-         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, "2400,00"},
-        {"land lease, yearly: every year", 15,
-         {{"TIPOCANONE", "ANNUALE"}, {"CANONE", euro(1000)}, {"DALGIORNO", d0}, {"ALGIORNO", QDate(2022, 12, 31)}},
-         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, "3000,00"},
-        {"land lease, yearly, under a year", 14,
-         {{"TIPOCANONE", "ANNUALE"}, {"CANONE", euro(1000)}, {"DALGIORNO", d0}, {"ALGIORNO", QDate(2020, 6, 30)}},
-         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, "1000,00"},
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         "3333,33"},
+        {"yearly",
+         7,
+         {{"TIPOCANONE", "ANNUALE"}, {"CANONE", euro(9000)}},
+         "STIPULA DEL CONTRATTO (ANNUALE, PRIMA ANNUALITÀ)",
+         {},
+         "9000,00"},
+        {"variable monthly rent: the first year's",
+         1,
+         {{"TIPOCANONE", "MENSILE"},
+          {"CANONE", euro(500)},
+          {"RLICASIPARTICOLARI", "1"},
+          {"CANONEANNUALITA1", euro(5400)},
+          {"DALGIORNO", d0},
+          {"ALGIORNO", QDate(2023, 12, 31)}},
+         "STIPULA DEL CONTRATTO (ANNUALE, PRIMA ANNUALITÀ)",
+         {},
+         "5400,00"},
+        {"variable whole-term rent, case 3",
+         7,
+         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"},
+          {"CANONE", euro(30000)},
+          {"RLICASIPARTICOLARI", "3"},
+          {"CANONEANNUALITA1", euro(7000)},
+          {"DALGIORNO", d0},
+          {"ALGIORNO", QDate(2023, 12, 31)}},
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         "7000,00"},
+        {"rural land lease: the rent as it stands",
+         9,
+         {{"TIPOCANONE", "MENSILE"},
+          {"CANONE", euro(100)},
+          {"DALGIORNO", d0},
+          {"ALGIORNO", QDate(2025, 12, 31)}},
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         "100,00"},
+        {"land lease, monthly: every month",
+         14,
+         {{"TIPOCANONE", "MENSILE"},
+          {"CANONE", euro(100)},
+          {"DALGIORNO", d0},
+          {"ALGIORNO", QDate(2021, 12, 31)}},
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         "2400,00"},
+        {"land lease, yearly: every year",
+         15,
+         {{"TIPOCANONE", "ANNUALE"},
+          {"CANONE", euro(1000)},
+          {"DALGIORNO", d0},
+          {"ALGIORNO", QDate(2022, 12, 31)}},
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         "3000,00"},
+        {"land lease, yearly, under a year",
+         14,
+         {{"TIPOCANONE", "ANNUALE"},
+          {"CANONE", euro(1000)},
+          {"DALGIORNO", d0},
+          {"ALGIORNO", QDate(2020, 6, 30)}},
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         "1000,00"},
         // Later fulfilments read the fulfilment's own rent.
-        {"later year, monthly", 1, {{"TIPOCANONE", "MENSILE"}},
-         "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)", {{"CANONEADEMPIMENTO", euro(450)}}, "5400,00"},
-        {"later year, yearly", 7, {{"TIPOCANONE", "ANNUALE"}},
-         "PROROGA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)", {{"CANONEADEMPIMENTO", euro(9100)}}, "9100,00"},
-        {"prorogation, whole term over two years", 1, {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"}},
+        {"later year, monthly",
+         1,
+         {{"TIPOCANONE", "MENSILE"}},
+         "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
+         {{"CANONEADEMPIMENTO", euro(450)}},
+         "5400,00"},
+        {"later year, yearly",
+         7,
+         {{"TIPOCANONE", "ANNUALE"}},
+         "PROROGA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
+         {{"CANONEADEMPIMENTO", euro(9100)}},
+         "9100,00"},
+        {"prorogation, whole term over two years",
+         1,
+         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"}},
          "PROROGA DEL CONTRATTO (UNICA SOLUZIONE)",
-         {{"CANONEADEMPIMENTO", euro(12000)}, {"ALGIORNOPERIODOPREC", QDate(2023, 12, 31)},
+         {{"CANONEADEMPIMENTO", euro(12000)},
+          {"ALGIORNOPERIODOPREC", QDate(2023, 12, 31)},
           {"DATAFINEPROROGA", QDate(2025, 12, 31)}},
          "6000,00"},
-        {"prorogation, whole term over a year", 1, {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"}},
+        {"prorogation, whole term over a year",
+         1,
+         {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"}},
          "PROROGA DEL CONTRATTO (UNICA SOLUZIONE)",
-         {{"CANONEADEMPIMENTO", euro(12000)}, {"ALGIORNOPERIODOPREC", QDate(2023, 12, 31)},
+         {{"CANONEADEMPIMENTO", euro(12000)},
+          {"ALGIORNOPERIODOPREC", QDate(2023, 12, 31)},
           {"DATAFINEPROROGA", QDate(2024, 12, 31)}},
          "12000,00"},
-        {"later year of a land lease: the taxable amount", 14, {{"TIPOCANONE", "ANNUALE"}},
+        {"later year of a land lease: the taxable amount",
+         14,
+         {{"TIPOCANONE", "ANNUALE"}},
          "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
-         {{"CANONEADEMPIMENTO", euro(1000)}, {"IMPONIBILE", euro(1250)}}, "1250,00"},
-        {"later year of a variable rent", 1, {{"TIPOCANONE", "MENSILE"}, {"RLICASIPARTICOLARI", "1"}},
+         {{"CANONEADEMPIMENTO", euro(1000)}, {"IMPONIBILE", euro(1250)}},
+         "1250,00"},
+        {"later year of a variable rent",
+         1,
+         {{"TIPOCANONE", "MENSILE"}, {"RLICASIPARTICOLARI", "1"}},
          "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
-         {{"CANONEADEMPIMENTO", euro(450)}, {"CANONEANNUALITA1", euro(5000)}}, "5000,00"},
-        {"variable rent without the year's amount", 1, {{"TIPOCANONE", "MENSILE"}, {"RLICASIPARTICOLARI", "1"}},
-         "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)", {{"CANONEADEMPIMENTO", euro(450)}}, "5400,00"},
-        {"renegotiation: the previous rent", 1, {{"TIPOCANONE", "MENSILE"}}, "RINEGOZIAZIONE DEL CANONE",
-         {{"CANONEPRECEDENTE", euro(400)}, {"CANONEADEMPIMENTO", euro(450)}}, "4800,00"},
+         {{"CANONEADEMPIMENTO", euro(450)}, {"CANONEANNUALITA1", euro(5000)}},
+         "5000,00"},
+        {"variable rent without the year's amount",
+         1,
+         {{"TIPOCANONE", "MENSILE"}, {"RLICASIPARTICOLARI", "1"}},
+         "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
+         {{"CANONEADEMPIMENTO", euro(450)}},
+         "5400,00"},
+        {"renegotiation: the previous rent",
+         1,
+         {{"TIPOCANONE", "MENSILE"}},
+         "RINEGOZIAZIONE DEL CANONE",
+         {{"CANONEPRECEDENTE", euro(400)}, {"CANONEADEMPIMENTO", euro(450)}},
+         "4800,00"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -144,21 +242,94 @@ TEST(SezioniRLI, ModuleCounts)
     const Caso casi[] = {
         {"first registration", 3, 5, 0, 4, "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, {}, 2, 1, "3"},
         {"nine properties", 1, 1, 0, 9, "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, {}, 1, 3, "4"},
-        {"five tenants, two lessors, six properties", 2, 5, 0, 6, "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
-         {}, {}, 2, 2, "4"},
-        {"sublease: sublessors and subtenants only", 6, 1, 2, 1, "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
-         {{"RLICASIPARTICOLARI", "2"}}, {}, 1, 1, "2"},
-        {"termination, everyone opting", 2, 1, 0, 2, "RISOLUZIONE DEL CONTRATTO", {},
-         {{"IDLOCATORICS", "1·S\t2·S\t"}}, 0, 0, "1"},
-        {"termination, some opting", 2, 1, 0, 2, "RISOLUZIONE DEL CONTRATTO", {},
-         {{"IDLOCATORICS", "1·S\t2·R\t"}}, 1, 1, "2"},
-        {"termination with a take-over", 1, 1, 0, 1, "RISOLUZIONE DEL CONTRATTO", {}, {{"SUBENTRO", true}}, 1, 0, "1"},
-        {"later year under the flat-rate tax", 1, 1, 0, 5, "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
-         {}, {{"OPZIONICEDOLARE", true}}, 1, 2, "3"},
-        {"later year, no flat-rate condition", 1, 1, 0, 5, "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
-         {}, {}, 1, 0, "1"},
-        {"later year with the cadastral notice", 1, 1, 0, 5, "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
-         {}, {{"IDLOCATORICS", "1·R\t"}, {"CDC", true}}, 0, 2, "2"},
+        {"five tenants, two lessors, six properties",
+         2,
+         5,
+         0,
+         6,
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {},
+         {},
+         2,
+         2,
+         "4"},
+        {"sublease: sublessors and subtenants only",
+         6,
+         1,
+         2,
+         1,
+         "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)",
+         {{"RLICASIPARTICOLARI", "2"}},
+         {},
+         1,
+         1,
+         "2"},
+        {"termination, everyone opting",
+         2,
+         1,
+         0,
+         2,
+         "RISOLUZIONE DEL CONTRATTO",
+         {},
+         {{"IDLOCATORICS", "1·S\t2·S\t"}},
+         0,
+         0,
+         "1"},
+        {"termination, some opting",
+         2,
+         1,
+         0,
+         2,
+         "RISOLUZIONE DEL CONTRATTO",
+         {},
+         {{"IDLOCATORICS", "1·S\t2·R\t"}},
+         1,
+         1,
+         "2"},
+        {"termination with a take-over",
+         1,
+         1,
+         0,
+         1,
+         "RISOLUZIONE DEL CONTRATTO",
+         {},
+         {{"SUBENTRO", true}},
+         1,
+         0,
+         "1"},
+        {"later year under the flat-rate tax",
+         1,
+         1,
+         0,
+         5,
+         "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
+         {},
+         {{"OPZIONICEDOLARE", true}},
+         1,
+         2,
+         "3"},
+        {"later year, no flat-rate condition",
+         1,
+         1,
+         0,
+         5,
+         "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
+         {},
+         {},
+         1,
+         0,
+         "1"},
+        {"later year with the cadastral notice",
+         1,
+         1,
+         0,
+         5,
+         "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
+         {},
+         {{"IDLOCATORICS", "1·R\t"}, {"CDC", true}},
+         0,
+         2,
+         "2"},
         {"assignment", 1, 5, 0, 1, "CESSIONE DEL CONTRATTO CON CORRISPETTIVO", {}, {}, 2, 0, "2"},
     };
     for (const Caso &c : casi) {
@@ -202,7 +373,8 @@ TEST(SezioniRLI, SupplierAndRequester)
     };
     const char *unica = "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)";
     const char *annualita = "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)";
-    const Campi persona = {{"COGNOME-RAGSOC", "Dell’Orto"}, {"NOME", "Giulia"}, {"CODFIS", "DLLGLI85E45F205Q"}};
+    const Campi persona = {
+        {"COGNOME-RAGSOC", "Dell’Orto"}, {"NOME", "Giulia"}, {"CODFIS", "DLLGLI85E45F205Q"}};
     const Campi intermediario = {{"INTERMEDIARIO", true},
                                  {"INTERMEDIARIOCODFIS", "NRICRL70A41F205Y"},
                                  {"INTERMEDIARIOCOGNOME", "Neri"},
@@ -212,32 +384,101 @@ TEST(SezioniRLI, SupplierAndRequester)
         return a;
     };
     const Caso casi[] = {
-        {"the requester itself", unica, persona, {}, "1", "DLLGLI85E45F205Q", "DLLGLI85E45F205Q",
-         {"PF", "DELL'ORTO", "GIULIA"}, "1"},
-        {"a person as intermediary", unica, persona, intermediario, "10", "NRICRL70A41F205Y", "NRICRL70A41F205Y",
-         {"PF", "NERI", "CARLA"}, "2"},
-        {"a company as intermediary", unica, persona,
-         con(intermediario, {{"INTERMEDIARIOCODFIS", "09876543210"}, {"INTERMEDIARIOCOGNOME", "Studio Neri S.r.l."}}),
-         "10", "09876543210", "09876543210", {"SDPF", "STUDIO NERI S.R.L."}, "2"},
-        {"an intermediary without tax code counts as a person", unica, persona,
-         con(intermediario, {{"INTERMEDIARIOCODFIS", ""}}), "10", "", "", {"PF", "NERI", "CARLA"}, "2"},
-        {"an intermediary filing for the requester", unica, persona,
-         con(intermediario, {{"INTERMEDIARIONORICH", true}}), "10", "NRICRL70A41F205Y", "DLLGLI85E45F205Q",
-         {"PF", "DELL'ORTO", "GIULIA"}, "1"},
-        {"a company requester", unica,
-         {{"NATURA", "PERSONA GIURIDICA"}, {"COGNOME-RAGSOC", "Immobiliare Sole S.p.A."}, {"CODFIS", "01234567890"}},
-         {}, "1", "01234567890", "01234567890", {"SDPF", "IMMOBILIARE SOLE S.P.A."}, "1"},
-        {"a requester without nature", unica, {{"NATURA", ""}, {"COGNOME-RAGSOC", "Ente"}, {"CODFIS", "80012345678"}},
-         {}, "1", "80012345678", "80012345678", {"SDPF", "ENTE"}, "1"},
-        {"names cut to 24, 20 and 60 bytes", unica,
-         {{"COGNOME-RAGSOC", "Abcdefghijklmnopqrstuvwxyz"}, {"NOME", "Abcdefghijklmnopqrstuvwxyz"},
+        {"the requester itself",
+         unica,
+         persona,
+         {},
+         "1",
+         "DLLGLI85E45F205Q",
+         "DLLGLI85E45F205Q",
+         {"PF", "DELL'ORTO", "GIULIA"},
+         "1"},
+        {"a person as intermediary",
+         unica,
+         persona,
+         intermediario,
+         "10",
+         "NRICRL70A41F205Y",
+         "NRICRL70A41F205Y",
+         {"PF", "NERI", "CARLA"},
+         "2"},
+        {"a company as intermediary",
+         unica,
+         persona,
+         con(intermediario,
+             {{"INTERMEDIARIOCODFIS", "09876543210"}, {"INTERMEDIARIOCOGNOME", "Studio Neri S.r.l."}}),
+         "10",
+         "09876543210",
+         "09876543210",
+         {"SDPF", "STUDIO NERI S.R.L."},
+         "2"},
+        {"an intermediary without tax code counts as a person",
+         unica,
+         persona,
+         con(intermediario, {{"INTERMEDIARIOCODFIS", ""}}),
+         "10",
+         "",
+         "",
+         {"PF", "NERI", "CARLA"},
+         "2"},
+        {"an intermediary filing for the requester",
+         unica,
+         persona,
+         con(intermediario, {{"INTERMEDIARIONORICH", true}}),
+         "10",
+         "NRICRL70A41F205Y",
+         "DLLGLI85E45F205Q",
+         {"PF", "DELL'ORTO", "GIULIA"},
+         "1"},
+        {"a company requester",
+         unica,
+         {{"NATURA", "PERSONA GIURIDICA"},
+          {"COGNOME-RAGSOC", "Immobiliare Sole S.p.A."},
+          {"CODFIS", "01234567890"}},
+         {},
+         "1",
+         "01234567890",
+         "01234567890",
+         {"SDPF", "IMMOBILIARE SOLE S.P.A."},
+         "1"},
+        {"a requester without nature",
+         unica,
+         {{"NATURA", ""}, {"COGNOME-RAGSOC", "Ente"}, {"CODFIS", "80012345678"}},
+         {},
+         "1",
+         "80012345678",
+         "80012345678",
+         {"SDPF", "ENTE"},
+         "1"},
+        {"names cut to 24, 20 and 60 bytes",
+         unica,
+         {{"COGNOME-RAGSOC", "Abcdefghijklmnopqrstuvwxyz"},
+          {"NOME", "Abcdefghijklmnopqrstuvwxyz"},
           {"CODFIS", "XXXYYY80A01H501Z"}},
-         {}, "1", "XXXYYY80A01H501Z", "XXXYYY80A01H501Z",
-         {"PF", "ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRST"}, "1"},
-        {"a take-over", annualita, persona, {{"SUBENTRO", true}}, "1", "DLLGLI85E45F205Q", "DLLGLI85E45F205Q",
-         {"PF", "DELL'ORTO", "GIULIA"}, "3"},
-        {"a later fulfilment by an intermediary", annualita, persona, intermediario, "10", "NRICRL70A41F205Y",
-         "NRICRL70A41F205Y", {"PF", "NERI", "CARLA"}, "1"},
+         {},
+         "1",
+         "XXXYYY80A01H501Z",
+         "XXXYYY80A01H501Z",
+         {"PF", "ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRST"},
+         "1"},
+        {"a take-over",
+         annualita,
+         persona,
+         {{"SUBENTRO", true}},
+         "1",
+         "DLLGLI85E45F205Q",
+         "DLLGLI85E45F205Q",
+         {"PF", "DELL'ORTO", "GIULIA"},
+         "3"},
+        {"a later fulfilment by an intermediary",
+         annualita,
+         persona,
+         intermediario,
+         "10",
+         "NRICRL70A41F205Y",
+         "NRICRL70A41F205Y",
+         {"PF", "NERI", "CARLA"},
+         "1"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -273,7 +514,8 @@ TEST(SezioniRLI, RequesterWhoIsNoParty)
     });
     EXPECT_EQ(d.testo("loc:Intestazione/loc:CodiceFiscaleFornitore"), "");
     EXPECT_EQ(d.testo(kR + "loc:CodiceFiscale"), "");
-    EXPECT_EQ(d.figli(kF + "loc:Richiedente"), QStringList({"loc:CodiceFiscale", "loc:Firma", "loc:TipologiaRichiedente"}));
+    EXPECT_EQ(d.figli(kF + "loc:Richiedente"),
+              QStringList({"loc:CodiceFiscale", "loc:Firma", "loc:TipologiaRichiedente"}));
     EXPECT_TRUE(d.mancanti.categorie.contains(kMancantiRegistrazione));
 
     // A requester without a tax code is still named.
@@ -297,8 +539,8 @@ TEST(SezioniRLI, RepresentativeAndContractId)
     });
     EXPECT_EQ(d.testo(kF + "loc:IDContratto"), "AB12CD");
     EXPECT_EQ(d.figli(kR + "loc:Rappresentante"),
-              QStringList({"loc:CodiceFiscaleRappresentante", "loc:CognomeRappresentante", "loc:NomeRappresentante",
-                           "loc:CodiceCarica"}));
+              QStringList({"loc:CodiceFiscaleRappresentante", "loc:CognomeRappresentante",
+                           "loc:NomeRappresentante", "loc:CodiceCarica"}));
     EXPECT_EQ(d.testo(kR + "loc:Rappresentante/loc:CodiceFiscaleRappresentante"), "DLLMVT70A41F205Y");
     EXPECT_EQ(d.testo(kR + "loc:Rappresentante/loc:CognomeRappresentante"), "DELL'ACQUA BIANCHI FERRA");
     EXPECT_EQ(d.testo(kR + "loc:Rappresentante/loc:NomeRappresentante"), "MARIA VITTORIA ANNA");
@@ -322,22 +564,48 @@ TEST(SezioniRLI, OfficeAndPayment)
     const char *unica = "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)";
     const Caso casi[] = {
         {"nothing due", unica, {{"IBAN", "IT60X0542811101000000123456"}}, false, "", "", "0,00"},
-        {"the requester's account", unica,
-         {{"IBAN", "it60 x054"}, {"IMPORTOTRIBUTO1", euro(240)}, {"IMPOSTABOLLO", euro(32)}}, true, "IT60 X054",
-         "RSSMRA70A01H501S", "272,00"},
-        {"the intermediary's account", unica,
-         {{"IBAN", "IT1"}, {"IMPOSTABOLLOALLEGATI", euro(16)}, {"INTERMEDIARIO", true},
-          {"ADDEBITOCCINTERMEDIARIO", true}, {"INTERMEDIARIOCODFIS", "09876543210"}},
-         true, "IT1", "09876543210", "16,00"},
-        {"an intermediary paying from the requester's account", unica,
-         {{"IBAN", "IT1"}, {"RAVVOPEINTERESSIBOLLO", euro(0.01)}, {"INTERMEDIARIO", true},
+        {"the requester's account",
+         unica,
+         {{"IBAN", "it60 x054"}, {"IMPORTOTRIBUTO1", euro(240)}, {"IMPOSTABOLLO", euro(32)}},
+         true,
+         "IT60 X054",
+         "RSSMRA70A01H501S",
+         "272,00"},
+        {"the intermediary's account",
+         unica,
+         {{"IBAN", "IT1"},
+          {"IMPOSTABOLLOALLEGATI", euro(16)},
+          {"INTERMEDIARIO", true},
+          {"ADDEBITOCCINTERMEDIARIO", true},
           {"INTERMEDIARIOCODFIS", "09876543210"}},
-         true, "IT1", "RSSMRA70A01H501S", "0,01"},
-        {"a later fulfilment with every amount", "RISOLUZIONE DEL CONTRATTO",
-         {{"IBAN", "IT1"}, {"IMPORTOTRIBUTO1", euro(67)}, {"IMPOSTABOLLO", euro(16)}, {"IMPOSTABOLLOALLEGATI", euro(1)},
-          {"RAVVOPESANZIONI", euro(1)}, {"RAVVOPEINTERESSI", euro(0.5)}, {"RAVVOPESANZIONIBOLLO", euro(0.25)},
+         true,
+         "IT1",
+         "09876543210",
+         "16,00"},
+        {"an intermediary paying from the requester's account",
+         unica,
+         {{"IBAN", "IT1"},
+          {"RAVVOPEINTERESSIBOLLO", euro(0.01)},
+          {"INTERMEDIARIO", true},
+          {"INTERMEDIARIOCODFIS", "09876543210"}},
+         true,
+         "IT1",
+         "RSSMRA70A01H501S",
+         "0,01"},
+        {"a later fulfilment with every amount",
+         "RISOLUZIONE DEL CONTRATTO",
+         {{"IBAN", "IT1"},
+          {"IMPORTOTRIBUTO1", euro(67)},
+          {"IMPOSTABOLLO", euro(16)},
+          {"IMPOSTABOLLOALLEGATI", euro(1)},
+          {"RAVVOPESANZIONI", euro(1)},
+          {"RAVVOPEINTERESSI", euro(0.5)},
+          {"RAVVOPESANZIONIBOLLO", euro(0.25)},
           {"RAVVOPEINTERESSIBOLLO", euro(0.25)}},
-         true, "IT1", "RSSMRA70A01H501S", "86,00"},
+         true,
+         "IT1",
+         "RSSMRA70A01H501S",
+         "86,00"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -373,15 +641,22 @@ TEST(SezioniRLI, Amounts)
         {"penalties only",
          {{"RAVVOPESANZIONI", euro(10)}},
          {"loc:Sanzioni/loc:ImpostaDiRegistro=10,00", "loc:Sanzioni/loc:ImpostaDiBollo=0,00"}},
-        {"registration tax only", {{"IMPORTOTRIBUTO1", euro(67)}}, {"loc:Imposte/loc:ImpostaDiRegistro=67,00"}},
-        {"stamp duties added", {{"IMPOSTABOLLO", euro(32)}, {"IMPOSTABOLLOALLEGATI", euro(16)}},
+        {"registration tax only",
+         {{"IMPORTOTRIBUTO1", euro(67)}},
+         {"loc:Imposte/loc:ImpostaDiRegistro=67,00"}},
+        {"stamp duties added",
+         {{"IMPOSTABOLLO", euro(32)}, {"IMPOSTABOLLOALLEGATI", euro(16)}},
          {"loc:Imposte/loc:ImpostaDiBollo=48,00"}},
         {"interest on the stamp duty",
          {{"RAVVOPEINTERESSIBOLLO", euro(0.07)}},
          {"loc:Interessi/loc:ImpostaDiRegistro=0,00", "loc:Interessi/loc:ImpostaDiBollo=0,07"}},
         {"everything",
-         {{"IMPORTOTRIBUTO1", euro(1234.56)}, {"IMPOSTABOLLO", euro(16)}, {"RAVVOPESANZIONI", euro(1.5)},
-          {"RAVVOPESANZIONIBOLLO", euro(0.2)}, {"RAVVOPEINTERESSI", euro(0.3)}, {"RAVVOPEINTERESSIBOLLO", euro(0.04)}},
+         {{"IMPORTOTRIBUTO1", euro(1234.56)},
+          {"IMPOSTABOLLO", euro(16)},
+          {"RAVVOPESANZIONI", euro(1.5)},
+          {"RAVVOPESANZIONIBOLLO", euro(0.2)},
+          {"RAVVOPEINTERESSI", euro(0.3)},
+          {"RAVVOPEINTERESSIBOLLO", euro(0.04)}},
          {"loc:Imposte/loc:ImpostaDiRegistro=1234,56", "loc:Imposte/loc:ImpostaDiBollo=16,00",
           "loc:Sanzioni/loc:ImpostaDiRegistro=1,50", "loc:Sanzioni/loc:ImpostaDiBollo=0,20",
           "loc:Interessi/loc:ImpostaDiRegistro=0,30", "loc:Interessi/loc:ImpostaDiBollo=0,04"}},
@@ -389,8 +664,8 @@ TEST(SezioniRLI, Amounts)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        const DocumentoRLI d =
-            documento(1, [&](PraticaBuilder &b) { b.adempimento(kUnica, QDate(2024, 1, 10), c.adempimento); });
+        const DocumentoRLI d = documento(
+            1, [&](PraticaBuilder &b) { b.adempimento(kUnica, QDate(2024, 1, 10), c.adempimento); });
         const QString importi = kF + "loc:Importi";
         EXPECT_EQ(d.presente(importi), !c.attesi.isEmpty());
         QStringList scritti;
@@ -441,8 +716,11 @@ TEST(SezioniRLI, LaterFulfilmentByCode)
          QStringList{"loc:TipologiaAdempimento=7", "loc:DataFine=10012024", "loc:Corrispettivo=1500,00"} +
              registrazione},
         {"RINEGOZIAZIONE DEL CANONE",
-         con({{"CDC", true}, {"CANONEPRECEDENTE", euro(500)}, {"CANONEADEMPIMENTO", euro(450)},
-              {"DATASTIPULARINEGOZIAZIONE", QDate(2023, 12, 20)}, {"DATAINIZIORINEGOZIAZIONE", QDate(2024, 1, 1)},
+         con({{"CDC", true},
+              {"CANONEPRECEDENTE", euro(500)},
+              {"CANONEADEMPIMENTO", euro(450)},
+              {"DATASTIPULARINEGOZIAZIONE", QDate(2023, 12, 20)},
+              {"DATAINIZIORINEGOZIAZIONE", QDate(2024, 1, 1)},
               {"DATAFINERINEGOZIAZIONE", QDate(2027, 12, 31)}}),
          QStringList{"loc:TipologiaAdempimento=8", "loc:Contratto", "loc:DataInizioRineg=01012024",
                      "loc:DataFine=31122027", "loc:Corrispettivo=5400,00"} +
@@ -465,8 +743,8 @@ TEST(SezioniRLI, LaterFulfilmentByCode)
                 scritti << (f->figli().empty() ? f->nome + "=" + f->testo : f->nome);
         EXPECT_EQ(scritti, c.attesi);
         EXPECT_FALSE(d.presente(kF + "loc:Registrazione/loc:Contratto")) << "a later fulfilment";
-        EXPECT_EQ(d.figli(kA + "loc:Registrazione"),
-                  QStringList({"loc:UfficioDiRegistrazione", "loc:Anno", "loc:Serie", "loc:NumeroRegistrazione"}));
+        EXPECT_EQ(d.figli(kA + "loc:Registrazione"), QStringList({"loc:UfficioDiRegistrazione", "loc:Anno",
+                                                                  "loc:Serie", "loc:NumeroRegistrazione"}));
         EXPECT_EQ(d.testo(kA + "loc:Registrazione/loc:Anno"), "2020");
     }
 }
@@ -543,7 +821,8 @@ TEST(SezioniRLI, Renegotiation)
     EXPECT_EQ(su.testo(kF + "loc:ContrattoEsente"), "1");
     EXPECT_EQ(su.testo(kF + "loc:CasiParticolari"), "3");
     EXPECT_EQ(su.testo(kA + "loc:Corrispettivo"), "5400,00");
-    EXPECT_EQ(su.figli(kA + "loc:Contratto"), QStringList({"loc:DataStipula", "loc:NumeroPagine", "loc:NumeroCopie"}));
+    EXPECT_EQ(su.figli(kA + "loc:Contratto"),
+              QStringList({"loc:DataStipula", "loc:NumeroPagine", "loc:NumeroCopie"}));
     EXPECT_EQ(su.testo(kA + "loc:Contratto/loc:NumeroCopie"), "3");
 
     DocumentoRLI giu = rinegoziazione(350, 1);
@@ -552,34 +831,38 @@ TEST(SezioniRLI, Renegotiation)
     EXPECT_EQ(giu.testo(kA + "loc:Corrispettivo"), "4200,00");
 
     DocumentoRLI terreno = rinegoziazione(350, 14); // T3 writes the counts whatever the rent
-    EXPECT_EQ(terreno.figli(kA + "loc:Contratto"), QStringList({"loc:DataStipula", "loc:NumeroPagine", "loc:NumeroCopie"}));
+    EXPECT_EQ(terreno.figli(kA + "loc:Contratto"),
+              QStringList({"loc:DataStipula", "loc:NumeroPagine", "loc:NumeroCopie"}));
 }
 
 // The frontispiece of a first registration, element by element.
 TEST(SezioniRLI, FirstRegistrationFrontispiece)
 {
-    const DocumentoRLI d = documento(2, [](PraticaBuilder &b) { // agevolato: L1
-        b.dati({{"DATASTIPULA", QDate(2024, 1, 5)},
-                {"DALGIORNO", QDate(2024, 2, 1)},
-                {"ALGIORNO", QDate(2027, 1, 31)},
-                {"TIPOCANONE", "MENSILE"},
-                {"CANONE", euro(640)},
-                {"CONTRATTOINDETERMINATO", true},
-                {"ESENTEIMPOSTE", true},
-                {"ESENTEBOLLO", true},
-                {"CONDIZIONESOSPENSIVA", true},
-                {"CLAUSOLAPENALEVOLONTARIA", true},
-                {"DEPOSITOTERZI", true},
-                {"TIPOGARANZIA", "3"},
-                {"IMPORTODEPOSITO", euro(1920)},
-                {"CODFISGARANTE", "GLLPLA60B02F205X"},
-                {"GARANZIASOGGIVA", true},
-                {"RLIEVENTIECCEZIO", "1"},
-                {"RLICASIPARTICOLARI", "0"},
-                {"CONTRATTONONALLEGATO", true}});
-        b.adempimento("STIPULA DEL CONTRATTO (ANNUALE, PRIMA ANNUALITÀ)", QDate(2024, 1, 10),
-                      {{"ALLEGATI", true}, {"NUMSCRITTURE", 0}, {"NUMRICEVUTE", 3}, {"NUMMAPPE", 0}});
-    }, 2);
+    const DocumentoRLI d = documento(
+        2,
+        [](PraticaBuilder &b) { // agevolato: L1
+            b.dati({{"DATASTIPULA", QDate(2024, 1, 5)},
+                    {"DALGIORNO", QDate(2024, 2, 1)},
+                    {"ALGIORNO", QDate(2027, 1, 31)},
+                    {"TIPOCANONE", "MENSILE"},
+                    {"CANONE", euro(640)},
+                    {"CONTRATTOINDETERMINATO", true},
+                    {"ESENTEIMPOSTE", true},
+                    {"ESENTEBOLLO", true},
+                    {"CONDIZIONESOSPENSIVA", true},
+                    {"CLAUSOLAPENALEVOLONTARIA", true},
+                    {"DEPOSITOTERZI", true},
+                    {"TIPOGARANZIA", "3"},
+                    {"IMPORTODEPOSITO", euro(1920)},
+                    {"CODFISGARANTE", "GLLPLA60B02F205X"},
+                    {"GARANZIASOGGIVA", true},
+                    {"RLIEVENTIECCEZIO", "1"},
+                    {"RLICASIPARTICOLARI", "0"},
+                    {"CONTRATTONONALLEGATO", true}});
+            b.adempimento("STIPULA DEL CONTRATTO (ANNUALE, PRIMA ANNUALITÀ)", QDate(2024, 1, 10),
+                          {{"ALLEGATI", true}, {"NUMSCRITTURE", 0}, {"NUMRICEVUTE", 3}, {"NUMMAPPE", 0}});
+        },
+        2);
     EXPECT_EQ(d.figli("loc:Documento/loc:Frontespizio"),
               QStringList({"loc:IdentificativoProdSoftware", "loc:NumeroModuliCompilati", "loc:IDContratto",
                            "loc:Richiedente", "loc:TipologiaContratto", "loc:DataInizio", "loc:DataFine",
@@ -590,7 +873,8 @@ TEST(SezioniRLI, FirstRegistrationFrontispiece)
     EXPECT_EQ(d.testo(kF + "loc:ImportoCanone"), "7680,00");
     // A guarantee of kind 3 names no guarantor.
     EXPECT_EQ(d.figli(kF + "loc:Garanzia"),
-              QStringList({"loc:TipologiaGaranzia", "loc:ImportoGaranziaPrestataDaTerzi", "loc:GaranziaSoggettaIva"}));
+              QStringList({"loc:TipologiaGaranzia", "loc:ImportoGaranziaPrestataDaTerzi",
+                           "loc:GaranziaSoggettaIva"}));
     EXPECT_EQ(d.testo(kF + "loc:Garanzia/loc:ImportoGaranziaPrestataDaTerzi"), "1920,00");
     EXPECT_EQ(d.figli(kF + "loc:Registrazione"), QStringList({"loc:Contratto", "loc:ContrattoNonAllegato"}));
     EXPECT_EQ(d.figli(kF + "loc:Registrazione/loc:Contratto"),
@@ -613,22 +897,37 @@ TEST(SezioniRLI, ExemptionsAndSpecialCases)
     const Caso casi[] = {
         {"stamp duty only", {{"ESENTEBOLLO", true}}, unica, "1", assente, assente},
         {"taxes only", {{"ESENTEIMPOSTE", true}}, unica, "3", assente, assente},
-        {"special case at a first registration", {{"RLICASIPARTICOLARI", "2"}, {"RLIEVENTIECCEZIO", "0"}}, unica,
-         assente, "2", assente},
-        {"special case at a prorogation", {{"RLICASIPARTICOLARI", "1"}}, "PROROGA DEL CONTRATTO (UNICA SOLUZIONE)",
-         assente, "1", assente},
-        {"special case at a yearly payment", {{"RLICASIPARTICOLARI", "1"}, {"RLIEVENTIECCEZIO", "2"}},
-         "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)", assente, assente, "2"},
-        {"renegotiation, case 1", {{"RLICASIPARTICOLARI", "1"}}, "RINEGOZIAZIONE DEL CANONE", assente, assente,
+        {"special case at a first registration",
+         {{"RLICASIPARTICOLARI", "2"}, {"RLIEVENTIECCEZIO", "0"}},
+         unica,
+         assente,
+         "2",
+         assente},
+        {"special case at a prorogation",
+         {{"RLICASIPARTICOLARI", "1"}},
+         "PROROGA DEL CONTRATTO (UNICA SOLUZIONE)",
+         assente,
+         "1",
+         assente},
+        {"special case at a yearly payment",
+         {{"RLICASIPARTICOLARI", "1"}, {"RLIEVENTIECCEZIO", "2"}},
+         "STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)",
+         assente,
+         assente,
+         "2"},
+        {"renegotiation, case 1",
+         {{"RLICASIPARTICOLARI", "1"}},
+         "RINEGOZIAZIONE DEL CANONE",
+         assente,
+         assente,
          assente},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        const DocumentoRLI d =
-            documento(1, [&](PraticaBuilder &b) {
-                b.dati(c.dati);
-                b.adempimento(QString::fromUtf8(c.tipo), QDate(2024, 1, 10));
-            });
+        const DocumentoRLI d = documento(1, [&](PraticaBuilder &b) {
+            b.dati(c.dati);
+            b.adempimento(QString::fromUtf8(c.tipo), QDate(2024, 1, 10));
+        });
         EXPECT_EQ(d.testo(kF + "loc:ContrattoEsente"), c.esente);
         EXPECT_EQ(d.testo(kF + "loc:CasiParticolari"), c.casi);
         EXPECT_EQ(d.testo(kF + "loc:EventiEccezionali"), c.eventi);
@@ -687,10 +986,13 @@ TEST(SezioniRLI, AttachmentObligation)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        const DocumentoRLI d = documento(c.contratto, [&](PraticaBuilder &b) {
-            b.dati(c.dati);
-            b.adempimento(QString::fromUtf8(c.tipo), QDate(2024, 1, 10), c.adempimento);
-        }, c.righe);
+        const DocumentoRLI d = documento(
+            c.contratto,
+            [&](PraticaBuilder &b) {
+                b.dati(c.dati);
+                b.adempimento(QString::fromUtf8(c.tipo), QDate(2024, 1, 10), c.adempimento);
+            },
+            c.righe);
         EXPECT_EQ(d.obbligoAllegati, c.atteso);
     }
 }
@@ -705,12 +1007,14 @@ TEST(SezioniRLI, IntermediarysCommitment)
                        {"DATAPAGAMENTOANNSUCC", QDate(2024, 1, 12)}});
     });
     EXPECT_EQ(d.figli(kF + "loc:ImpegnoATrasmettere"),
-              QStringList({"reg:CFintermediario", "reg:ImpegnoATrasmettere", "reg:DataImpegno", "reg:FirmaIntermediario"}));
+              QStringList({"reg:CFintermediario", "reg:ImpegnoATrasmettere", "reg:DataImpegno",
+                           "reg:FirmaIntermediario"}));
     EXPECT_EQ(d.testo(kF + "loc:ImpegnoATrasmettere/reg:CFintermediario"), "NRICRL70A41F205Y");
     EXPECT_EQ(d.testo(kF + "loc:ImpegnoATrasmettere/reg:ImpegnoATrasmettere"), "1");
     EXPECT_EQ(d.testo(kF + "loc:ImpegnoATrasmettere/reg:DataImpegno"), "12012024");
 
-    const DocumentoRLI senza = documento(1, [](PraticaBuilder &b) { b.adempimento(kUnica, QDate(2024, 1, 10)); });
+    const DocumentoRLI senza =
+        documento(1, [](PraticaBuilder &b) { b.adempimento(kUnica, QDate(2024, 1, 10)); });
     EXPECT_FALSE(senza.presente(kF + "loc:ImpegnoATrasmettere"));
 }
 

@@ -80,14 +80,15 @@ TEST(ValoriRLI, SerializerBytes)
     a.aggiungi(QStringLiteral("loc:DataFine"));
     b.testo += QStringLiteral("!"); // a reference to an earlier child stays valid
     radice.aggiungi(QStringLiteral("loc:C"), QStringLiteral("città"));
-    const QByteArray atteso = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                              "<loc:Fornitura xmlns:loc=\"urn:a\" identificativo=\"&quot;&lt;1&gt;&amp;\">\r\n"
-                              "\t<loc:A>\r\n"
-                              "\t\t<loc:B>x&lt;y&gt;&amp;z!</loc:B>\r\n"
-                              "\t\t<loc:DataFine/>\r\n"
-                              "\t</loc:A>\r\n"
-                              "\t<loc:C>citt\xC3\xA0</loc:C>\r\n"
-                              "</loc:Fornitura>\r\n";
+    const QByteArray atteso =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<loc:Fornitura xmlns:loc=\"urn:a\" identificativo=\"&quot;&lt;1&gt;&amp;\">\r\n"
+        "\t<loc:A>\r\n"
+        "\t\t<loc:B>x&lt;y&gt;&amp;z!</loc:B>\r\n"
+        "\t\t<loc:DataFine/>\r\n"
+        "\t</loc:A>\r\n"
+        "\t<loc:C>citt\xC3\xA0</loc:C>\r\n"
+        "</loc:Fornitura>\r\n";
     EXPECT_EQ(SerializzaXmlRLI(radice), atteso);
     EXPECT_EQ(rileggiXml(SerializzaXmlRLI(radice)), QString());
 
@@ -120,7 +121,8 @@ TEST(ValoriRLI, FileNames)
         {u"/documenti/Città di Castello, via dell'Orto.Q7V", u"CittàdiCastello,viadell"},
         {u"/documenti/ .Q7V", u""},
         {u"/documenti/.Q7V", u""},
-        {u"/documenti/abcdefghijklmnopqrstuv\U0001F600z.Q7V", u"abcdefghijklmnopqrstuv"}, // never half a character
+        {u"/documenti/abcdefghijklmnopqrstuv\U0001F600z.Q7V",
+         u"abcdefghijklmnopqrstuv"}, // never half a character
         {u"/documenti/abcdefghijklmnopqrstu\U0001F600z.Q7V", u"abcdefghijklmnopqrstu\U0001F600"},
     };
     for (const Caso &c : casi)
