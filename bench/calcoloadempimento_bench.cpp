@@ -1,6 +1,6 @@
 // The tax computation of one fulfilment, as the editor runs it on every page change: a pratica
 // of 60 fulfilments, 20 properties and 6 lessors.
-#include "platform/packetfile.h"
+#include "pacchettibanco.h"
 #include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"
@@ -18,16 +18,6 @@ using namespace qv;
 namespace
 {
 
-void scrivi(const QString &cartella, const char *file, const FieldDefs &campi,
-            const std::function<void(ClientDataSet &)> &righe)
-{
-    ClientDataSet ds;
-    ds.setFieldDefs(campi);
-    ds.createDataSet();
-    righe(ds);
-    saveToFile(ds, QDir(cartella).filePath(QString::fromLatin1(file)), PacketFormat::Xml);
-}
-
 struct Banco {
     QTemporaryDir cartella;
     Pratica pratica;
@@ -37,7 +27,7 @@ struct Banco {
     Banco()
     {
         const QString c = cartella.path();
-        scrivi(c, "DATI.XML", CampiDati(), [](ClientDataSet &ds) {
+        scriviPacchetto(c, "DATI.XML", CampiDati(), [](ClientDataSet &ds) {
             ds.append();
             ds.setValue("TIPOCONTRATTO", QStringLiteral("LOCAZIONE AD USO ABITATIVO"));
             ds.setValue("DATASTIPULA", QDate(1990, 12, 15));
@@ -53,7 +43,7 @@ struct Banco {
         });
         FieldDefs campiSoggetti;
         DefinisciCampiSoggetti(campiSoggetti);
-        scrivi(c, "SOGGETTI.XML", campiSoggetti, [](ClientDataSet &ds) {
+        scriviPacchetto(c, "SOGGETTI.XML", campiSoggetti, [](ClientDataSet &ds) {
             for (int i = 0; i < 8; ++i) {
                 ds.append();
                 ds.setValue("TIPO", i < 6 ? 1 : 2);
@@ -62,17 +52,17 @@ struct Banco {
                 ds.post();
             }
         });
-        scrivi(c, "IMMOBILI.XML", CampiImmobili() << booleanField("INVIADIACCATASTAMENTO"),
-               [](ClientDataSet &ds) {
-                   for (int i = 0; i < 20; ++i) {
-                       ds.append();
-                       ds.setValue("ORDINE", i + 1);
-                       ds.setValue("RENDITA", Fixed::fromDouble(300 + 10 * i));
-                       ds.setValue("OPZIONECEDOLARE", i % 3 == 0);
-                       ds.post();
-                   }
-               });
-        scrivi(c, "CRONOLOGIA.XML", CampiCronologia(), [](ClientDataSet &ds) {
+        scriviPacchetto(c, "IMMOBILI.XML", CampiImmobili() << booleanField("INVIADIACCATASTAMENTO"),
+                        [](ClientDataSet &ds) {
+                            for (int i = 0; i < 20; ++i) {
+                                ds.append();
+                                ds.setValue("ORDINE", i + 1);
+                                ds.setValue("RENDITA", Fixed::fromDouble(300 + 10 * i));
+                                ds.setValue("OPZIONECEDOLARE", i % 3 == 0);
+                                ds.post();
+                            }
+                        });
+        scriviPacchetto(c, "CRONOLOGIA.XML", CampiCronologia(), [](ClientDataSet &ds) {
             for (int i = 0; i < 60; ++i) {
                 ds.append();
                 const int k = i == 0 ? 1 : i % 4 == 0 ? 4 : i % 4 == 3 ? 12 : 2;
@@ -84,10 +74,7 @@ struct Banco {
                 ds.post();
             }
         });
-        scrivi(c, "CONTRATTO.XML",
-               CampiDaTracciato("IDUNICO:A PADRE:I ORDINE:I TIPONODO:I DESCRIZIONE:W80 TESTO:M DASTAMPARE:I"),
-               [](ClientDataSet &) {});
-        scrivi(c, "VARIABILI.XML", CampiVariabili(), [](ClientDataSet &) {});
+        scriviPacchettiVuoti(c);
         pratica.InizializzaDocumento(c, QDir(c).filePath(QStringLiteral("banco.Q7V")));
         QString errore;
         tassi.carica(QStringLiteral(QV_SOURCE_DIR "/data/TASSILEGALI.TXT"), &errore);

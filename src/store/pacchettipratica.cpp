@@ -176,4 +176,27 @@ QList<qint64> ScomponiListaId(const QString &lista)
     return ids;
 }
 
+QString ComponiListaLocatoriCS(const QList<SceltaCedolareLocatore> &scelte)
+{
+    QString out;
+    for (const SceltaCedolareLocatore &s : scelte)
+        if (!s.scelta.isNull())
+            out += s.id + QChar(kPuntoCedolare) + s.scelta + QLatin1Char('\t');
+    return out;
+}
+
+QList<SceltaCedolareLocatore> ScomponiListaLocatoriCS(const QString &lista)
+{
+    QList<SceltaCedolareLocatore> scelte;
+    for (const QString &voce : lista.split(QLatin1Char('\t'), Qt::SkipEmptyParts)) {
+        const qsizetype punto = voce.indexOf(QChar(kPuntoCedolare));
+        SceltaCedolareLocatore s;
+        s.id = punto < 0 ? voce : voce.left(punto);
+        if (punto >= 0 && punto + 1 < voce.size())
+            s.scelta = voce.back();
+        scelte << s;
+    }
+    return scelte;
+}
+
 } // namespace qv
