@@ -1,3 +1,4 @@
+#include "platform/qttranslations.h"
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
@@ -16,8 +17,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qualtavo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Qualtavo"));
+    // No display name: the desktop would append it to titles that already carry the program's
+    // name ("Qualtavo - [pratica] — Qualtavo").
     QApplication::setOrganizationName(QStringLiteral("Qualtavo"));
+    // Standard dialogs and context menus speak Italian too.
+    const auto traduzioni = qv::installQtTranslations();
     qv::QtUserInteraction userInteraction;
     qv::Splash splash(userInteraction);
     qv::setUserInteraction(&splash);

@@ -26,6 +26,30 @@ QString defaultDisplayText(const FieldDef &def, const Value &v)
     }
 }
 
+int typedAmountScale(const FieldDef &def)
+{
+    if (def.type == FieldType::Bcd)
+        return def.scale > 0 ? def.scale : 2;
+    return def.type == FieldType::Real ? 2 : 0;
+}
+
+std::optional<Value> parseTypedAmount(const FieldDef &def, QStringView text)
+{
+    Fixed f;
+    if (!Fixed::parseItalian(text, typedAmountScale(def), &f))
+        return std::nullopt;
+    if (def.type == FieldType::Bcd)
+        return Value(f);
+    if (def.type == FieldType::Real)
+        return Value(f.toDouble());
+    return Value(int64_t(f.rescaled(0).units));
+}
+
+QString invalidAmountMessage(const QString &text)
+{
+    return QStringLiteral("\"%1\" non è un importo valido: scriverlo come 1.234,56").arg(text.trimmed());
+}
+
 QVariant editVariant(const FieldDef &def, const Value &v)
 {
     if (v.isNull())
@@ -118,12 +142,24 @@ bool writeCell(ClientDataSet &ds, Bookmark row, const DataSetColumn &col, const 
         return false;
     const FieldDef &def = ds.fieldDefs()[f];
     Value v;
-    if (role == Qt::CheckStateRole && def.type == FieldType::Boolean)
+    const bool importo = def.type == FieldType::Bcd || def.type == FieldType::Real;
+    if (role == Qt::CheckStateRole && def.type == FieldType::Boolean) {
         v = value.toInt() == Qt::Checked;
-    else if (role == Qt::EditRole)
+    } else if (role == Qt::EditRole && importo && value.typeId() == QMetaType::QString &&
+               !value.toString().trimmed().isEmpty()) {
+        // Text typed or pasted into an amount cell reads as the grid shows amounts: "9.600,00".
+        const std::optional<Value> letto = parseTypedAmount(def, value.toString());
+        if (!letto) {
+            if (error)
+                *error = invalidAmountMessage(value.toString());
+            return false;
+        }
+        v = *letto;
+    } else if (role == Qt::EditRole) {
         v = valueFromVariant(def, value);
-    else
+    } else {
         return false;
+    }
     try {
         if (row != ds.bookmark())
             ds.gotoBookmark(row);

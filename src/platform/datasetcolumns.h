@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace qv
 {
@@ -24,6 +25,15 @@ QString defaultDisplayText(const FieldDef &def, const Value &v);
 QVariant editVariant(const FieldDef &def, const Value &v);
 // Back from an editor's QVariant to a Value.
 Value valueFromVariant(const FieldDef &def, const QVariant &v);
+
+// The decimals a typed amount may carry for the field: its scale for a fixed-decimal field
+// (2 when it declares none), 2 for a real field, none for whole numbers.
+int typedAmountScale(const FieldDef &def);
+// An amount typed or pasted by the user, read the Italian way (Fixed::parseItalian), as the
+// field's value; nullopt when the text is no valid amount.
+std::optional<Value> parseTypedAmount(const FieldDef &def, QStringView text);
+// The message that refuses such a text.
+QString invalidAmountMessage(const QString &text);
 
 // What a model shows of one column of a record, for a role; the record being edited shows
 // its edit buffer.

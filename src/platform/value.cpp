@@ -148,6 +148,54 @@ bool Fixed::parse(QStringView text, int scale, Fixed *out)
     return true;
 }
 
+bool Fixed::parseItalian(QStringView text, int scale, Fixed *out)
+{
+    QStringView t = text.trimmed();
+    QStringView sign;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        sign = t.left(1);
+        t = t.mid(1);
+    }
+    auto digits = [](QStringView s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; });
+    };
+    // "1.234.567": a first group of one to three digits, then groups of exactly three.
+    auto grouped = [&](QStringView s) {
+        const auto groups = s.split(u'.');
+        if (groups.size() < 2 || groups.front().isEmpty() || groups.front().size() > 3 ||
+            groups.front().front() == u'0')
+            return false;
+        return std::all_of(groups.begin(), groups.end(), [&](QStringView g) {
+            return digits(g) && (g.size() == 3 || g.data() == groups.front().data());
+        });
+    };
+    QStringView whole = t, decimals;
+    if (const qsizetype comma = t.indexOf(u','); comma >= 0) {
+        whole = t.left(comma);
+        decimals = t.mid(comma + 1);
+        if (whole.contains(u'.') && !grouped(whole))
+            return false;
+    } else if (t.contains(u'.') && !grouped(t)) {
+        const qsizetype dot = t.indexOf(u'.');
+        if (t.indexOf(u'.', dot + 1) >= 0)
+            return false;
+        whole = t.left(dot);
+        decimals = t.mid(dot + 1);
+    }
+    if ((whole.isEmpty() && decimals.isEmpty()) || !digits(decimals))
+        return false;
+    // Extra decimals would be rounded away unseen; zeros lose nothing.
+    if (decimals.size() > scale && !std::all_of(decimals.begin() + scale, decimals.end(),
+                                                [](QChar c) { return c == u'0'; }))
+        return false;
+    QString plain = sign.toString();
+    for (QChar c : whole)
+        if (c != u'.')
+            plain += c;
+    plain += QLatin1Char('.') + decimals.left(scale).toString();
+    return parse(plain, scale, out);
+}
+
 QString Value::toString() const
 {
     struct V {

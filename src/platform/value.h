@@ -22,6 +22,12 @@ struct Fixed {
     // "1.234,50": the Italian form the program shows, dot thousands optional.
     QString toItalian(bool grouping = true) const;
     static bool parse(QStringView text, int scale, Fixed *out); // accepts dot or comma
+    // An amount as a user writes it in Italian, the reverse of toItalian: dot thousands
+    // ("1.234.567,89"), one decimal comma, an optional sign. Without a comma, a lone dot that
+    // cannot group thousands ("12.5", "2500.50") is the decimal point the keypad types. Decimals
+    // past the scale are refused unless they are zeros; anything else (letters, "9,60,00",
+    // "1.23,45") is refused.
+    static bool parseItalian(QStringView text, int scale, Fixed *out);
     bool operator==(const Fixed &o) const;                      // same amount, whatever the scales
 };
 

@@ -12,12 +12,14 @@
 #include "store/numeri.h"
 #include "store/nuovapratica.h"
 #include "store/pacchettipratica.h"
+#include "store/routinedataset.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"
 #include "taxes/calcoloadempimento.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -92,6 +94,7 @@ bool AppController::Avvia(const QStringList &argomenti)
         }
         ImpostaSimboloEuro();
         AggiornaMenu();
+        RecuperaCartelleAbbandonate();
         return ProgrammaAggiornamenti();
     } catch (const DataSetError &e) {
         MostraErrore(e.message());
@@ -155,13 +158,17 @@ void AppController::AggiungiFileRecente(const QString &percorso)
     recenti_.prepend(percorso);
     while (recenti_.size() > kMaxFileRecenti)
         recenti_.removeLast();
+    // Written at once: a program that is killed must not take the list with it.
+    ScriviFileRecenti(recenti_);
     Q_EMIT fileRecentiCambiati();
 }
 
 void AppController::RimuoviFileRecente(const QString &percorso)
 {
-    if (recenti_.removeIf([&](const QString &r) { return stessoPercorso(r, percorso); }) > 0)
+    if (recenti_.removeIf([&](const QString &r) { return stessoPercorso(r, percorso); }) > 0) {
+        ScriviFileRecenti(recenti_);
         Q_EMIT fileRecentiCambiati();
+    }
 }
 
 // --- menus ------------------------------------------------------------------------------------------
@@ -365,8 +372,11 @@ Pratica *AppController::Apri(const QString &percorso, int codiceNuova, bool impo
         motivo = e.message();
     }
     Pratica *p = nullptr;
-    if (!cartella.isEmpty() && QFileInfo::exists(PercorsoInCartella(cartella, QStringLiteral("DATI.XML"))))
+    if (!cartella.isEmpty() && QFileInfo::exists(PercorsoInCartella(cartella, QStringLiteral("DATI.XML")))) {
+        // Who works in the folder, and for which document: after a crash it is offered back.
+        RegistraProprietarioCartella(cartella, percorso);
         p = apriCartella(cartella, percorso);
+    }
     if (!p) {
         if (!nuova)
             RimuoviFileRecente(percorso);
@@ -409,6 +419,71 @@ Pratica *AppController::ImportaDaFileRLI()
             QStringLiteral("Creare una nuova pratica ed avviare la procedura di importazione da file .RLI?")))
         return nullptr;
     return Apri(NomeImportazioneRLI(), 1, true);
+}
+
+void AppController::RecuperaCartelleAbbandonate()
+{
+    for (const QString &cartella : CartelleAbbandonate(cTempPath))
+        offriCartella(cartella);
+}
+
+void AppController::offriCartella(const QString &cartella)
+{
+    const auto proprietario = LeggiProprietarioCartella(cartella);
+    if (!proprietario || ProprietarioAttivo(*proprietario))
+        return; // taken meanwhile by a program started at the same time
+    const QString documento = proprietario->documento;
+    const QString dove = QDir::toNativeSeparators(cartella);
+    const QString modificata =
+        QFileInfo(PercorsoInCartella(cartella, QStringLiteral("DATI.XML"))).lastModified().toString(
+            QStringLiteral("dd/MM/yyyy HH:mm"));
+    auto elimina = [&](const QString &domanda) {
+        if (ConfermaOkAnnulla(domanda, MessageButton::Cancel) && !EliminaCartella(cartella))
+            MostraErrore(QStringLiteral("Impossibile eliminare la cartella ") + dove);
+    };
+    if (!QFileInfo::exists(PercorsoInCartella(cartella, QStringLiteral("DATI.XML")))) {
+        elimina(QStringLiteral("Il programma si era chiuso in modo inatteso lasciando la cartella di lavoro %1 "
+                               "del documento %2, che però non contiene una pratica leggibile.\r\n\r\n"
+                               "Eliminare la cartella?")
+                    .arg(dove, QDir::toNativeSeparators(documento)));
+        return;
+    }
+    const MessageButton risposta = ConfermaSiNoAnnulla(
+        QStringLiteral("Il programma si era chiuso in modo inatteso con una pratica aperta. Le sue modifiche "
+                       "non salvate sono rimaste nella cartella di lavoro:\r\n\r\n"
+                       "Documento: %1\r\nCartella: %2\r\nUltima modifica: %3\r\n\r\n"
+                       "Sì: riapre la pratica con le modifiche non salvate.\r\n"
+                       "No: elimina la cartella e le modifiche.\r\n"
+                       "Annulla: la lascia com'è; sarà proposta al prossimo avvio.")
+            .arg(QDir::toNativeSeparators(documento), dove, modificata),
+        MessageButton::Yes);
+    if (risposta == MessageButton::No) {
+        elimina(QStringLiteral("Eliminare definitivamente la cartella %1 con le modifiche non salvate di %2?")
+                    .arg(dove, QDir::toNativeSeparators(documento)));
+        return;
+    }
+    if (risposta != MessageButton::Yes)
+        return;
+    if (giaAperta(documento)) {
+        MostraInformazione(QStringLiteral("Il documento %1 è già aperto: la cartella %2 resta com'è e sarà "
+                                          "proposta al prossimo avvio")
+                               .arg(QDir::toNativeSeparators(documento), dove));
+        return;
+    }
+    RegistraProprietarioCartella(cartella, documento);
+    Pratica *p = nullptr;
+    {
+        BusyCursor clessidra;
+        p = apriCartella(cartella, documento);
+    }
+    if (!p) {
+        MostraInformazione(QStringLiteral("Impossibile aprire la pratica della cartella %1: la cartella resta "
+                                          "com'è")
+                               .arg(dove));
+        return;
+    }
+    // What the folder holds was never saved into the document.
+    p->setPraticaModificata(true);
 }
 
 EsitoSalvataggio AppController::Salva(Pratica &p, bool conNome)
@@ -459,6 +534,7 @@ EsitoSalvataggio AppController::Salva(Pratica &p, bool conNome)
         return esito;
     if (conNome) {
         p.cNomeFilePraticaQ7 = destinazione;
+        RegistraProprietarioCartella(p.cArchivioPath, destinazione);
         Q_EMIT titoloCambiato(&p, TitoloPratica(p));
         AggiungiFileRecente(destinazione);
     }
@@ -476,6 +552,17 @@ EsitoSalvataggio AppController::Salva(Pratica &p, bool conNome)
 
 bool AppController::Chiudi(Pratica &p)
 {
+    // What is still being typed counts: without it the main window's close box would end the
+    // program on an unposted rent with no question.
+    if (ScriviModifichePendenti && !ScriviModifichePendenti(p))
+        return false;
+    try {
+        for (auto &pk : p.pacchetti())
+            PostSeInModifica(*pk.ds);
+    } catch (const DataSetError &e) {
+        MostraErrore(e.message());
+        return false;
+    }
     if (p.lPraticaModificata()) {
         const MessageButton risposta = ConfermaSiNoAnnulla(QStringLiteral("Salvare le modifiche a ") +
                                                            TitoloPratica(p) + QStringLiteral("?"));
@@ -519,9 +606,15 @@ bool AppController::Esci()
 {
     if (pratiche_.empty())
         return true;
-    if (attiva_)
-        Chiudi(*attiva_);
-    return false;
+    // Closing the last pratica ends the program too: "Esci" is not to be pressed twice.
+    return attiva_ && Chiudi(*attiva_) && pratiche_.empty();
+}
+
+bool AppController::FineSessione(bool interazione)
+{
+    if (!interazione)
+        return true; // nobody to ask: the working folders stay and are offered at the next start
+    return ChiudiTutte();
 }
 
 // --- commands ---------------------------------------------------------------------------------------

@@ -126,13 +126,21 @@ public:
     Pratica *Apri(const QString &percorso, int codiceNuova = 0, bool importazioneRli = false);
     Pratica *ImportaDaFileRLI();
     EsitoSalvataggio Salva(Pratica &p, bool conNome);
-    // Asks to save a modified pratica; false when it stays open (cancelled, save failed or
-    // cancelled, files in use). The working folder goes only with the pratica.
+    // Writes what is still being typed, then asks to save a modified pratica; false when it
+    // stays open (a value refused, cancelled, save failed or cancelled, files in use). The
+    // working folder goes only with the pratica.
     bool Chiudi(Pratica &p);
     // Closes every pratica, the last opened first; false when one stays open.
     bool ChiudiTutte();
-    // "&Esci": closes the active pratica; true when none was open (the main window closes).
+    // "&Esci": closes the active pratica; true when none is left open (the main window closes).
     bool Esci();
+    // The desktop session ends: with interazione every pratica is closed through the closing
+    // question, false when the user kept one open (the session should not end); without, nothing
+    // is asked nor deleted.
+    bool FineSessione(bool interazione);
+    // Working folders left by a run that ended abruptly (their owner no longer runs): each is
+    // offered back, reopened as the unsaved pratica it was, or removed on the user's word.
+    void RecuperaCartelleAbbandonate();
 
     // --- commands ------------------------------------------------------------------------------
     // The editor's command entry (TPraticaForm.Trafficator), installed by the editor window;
@@ -172,6 +180,7 @@ Q_SIGNALS:
 
 private:
     Pratica *apriCartella(const QString &cartella, const QString &percorso);
+    void offriCartella(const QString &cartella);
     Pratica *giaAperta(const QString &percorso) const;
     void rimuovi(Pratica &p);
 

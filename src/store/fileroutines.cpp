@@ -481,8 +481,10 @@ void ApriFileAssociato(const QString &percorso)
     if (schema.match(p).hasMatch())
         return nonAvviato(QStringLiteral("Si possono aprire solo documenti e indirizzi http o https"));
     const QFileInfo fi(p);
-    if (p.isEmpty() || !fi.exists())
+    if (p.isEmpty())
         return nonAvviato(QStringLiteral("File non trovato"));
+    if (!fi.exists()) // named, so that the user can tell what is missing
+        return nonAvviato(QStringLiteral("File non trovato: ") + QDir::toNativeSeparators(fi.absoluteFilePath()));
     if (eseguibile(fi))
         return nonAvviato(
             QStringLiteral("Per sicurezza il programma non apre programmi, script e collegamenti (%1)")

@@ -14,7 +14,7 @@ namespace qv
 class ClientDataSet;
 class DataSetTableModel;
 
-// A real or fixed-decimal field: a full stop typed into its editor becomes the decimal comma.
+// A real or fixed-decimal field: the keypad's point typed into its editor is the decimal comma.
 bool IsCampoDecimale(const FieldDef &def);
 
 // Display text of a numeric field: empty for zero (and for no value), else grouped with as

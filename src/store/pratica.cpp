@@ -34,10 +34,26 @@ bool isPacketFile(const QString &name)
 }
 } // namespace
 
+// Typing into the general data changes their edit buffer, not yet a record: the title and the
+// closing must know it all the same.
+class Pratica::OsservatoreDati : public DataSetObserver
+{
+public:
+    explicit OsservatoreDati(Pratica &p) : p_(p) { p_.ClientDataSetDATI.addObserver(this); }
+    ~OsservatoreDati() override { p_.ClientDataSetDATI.removeObserver(this); }
+    void dataSetChanged(ClientDataSet &) override { p_.segnalaStato(); }
+    void recordChanged(ClientDataSet &, Bookmark) override { p_.segnalaStato(); }
+    void cursorMoved(ClientDataSet &) override { p_.segnalaStato(); }
+
+private:
+    Pratica &p_;
+};
+
 Pratica::Pratica(QObject *parent) : QObject(parent)
 {
     for (auto &p : pacchetti())
         p.ds->setName(QString::fromLatin1(p.file));
+    osservatoreDati_ = std::make_unique<OsservatoreDati>(*this);
 }
 
 Pratica::~Pratica() = default;
@@ -134,6 +150,8 @@ QHash<QString, QDateTime> Pratica::elencoCartella() const
         const QString rel = QDir(cArchivioPath).relativeFilePath(fi.filePath());
         if (!rel.contains(QLatin1Char('/')) && isPacketFile(rel))
             continue; // the packets themselves are judged by their records
+        if (rel == kFileProprietario)
+            continue; // the program's own record of who works in the folder
         out.insert(rel, fi.lastModified());
     }
     return out;
@@ -146,17 +164,36 @@ void Pratica::istantaneaCartella()
 
 bool Pratica::lPraticaModificata() const
 {
-    return modificata_ || elencoCartella() != cartella_;
+    return modificata_ || datiInSospeso() || elencoCartella() != cartella_;
+}
+
+bool Pratica::datiInSospeso() const
+{
+    const ClientDataSet &d = ClientDataSetDATI;
+    if (!d.active() || d.state() != DataSetState::Edit)
+        return false;
+    const Bookmark riga = d.bookmark();
+    for (int i = 0; i < d.fieldDefs().size(); ++i)
+        if (d.value(i) != d.valueAt(riga, i))
+            return true;
+    return false;
+}
+
+void Pratica::segnalaStato()
+{
+    const bool ora = modificata_ || datiInSospeso();
+    if (ora == segnalata_)
+        return;
+    segnalata_ = ora;
+    Q_EMIT modificataCambiata(ora);
 }
 
 void Pratica::setPraticaModificata(bool on)
 {
     if (!on)
         istantaneaCartella();
-    if (modificata_ == on)
-        return;
     modificata_ = on;
-    Q_EMIT modificataCambiata(on);
+    segnalaStato();
 }
 
 void Pratica::MostraSoggetti(int tag)

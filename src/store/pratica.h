@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qv
@@ -49,8 +50,9 @@ public:
     // Posts pending edits and writes every packet back as XML, in a fixed order.
     void SalvaTutto();
 
-    // Unsaved changes exist: a record was written (through any cursor), or a file was added
-    // to or removed from the working folder since loading or saving.
+    // Unsaved changes exist: a record was written (through any cursor), the general data hold
+    // typing not posted yet, or a file was added to or removed from the working folder since
+    // loading or saving.
     bool lPraticaModificata() const;
     void setPraticaModificata(bool on);
 
@@ -76,15 +78,22 @@ public:
     void RicalcolaAdempimento();
 
 Q_SIGNALS:
+    // The records' modified state changed (written or posted, or saved); the folder's files are
+    // judged only when asked.
     void modificataCambiata(bool modificata);
     void congelamentoCambiato(bool congelato);
 
 private:
+    class OsservatoreDati;
     void istantaneaCartella();
+    bool datiInSospeso() const;
+    void segnalaStato();
     QHash<QString, QDateTime> elencoCartella() const;
     void apri(ClientDataSet &ds, const char *file, const QString &primary, bool codIndex);
 
     bool modificata_ = false;
+    bool segnalata_ = false; // the state modificataCambiata last told
+    std::unique_ptr<OsservatoreDati> osservatoreDati_;
     bool congelato_ = false;
     int tipoSoggetti_ = 0;
     int sospensioni_ = 0;

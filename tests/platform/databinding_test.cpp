@@ -89,8 +89,10 @@ TEST(DataBinding, AmountsReadAndTypeTheItalianWay)
     EXPECT_TRUE(g.scriviTutti());
     EXPECT_EQ(t.ds.value("CANONE").toFixed(2).units, 100000000);
     canone.clear();
-    QTest::keyClicks(&canone, "2500.5");
-    EXPECT_EQ(canone.text(), "2500,5"); // the point typed became the decimal comma
+    QTest::keyClicks(&canone, "2500");
+    QTest::keyClick(&canone, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(&canone, "5");
+    EXPECT_EQ(canone.text(), "2500,5"); // the keypad's point typed the decimal comma
     QTest::keyClick(&canone, Qt::Key_Return);
     EXPECT_EQ(canone.text(), "2.500,50");
 

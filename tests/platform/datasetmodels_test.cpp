@@ -72,6 +72,12 @@ TEST(DataSetTableModel, RowsDisplayEditAndFocus)
     EXPECT_FALSE(model.setData(model.index(0, 3), QStringLiteral("non una data")));
     EXPECT_FALSE(model.lastError().isEmpty());
     EXPECT_EQ(ds.state(), DataSetState::Browse);
+    // An amount typed or pasted into a cell reads as the cell shows amounts.
+    EXPECT_TRUE(model.setData(model.index(0, 1), QStringLiteral("9.600,00")));
+    EXPECT_EQ(ds.value("IMPORTO").toFixed(2).units, 960000);
+    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("abc9x")));
+    EXPECT_TRUE(model.lastError().contains("non è un importo valido")) << model.lastError().toStdString();
+    EXPECT_EQ(ds.value("IMPORTO").toFixed(2).units, 960000) << "the stored amount stays";
 
     // The selection is kept by record, whatever the order.
     model.setRowSelected(0, true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace qv;
 
 TEST(Value, NullIsApartFromEmptyZeroAndFalse)
@@ -47,6 +49,32 @@ TEST(Fixed, ParsesAndRoundsHalvesAwayFromZero)
     EXPECT_EQ(Fixed::fromUnits(-123456789).toItalian(), QStringLiteral("-1.234.567,89"));
     EXPECT_EQ(Fixed::fromUnits(123456789).toItalian(false), QStringLiteral("1234567,89"));
     EXPECT_EQ(Fixed::fromUnits(INT64_MIN, 0).toItalian(), QStringLiteral("-9.223.372.036.854.775.808"));
+}
+
+// Amounts as users type them: the form the program shows them in reads back unchanged.
+TEST(Value, AmountsTypedTheItalianWay)
+{
+    const std::vector<std::pair<const char *, int64_t>> buoni = {
+        {"9.600,00", 960000}, {"1.234.567,89", 123456789}, {"9600", 960000},   {"9.600", 960000},
+        {"2500.5", 250050},   {"12,5", 1250},              {"-1.000,5", -100050}, {"0.500", 50},
+        {",5", 50},           {"1,230", 123},              {" 7 ", 700},         {"+3", 300}};
+    for (const auto &[testo, centesimi] : buoni) {
+        Fixed f;
+        ASSERT_TRUE(Fixed::parseItalian(QString::fromUtf8(testo), 2, &f)) << testo;
+        EXPECT_EQ(f.units, centesimi) << testo;
+        EXPECT_EQ(f.scale, 2);
+    }
+    for (const char *cattivo : {"abc", "abc9x", "9x", "9,60,00", "1.23,45", "1.2.3", "12.34.5", "1,234",
+                                "1 234", "", "-", ",", ".", "1.000.00", "€ 5", "1e3"}) {
+        Fixed f;
+        EXPECT_FALSE(Fixed::parseItalian(QString::fromUtf8(cattivo), 2, &f)) << cattivo;
+    }
+    Fixed f;
+    EXPECT_TRUE(Fixed::parseItalian(u"1.234", 0, &f));
+    EXPECT_EQ(f.units, 1234);
+    EXPECT_FALSE(Fixed::parseItalian(u"3,5", 0, &f)) << "a whole number has no decimals";
+    EXPECT_TRUE(Fixed::parseItalian(Fixed::fromUnits(-123456789).toItalian(), 2, &f));
+    EXPECT_EQ(f.units, -123456789);
 }
 
 TEST(Value, ItalianTextToAmount)

@@ -6,12 +6,15 @@
 #include "programdata.h"
 #include "scripteduserinteraction.h"
 #include "store/archiviopratica.h"
+#include "store/cartellalavoro.h"
+#include "store/nuovapratica.h"
 #include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"
 #include "tempsettings.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -178,6 +181,9 @@ TEST_F(Controller, RecentFilesRules)
     ASSERT_EQ(app.Salva(*p, true), EsitoSalvataggio::Salvato);
     EXPECT_EQ(app.fileRecenti().first(), doc("Rossi.Q7V"));
     EXPECT_EQ(app.fileRecenti().size(), 5);
+    EXPECT_EQ(LeggiFileRecenti(), app.fileRecenti()) << "written at once: a killed program keeps it";
+    app.RimuoviFileRecente("/b/4.Q7V");
+    EXPECT_EQ(LeggiFileRecenti(), app.fileRecenti());
 
     app.Termina();
     EXPECT_EQ(Settings::value(SettingsScope::User, kChiaveMRU, "MAIN", {}), app.fileRecenti().join("\r\n"));
@@ -356,6 +362,53 @@ TEST_F(Controller, CloseWithAndWithoutChanges)
     EXPECT_EQ(app.nMdiChilds(), 0);
 }
 
+// A run that ended abruptly left working folders behind: each is offered back, never removed
+// unasked; a folder of a program still running is left alone.
+TEST_F(Controller, FoldersLeftByACrashAreOfferedBack)
+{
+    auto lasciata = [&](int n, const QString &documento, bool viva) {
+        const QString c = cTempPath + "/" + QString::number(n);
+        EXPECT_TRUE(QDir().mkpath(c));
+        CreaNuovaPratica(c, 1);
+        if (viva)
+            EXPECT_TRUE(RegistraProprietarioCartella(c, documento));
+        else
+            EXPECT_TRUE(ScriviProprietarioCartella(c, {QCoreApplication::applicationPid(), "1", documento}));
+        return c;
+    };
+    const QString riaperta = lasciata(1, doc("Rossi.Q7V"), false);
+    const QString eliminata = lasciata(2, doc("Verdi.Q7V"), false);
+    const QString tenuta = lasciata(3, doc("Bianchi.Q7V"), false);
+    const QString ripensata = lasciata(4, doc("Neri.Q7V"), false);
+    const QString inUso = lasciata(5, doc("Gialli.Q7V"), true);
+    user.answers = {MessageButton::Yes, MessageButton::No, MessageButton::Ok, MessageButton::Cancel,
+                    MessageButton::No, MessageButton::Cancel};
+    ASSERT_TRUE(app.Avvia());
+
+    ASSERT_EQ(user.messages.size(), 6u) << user.texts().join("|").toStdString();
+    EXPECT_TRUE(user.messages[0].text.contains(QDir::toNativeSeparators(doc("Rossi.Q7V"))));
+    EXPECT_TRUE(user.messages[0].text.contains("Sì: riapre la pratica con le modifiche non salvate."));
+    EXPECT_TRUE(user.messages[2].text.startsWith("Eliminare definitivamente la cartella"));
+    EXPECT_EQ(user.messages[2].defaultButton, MessageButton::Cancel);
+    ASSERT_EQ(app.nMdiChilds(), 1);
+    Pratica *p = app.pratiche().front();
+    EXPECT_EQ(p->cArchivioPath, riaperta);
+    EXPECT_EQ(p->cNomeFilePraticaQ7, doc("Rossi.Q7V"));
+    EXPECT_TRUE(p->lPraticaModificata()) << "what the folder holds was never saved";
+    EXPECT_TRUE(ProprietarioAttivo(*LeggiProprietarioCartella(riaperta))) << "ours now";
+    EXPECT_FALSE(QDir(eliminata).exists());
+    EXPECT_TRUE(QDir(tenuta).exists());
+    EXPECT_TRUE(QDir(ripensata).exists());
+    EXPECT_TRUE(QDir(inUso).exists());
+
+    // Saved under a name, the folder's record follows it.
+    user.answers = {MessageButton::Yes};
+    user.fileNames.push_back(doc("Rossi 2025.Q7V"));
+    ASSERT_EQ(app.Salva(*p, true), EsitoSalvataggio::Salvato);
+    EXPECT_EQ(LeggiProprietarioCartella(riaperta)->documento, doc("Rossi 2025.Q7V"));
+    EXPECT_FALSE(p->lPraticaModificata());
+}
+
 TEST_F(Controller, ExitClosesOnlyTheActivePratica)
 {
     Pratica *a = app.NuovaPratica(1);
@@ -364,7 +417,8 @@ TEST_F(Controller, ExitClosesOnlyTheActivePratica)
     app.setPraticaAttiva(a);
     EXPECT_FALSE(app.Esci());
     ASSERT_EQ(app.pratiche(), std::vector<Pratica *>{b});
-    EXPECT_FALSE(app.Esci());
+    EXPECT_TRUE(app.Esci()) << "the last pratica closed: the main window closes with it";
+    EXPECT_TRUE(app.pratiche().empty());
     EXPECT_TRUE(app.Esci()) << "no pratica left: the main window closes";
 }
 

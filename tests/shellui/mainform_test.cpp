@@ -258,3 +258,212 @@ TEST_F(MainWindow, EachPraticaOpensInItsEditor)
     EXPECT_EQ(app.nMdiChilds(), 0);
     EXPECT_FALSE(QDir(cartella).exists());
 }
+
+#include "platform/qttranslations.h"
+#include "store/archiviopratica.h"
+#include "store/cartellalavoro.h"
+#include "store/fileroutines.h"
+#include "store/nuovapratica.h"
+#include "store/sistema.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+
+namespace
+{
+
+// A new residential lease with a rent typed into its general page and not yet left: the
+// typing itself is the only change.
+Pratica *nuovaConCanone(TMainForm &w, AppController &app)
+{
+    w.azione("Locazione ad uso abitativo")->trigger();
+    QApplication::processEvents();
+    Pratica *p = app.praticaAttiva();
+    if (!p)
+        return nullptr;
+    auto *editor = w.finestra(p)->findChild<TPraticaForm *>();
+    auto *canone = qobject_cast<QLineEdit *>(editor->controllo(p->ClientDataSetDATI, "CANONE"));
+    canone->setFocus();
+    QTest::keyClicks(canone, "9.600,00");
+    return p;
+}
+
+int64_t canoneSalvato(const QString &documento)
+{
+    const QString cartella = ApriPratica(documento);
+    Pratica letta;
+    letta.InizializzaDocumento(cartella, documento);
+    const int64_t centesimi = letta.ClientDataSetDATI.value("CANONE").toFixed(2).units;
+    EliminaCartella(cartella);
+    return centesimi;
+}
+
+// Every way out of the program asks the same question about a modified pratica: Annulla keeps
+// everything open, Sì saves, No lets it go and the program ends.
+TEST_F(MainWindow, EveryWayOutAsksToSaveAModifiedPratica)
+{
+    enum Via { Chiusura, Esci, FinestraPratica, FineSessione };
+    auto esci = [&](Via via) {
+        switch (via) {
+        case Chiusura: // the close box and Alt+F4 both send the close event
+            w.close();
+            break;
+        case Esci:
+            w.azione("&Esci")->trigger();
+            break;
+        case FinestraPratica:
+            w.mdiArea()->subWindowList().front()->close();
+            break;
+        case FineSessione:
+            app.FineSessione(true);
+            break;
+        }
+        QApplication::processEvents();
+    };
+    for (Via via : {Chiusura, Esci, FinestraPratica, FineSessione}) {
+        SCOPED_TRACE(int(via));
+        w.show();
+        Pratica *p = nuovaConCanone(w, app);
+        ASSERT_NE(p, nullptr);
+        const QString cartella = p->cArchivioPath;
+
+        user.messages.clear();
+        user.answers.push_back(MessageButton::Cancel);
+        esci(via);
+        ASSERT_EQ(user.messages.size(), 1u);
+        EXPECT_EQ(user.messages[0].text, "Salvare le modifiche a Nuova pratica?");
+        EXPECT_EQ(app.nMdiChilds(), 1) << "Annulla keeps the pratica";
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(p->ClientDataSetDATI.value("CANONE").toFixed(2).units, 960000) << "and what was typed";
+
+        const QString documento = cDataPath + QStringLiteral("/Via %1.Q7V").arg(int(via));
+        user.answers.push_back(MessageButton::Yes);
+        user.fileNames.push_back(documento);
+        esci(via);
+        EXPECT_EQ(app.nMdiChilds(), 0) << "Sì saves and closes";
+        EXPECT_FALSE(QDir(cartella).exists());
+        ASSERT_TRUE(QFileInfo::exists(documento));
+        EXPECT_EQ(canoneSalvato(documento), 960000);
+        if (via == Chiusura) {
+            EXPECT_FALSE(w.isVisible()) << "the program ended";
+        }
+
+        w.show();
+        p = nuovaConCanone(w, app);
+        ASSERT_NE(p, nullptr);
+        user.answers.push_back(MessageButton::No);
+        esci(via);
+        EXPECT_EQ(app.nMdiChilds(), 0) << "No lets it go";
+        EXPECT_FALSE(QFileInfo::exists(cDataPath + "/Nuova pratica.Q7V"));
+        if (via == Esci) {
+            EXPECT_FALSE(w.isVisible()) << "after Esci and No the program ends";
+        }
+    }
+}
+
+TEST_F(MainWindow, TheTitleNamesTheProgramOnceAndShowsUnsavedChanges)
+{
+    Pratica *p = nuovaConCanone(w, app);
+    ASSERT_NE(p, nullptr);
+    QMdiSubWindow *finestra = w.finestra(p);
+    ASSERT_TRUE(finestra->isMaximized());
+    EXPECT_EQ(finestra->windowTitle(), "Nuova pratica") << "typing not written yet";
+    // Leaving the rent writes it: the pratica is modified from then on.
+    finestra->findChild<TPraticaForm *>()->controllo(p->ClientDataSetDATI, "LUOGOSTIPULA")->setFocus();
+    EXPECT_EQ(finestra->windowTitle(), "Nuova pratica*");
+    EXPECT_EQ(w.windowTitle(), "Qualtavo - [Nuova pratica*]");
+    EXPECT_EQ(w.windowHandle()->title(), "Qualtavo - [Nuova pratica*]");
+    EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QGuiApplication::applicationName())
+        << "no display name for the desktop to append";
+
+    user.fileNames.push_back(cDataPath + "/Rossi-Verdi 2025.Q7V");
+    w.azione("&Salva")->trigger();
+    EXPECT_EQ(finestra->windowTitle(), "Rossi-Verdi 2025");
+    EXPECT_EQ(w.windowTitle(), "Qualtavo - [Rossi-Verdi 2025]");
+
+    // One version, the build's, in the status bar and in the About box.
+    const QString versione = QStringLiteral(QV_VERSION);
+    EXPECT_TRUE(VersioneProgramma().startsWith(versione));
+    QStringList stato;
+    for (QLabel *l : w.statusBar()->findChildren<QLabel *>())
+        stato << l->text();
+    EXPECT_TRUE(stato.contains("v. " + versione)) << stato.join("|").toStdString();
+}
+
+// Help that is not installed says which file it looked for.
+TEST_F(MainWindow, HelpNamesTheMissingFile)
+{
+    user.messages.clear();
+    QTest::keyClick(&w, Qt::Key_F1);
+    ASSERT_EQ(user.messages.size(), 1u);
+    const QString testo = user.messages[0].text;
+    EXPECT_TRUE(testo.startsWith("Impossibile avviare il file\r\nFile non trovato: /")) << testo.toStdString();
+    EXPECT_TRUE(testo.endsWith("/help.chm.")) << testo.toStdString();
+}
+
+// The standard dialogs speak Italian once Qt's own translations are installed, as the program
+// does at start.
+TEST(MainWindowItaliano, StandardDialogsSpeakItalian)
+{
+    const auto traduzioni = installQtTranslations();
+    ASSERT_NE(traduzioni, nullptr) << "Qt's Italian translations (qt6-translations-l10n) are missing";
+    QFileDialog dialogo;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.show();
+    QStringList pulsanti;
+    for (QPushButton *b : dialogo.findChildren<QPushButton *>())
+        pulsanti << b->text().remove('&');
+    EXPECT_TRUE(pulsanti.contains("Annulla")) << pulsanti.join("|").toStdString();
+    EXPECT_TRUE(pulsanti.contains("Salva")) << pulsanti.join("|").toStdString();
+    QStringList etichette;
+    for (QLabel *l : dialogo.findChildren<QLabel *>())
+        etichette << l->text().remove('&');
+    EXPECT_FALSE(etichette.contains("Look in:")) << etichette.join("|").toStdString();
+    EXPECT_FALSE(etichette.contains("File name:")) << etichette.join("|").toStdString();
+    // A text field's context menu too.
+    QLineEdit campo;
+    std::unique_ptr<QMenu> menu(campo.createStandardContextMenu());
+    QStringList voci;
+    for (QAction *a : menu->actions())
+        voci << a->text().remove('&').section('\t', 0, 0);
+    EXPECT_TRUE(voci.contains("Incolla")) << voci.join("|").toStdString();
+}
+
+// A working folder whose program is no longer running is offered back at start and opened as
+// the unsaved pratica it was.
+class MainWindowDopoUnArresto : public MainWindow
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(installazione.ok());
+        cartella = cTempPath + "/3";
+        ASSERT_TRUE(QDir().mkpath(cartella));
+        CreaNuovaPratica(cartella, 1);
+        ASSERT_TRUE(ScriviProprietarioCartella(
+            cartella, {QCoreApplication::applicationPid(), "1", cDataPath + "/Rossi-Verdi 2025.Q7V"}));
+        user.answers.push_back(MessageButton::Yes);
+        MainWindow::SetUp();
+    }
+    QString cartella;
+};
+
+TEST_F(MainWindowDopoUnArresto, TheLeftFolderOpensAsItsUnsavedPratica)
+{
+    ASSERT_EQ(app.nMdiChilds(), 1) << user.texts().join("|").toStdString();
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(w.mdiArea()->subWindowList()[0]->windowTitle(), "Rossi-Verdi 2025*");
+    EXPECT_EQ(app.praticaAttiva()->cArchivioPath, cartella);
+
+    // Its changes were never saved: closing asks, and No removes the folder at last.
+    user.answers.push_back(MessageButton::No);
+    w.close();
+    QApplication::processEvents();
+    EXPECT_EQ(user.messages.back().text, "Salvare le modifiche a Rossi-Verdi 2025?");
+    EXPECT_FALSE(QDir(cartella).exists());
+}
+
+} // namespace

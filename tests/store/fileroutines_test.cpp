@@ -215,7 +215,7 @@ TEST(ApriFileAssociato, FailuresShowTheItalianTexts)
               QStringList(
                   {"Impossibile avviare il file\r\nNessun programma associato a questo tipo di file (.XYZ).",
                    "Impossibile avviare il file\r\nAcrobat Reader non installato correttamente.",
-                   "Impossibile avviare il file\r\nFile non trovato."}));
+                   "Impossibile avviare il file\r\nFile non trovato: " + dir.path() + "/mancante.pdf."}));
     EXPECT_EQ(user.opened.size(), 2u);
 }
 

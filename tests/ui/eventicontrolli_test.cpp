@@ -9,6 +9,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -48,8 +51,10 @@ TEST(EventiControlli, EnterWrapsAroundAndTheFullStopBecomesAComma)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
 
     canone->setFocus();
-    QTest::keyClicks(canone, "12.5");
-    EXPECT_EQ(canone->text(), "12,5");
+    QTest::keyClicks(canone, "9.600");
+    QTest::keyClick(canone, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(canone, "5");
+    EXPECT_EQ(canone->text(), "9.600,5"); // the keyboard's point groups thousands, the keypad's is the comma
     QTest::keyClicks(note, "v.le");
     EXPECT_EQ(note->text(), "v.le");
 
@@ -63,6 +68,49 @@ TEST(EventiControlli, EnterWrapsAroundAndTheFullStopBecomesAComma)
     ultimo->setFocus();
     QTest::keyClick(ultimo, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), canone); // wrapped to the first control
+}
+
+// Scrolling a page over a combo or a spin box scrolls the page; only a focused control changes.
+TEST(EventiControlli, TheWheelChangesOnlyAFocusedComboOrSpinBox)
+{
+    QScrollArea pagina;
+    auto *contenuto = new QWidget;
+    auto *layout = new QVBoxLayout(contenuto);
+    auto *primo = new QLineEdit;
+    auto *casi = new QComboBox;
+    casi->addItems({" ", "Canone diverso per una o più annualità", "Sublocazione"});
+    auto *copie = new QSpinBox;
+    copie->setValue(2);
+    for (QWidget *w : {static_cast<QWidget *>(primo), static_cast<QWidget *>(casi), static_cast<QWidget *>(copie)}) {
+        layout->addWidget(w);
+        EventiControlli::istanza().collegaEdit(w);
+    }
+    layout->addSpacing(2000);
+    pagina.setWidget(contenuto);
+    pagina.setWidgetResizable(true);
+    pagina.resize(300, 200);
+    pagina.show();
+    QApplication::setActiveWindow(&pagina);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pagina));
+    EXPECT_EQ(casi->focusPolicy(), Qt::StrongFocus) << "the wheel does not give the focus";
+    primo->setFocus();
+
+    QScrollBar *barra = pagina.verticalScrollBar();
+    ASSERT_EQ(barra->value(), 0);
+    rotella(casi, -120);
+    EXPECT_EQ(casi->currentIndex(), 0);
+    EXPECT_GT(barra->value(), 0) << "the page scrolled instead";
+    const int scorso = barra->value();
+    rotella(copie, -120);
+    EXPECT_EQ(copie->value(), 2);
+    EXPECT_GT(barra->value(), scorso);
+
+    casi->setFocus();
+    rotella(casi, -120);
+    EXPECT_EQ(casi->currentIndex(), 1) << "a focused combo takes the wheel";
+    copie->setFocus();
+    rotella(copie, 120);
+    EXPECT_EQ(copie->value(), 3);
 }
 
 TEST(EventiControlli, WheelMovesTheFocusedRowOfADataBoundGrid)

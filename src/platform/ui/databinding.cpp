@@ -1,5 +1,6 @@
 #include "platform/ui/databinding.h"
 
+#include "platform/datasetcolumns.h"
 #include "platform/datasettablemodel.h"
 #include "platform/datasettreemodel.h"
 #include "platform/userinteraction.h"
@@ -26,12 +27,16 @@ namespace
 
 int scalaDi(const FieldDef &def)
 {
-    if (def.type == FieldType::Bcd)
-        return def.scale > 0 ? def.scale : 2;
-    return def.type == FieldType::Real ? 2 : 0;
+    return typedAmountScale(def);
 }
 
 } // namespace
+
+bool isKeypadDecimalPoint(const QKeyEvent *k)
+{
+    // A keypad whose layout already types the comma needs nothing.
+    return (k->modifiers() & Qt::KeypadModifier) && k->text() == QLatin1String(".");
+}
 
 QString testoImporto(const Fixed &f, bool migliaia)
 {
@@ -216,10 +221,9 @@ AmountEditBinding::AmountEditBinding(ClientDataSet &ds, const QString &field, QL
                                      QObject *parent)
     : TextBinding(ds, field, edit, parent)
 {
-    const int scala = scalaDi(def());
-    const QString decimali = scala > 0 ? QStringLiteral("(,[0-9]{0,%1})?").arg(scala) : QString();
-    edit_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9.]{0,21}") + decimali), edit_));
+    // No validator: it would drop letters and cut "9.600,00" unseen. What is typed or pasted
+    // is read whole when it is written, and refused with a message when it is no amount.
+    edit_->setMaxLength(32);
     edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     refresh();
 }
@@ -228,9 +232,8 @@ bool AmountEditBinding::eventFilter(QObject *o, QEvent *e)
 {
     if (o == edit_) {
         if (e->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(e);
-            // The keypad's and the keyboard's point both type the decimal comma.
-            if (k->text() == QLatin1String(".") && scalaDi(def()) > 0 && !edit_->isReadOnly()) {
+            // The keypad's point types the decimal comma; the keyboard's stays a thousands dot.
+            if (isKeypadDecimalPoint(static_cast<QKeyEvent *>(e)) && scalaDi(def()) > 0 && !edit_->isReadOnly()) {
                 edit_->insert(QStringLiteral(","));
                 return true;
             }
@@ -251,24 +254,17 @@ void AmountEditBinding::show(const Value &v)
 
 bool AmountEditBinding::current(Value *v)
 {
-    QString t = edit_->text().trimmed();
-    t.remove(QLatin1Char('.'));
+    const QString t = edit_->text().trimmed();
     if (t.isEmpty() || t == QLatin1String("-")) {
         *v = Value();
         return true;
     }
-    const int scala = scalaDi(def());
-    Fixed f;
-    if (!Fixed::parse(t, scala, &f)) {
-        MostraErrore(QStringLiteral("\"%1\" non è un importo valido").arg(edit_->text()));
+    const std::optional<Value> letto = parseTypedAmount(def(), t);
+    if (!letto) {
+        MostraErrore(invalidAmountMessage(t));
         return false;
     }
-    if (def().type == FieldType::Bcd)
-        *v = Value(f);
-    else if (def().type == FieldType::Real)
-        *v = Value(f.toDouble());
-    else
-        *v = Value(int64_t(f.rescaled(0).units));
+    *v = *letto;
     return true;
 }
 
@@ -376,9 +372,17 @@ bool LookupComboBinding::pending() const
 
 void LookupComboBinding::show(const Value &v)
 {
+    const QString testo = v.isNull() ? QString() : v.toString();
+    // The text the user just picked from the completions, written back: setting it again would
+    // reset the completer under the choice still being made ("MILA", Down, Return would then
+    // take the table's first municipality).
+    if (combo_->currentText() == testo) {
+        combo_->lineEdit()->setModified(false);
+        return;
+    }
     const QSignalBlocker b(combo_);
     combo_->setCurrentIndex(-1);
-    combo_->setEditText(v.isNull() ? QString() : v.toString());
+    combo_->setEditText(testo);
 }
 
 bool LookupComboBinding::current(Value *v)

@@ -16,6 +16,7 @@
 
 class QAbstractItemView;
 class QCheckBox;
+class QKeyEvent;
 class QPlainTextEdit;
 class QTableView;
 class QTreeView;
@@ -126,7 +127,9 @@ protected:
 };
 
 // An amount (BCD) or a whole number in Italian form: comma decimals, dot thousands shown when
-// the control is not being typed in; a typed "." becomes ",".
+// the control is not being typed in. Typed or pasted text is read as Italians write amounts
+// ("9.600,00"); the keypad's point types the decimal comma; other text is refused with a
+// message and the record keeps its value.
 class AmountEditBinding : public TextBinding
 {
     Q_OBJECT
@@ -249,6 +252,9 @@ private:
 // Keeps a grid's current row and the dataset's cursor together, both ways.
 void collegaGriglia(QTableView *view, DataSetTableModel *model);
 void collegaAlbero(QTreeView *view, DataSetTreeModel *model);
+
+// The keypad's decimal key, which types the decimal comma in amount fields.
+bool isKeypadDecimalPoint(const QKeyEvent *k);
 
 // Amount text in Italian form from scaled units: "1.234,56"; no thousands when grouping is off.
 QString testoImporto(const Fixed &f, bool migliaia = true);

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -125,10 +126,8 @@ TMainForm::TMainForm(AppController &app, QWidget *parent)
     connect(&app_, &AppController::praticaChiusa, this, &TMainForm::praticaChiusa);
     connect(&app_, &AppController::fileRecentiCambiati, this, &TMainForm::aggiornaRecenti);
     connect(&app_, &AppController::menuCambiati, this, &TMainForm::AggiungiMenu);
-    connect(&app_, &AppController::titoloCambiato, this, [this](Pratica *p, const QString &titolo) {
-        if (QMdiSubWindow *w = finestre_.value(p))
-            w->setWindowTitle(titolo);
-    });
+    connect(&app_, &AppController::titoloCambiato, this,
+            [this](Pratica *p, const QString &) { titolo(p, p->lPraticaModificata()); });
     connect(&app_, &AppController::attivaRichiesta, this, [this](Pratica *p) {
         if (QMdiSubWindow *w = finestre_.value(p))
             mdi_->setActiveSubWindow(w);
@@ -153,6 +152,17 @@ TMainForm::TMainForm(AppController &app, QWidget *parent)
             o->custodisci(std::move(p));
     };
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateItems(); });
+    // Logging out asks the same closing question as every other way out; Annulla keeps the
+    // session from ending. Quitting by any other road keeps what it could not ask about.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &sessione) {
+        const bool interazione = sessione.allowsInteraction();
+        const bool chiuse = app_.FineSessione(interazione);
+        if (interazione)
+            sessione.release();
+        if (!chiuse)
+            sessione.cancel();
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { app_.Termina(); });
     aggiornaRecenti();
     AggiungiMenu();
     UpdateItems();
@@ -239,9 +249,7 @@ void TMainForm::costruisciMenu()
     nonDisponibile(denuncia, QStringLiteral("Apri denuncia ..."));
     file->addSeparator();
     connect(voce(file, QStringLiteral("&Esci")), &QAction::triggered, this, [this] {
-        if (QMdiSubWindow *w = mdi_->activeSubWindow())
-            w->close();
-        else if (app_.nMdiChilds() == 0)
+        if (app_.Esci())
             close();
     });
     recentiMenu_ = file;
@@ -585,13 +593,22 @@ void TMainForm::praticaAperta(Pratica *p)
     auto *contenuto = new OspitePratica(app_, *p);
     QMdiSubWindow *w = mdi_->addSubWindow(contenuto);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(AppController::TitoloPratica(*p));
     w->setWindowIcon(icona("x-office-document", QStyle::SP_FileIcon));
     w->resize(640, 420);
     finestre_.insert(p, w);
+    // A pratica with unsaved changes says so in its title; a maximised one carries it into the
+    // main window's title.
+    titolo(p, p->lPraticaModificata());
+    connect(p, &Pratica::modificataCambiata, w, [this, p](bool modificata) { titolo(p, modificata); });
     w->showMaximized(); // an editor opens maximised, as the original's did
     mdi_->setActiveSubWindow(w);
     UpdateItems();
+}
+
+void TMainForm::titolo(Pratica *p, bool modificata)
+{
+    if (QMdiSubWindow *w = finestre_.value(p))
+        w->setWindowTitle(AppController::TitoloPratica(*p) + (modificata ? QStringLiteral("*") : QString()));
 }
 
 void TMainForm::praticaChiusa(Pratica *p)

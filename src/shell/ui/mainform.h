@@ -21,7 +21,8 @@ class TMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    static constexpr const char *kVersione = "v. 2.02a";
+    // The version the build carries, as the status bar shows it.
+    static constexpr const char *kVersione = "v. " QV_VERSION;
 
     explicit TMainForm(AppController &app, QWidget *parent = nullptr);
     ~TMainForm() override;
@@ -58,6 +59,7 @@ private:
     void aggiornaTastiBloccati();
     void praticaAperta(Pratica *p);
     void praticaChiusa(Pratica *p);
+    void titolo(Pratica *p, bool modificata);
     void finestraAttivata(QMdiSubWindow *w);
 
     AppController &app_;

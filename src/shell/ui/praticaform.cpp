@@ -416,10 +416,11 @@ QGroupBox *TPraticaForm::gruppo(const QString &titolo, ClientDataSet &ds, const 
         case Tipo::Testo:
         case Tipo::Maiuscolo: {
             auto *e = new QLineEdit;
-            // Codes and short fields get a control of their size, not the whole column.
+            // Codes and short fields get a control of their size, not the whole column: wide
+            // enough for all their characters (a tax code's sixteen), not narrowed to a hint.
             const int larghezza = ds.fieldDefs()[ds.fieldIndex(nome)].size;
             if (larghezza > 0 && larghezza <= 17 && c.larghezza == 1)
-                e->setMaximumWidth(
+                e->setFixedWidth(
                     std::max(60, e->fontMetrics().horizontalAdvance(QLatin1Char('M')) * larghezza + 16));
             b = legami_->lineEdit(ds, nome, e, c.tipo == Tipo::Maiuscolo);
             w = e;

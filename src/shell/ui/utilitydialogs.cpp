@@ -235,7 +235,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
     grande.setBold(true);
     nome->setFont(grande);
     layout->addWidget(nome);
-    layout->addWidget(new QLabel(QStringLiteral("versione 2.02a"), this));
+    layout->addWidget(new QLabel(QStringLiteral("versione " QV_VERSION), this)); // the build's, as in the title
     layout->addWidget(new QLabel(QStringLiteral("è un prodotto Brezzamar"), this));
     // Contact lines and links come from the installation's settings; missing ones are left out.
     for (const char *riga : {"Indirizzo", "TelefonoFax", "TelefonoAssistenza"})

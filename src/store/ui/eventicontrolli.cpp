@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/datasettablemodel.h"
+#include "platform/ui/databinding.h"
 #include "store/comandisuggerimento.h"
 #include "store/metodicontrolli.h"
 
@@ -39,11 +40,36 @@ void successivo(QWidget *w)
     }
 }
 
-bool usaVirgola(QWidget *w)
+// A spin box has no thousands: any point typed there is the decimal comma. In an amount edit
+// only the keypad's point is; the keyboard's stays, as the thousands dot of "9.600,00".
+bool usaVirgola(QWidget *w, const QKeyEvent *k)
 {
+    if (k->text() != QLatin1String("."))
+        return false;
     if (qobject_cast<QAbstractSpinBox *>(w))
         return true;
-    return w->property(kDecimale).toBool();
+    return w->property(kDecimale).toBool() && isKeypadDecimalPoint(k);
+}
+
+// Combos, spin boxes and date editors change with the wheel only while they have the focus.
+bool cambiaConLaRotella(const QWidget *w)
+{
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+// The wheel over an unfocused combo or spin box goes to what holds it, as if the control were
+// not there: the page scrolls instead of the value changing.
+void passaRotella(QWidget *w, const QWheelEvent *ev)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        QWheelEvent copia(p->mapFromGlobal(ev->globalPosition()), ev->globalPosition(), ev->pixelDelta(),
+                          ev->angleDelta(), ev->buttons(), ev->modifiers(), ev->phase(), ev->inverted(),
+                          ev->source());
+        copia.ignore();
+        QCoreApplication::sendEvent(p, &copia);
+        if (copia.isAccepted() || p->isWindow())
+            return;
+    }
 }
 
 void rotellaVista(QAbstractItemView *vista, int delta)
@@ -94,6 +120,9 @@ EventiControlli &EventiControlli::istanza()
 
 void EventiControlli::collegaEdit(QWidget *edit)
 {
+    // The wheel must not take the focus either, or the next notch would change the value.
+    if (cambiaConLaRotella(edit) && (edit->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+        edit->setFocusPolicy(Qt::StrongFocus);
     edit->installEventFilter(this);
 }
 
@@ -157,8 +186,9 @@ bool EventiControlli::eventFilter(QObject *obj, QEvent *ev)
             successivo(w);
             return true;
         }
-        if (k->text() == QLatin1String(".") && usaVirgola(w)) {
-            QKeyEvent virgola(QEvent::KeyPress, Qt::Key_Comma, k->modifiers(), QStringLiteral(","));
+        if (usaVirgola(w, k)) {
+            QKeyEvent virgola(QEvent::KeyPress, Qt::Key_Comma, k->modifiers() & ~Qt::KeypadModifier,
+                              QStringLiteral(","));
             QCoreApplication::sendEvent(obj, &virgola);
             return true;
         }
@@ -169,7 +199,12 @@ bool EventiControlli::eventFilter(QObject *obj, QEvent *ev)
             EditExit(w);
         break;
     case QEvent::Wheel: {
-        const int delta = static_cast<QWheelEvent *>(ev)->angleDelta().y();
+        auto *rotella = static_cast<QWheelEvent *>(ev);
+        if (auto *w = qobject_cast<QWidget *>(obj); w && cambiaConLaRotella(w) && !w->hasFocus()) {
+            passaRotella(w, rotella);
+            return true;
+        }
+        const int delta = rotella->angleDelta().y();
         if (auto *g = qobject_cast<QAbstractItemView *>(obj->property(kGriglia).value<QObject *>())) {
             rotellaVista(g, delta);
             return true;

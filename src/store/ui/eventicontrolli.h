@@ -1,7 +1,9 @@
 #pragma once
 // The keyboard, wheel and edit-exit behaviour that every window gives its controls: Enter moves
-// to the next control, a full stop typed into a decimal field becomes the decimal comma, the
-// wheel over a grid or tree moves its focused row, and leaving an edit runs its hint command.
+// to the next control, the keypad's point typed into a decimal field becomes the decimal comma,
+// a combo or spin box changes with the wheel only while it has the focus (else the page
+// scrolls), the wheel over a grid or tree moves its focused row, and leaving an edit runs its
+// hint command.
 // One stateless filter serves the whole program; windows attach it when they build controls.
 #include <QObject>
 
@@ -20,7 +22,7 @@ class EventiControlli : public QObject
 public:
     static EventiControlli &istanza();
 
-    // Enter and the decimal key for an edit, combo or spin box.
+    // Enter, the decimal key and the wheel rule for an edit, combo or spin box.
     void collegaEdit(QWidget *edit);
     // The decimal key rule for an editor bound to a real or fixed-decimal field.
     static void segnaCampoDecimale(QWidget *edit, bool decimale);
