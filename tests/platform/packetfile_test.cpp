@@ -2,15 +2,14 @@
 // damaged, of another kind or built to exhaust memory.
 #include "platform/packetfile.h"
 
+#include "discopieno.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace qv;
 
@@ -470,25 +469,29 @@ TEST(PacketFiles, AFullDiskLeavesTheOldFileAsItWas)
     PacketData big = small;
     for (int i = 0; i < 20000; ++i)
         big.rows.push_back(big.rows[0]);
-    // A file size limit makes the write fail the way a full disk does.
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim = old;
-    lim.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &lim);
     QString message;
     try {
+        DiscoPieno disco(64 * 1024);
         savePacketFile(path, big, PacketFormat::Binary);
     } catch (const PacketError &e) {
         message = e.message();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(message.contains(QStringLiteral("disco è pieno"))) << message.toStdString();
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"COMUNI.CDS"}));
+
+    // A packet smaller than the write buffer meets the full disk only when it is flushed.
+    message.clear();
+    try {
+        DiscoPieno disco(before.size() / 2);
+        savePacketFile(path, small, PacketFormat::Xml);
+    } catch (const PacketError &e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("disco è pieno"))) << message.toStdString();
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"COMUNI.CDS"}));
 }
 
 TEST(PacketFiles, DataSetLoadsContinuesTheSeedAndSavesBack)
