@@ -195,39 +195,46 @@ std::vector<Voce> checkedEntries(zip_t *z, const QString &archive)
                              .arg(v.name, QDir::toNativeSeparators(archive), zipErrorText(ze)));
 }
 
-// Reads one entry block by block into `sink`, refusing more or fewer bytes than it declared
-// (a lying header).
-void readEntryInto(zip_t *z, const Voce &v, const QString &archive,
-                   const std::function<void(const char *, qint64)> &sink)
+// Reads one entry, refusing more or fewer bytes than it declared (a lying header).
+class EntryReader
 {
-    ZipFilePtr f(zip_fopen_index(z, v.index, 0));
-    if (!f)
-        unreadable(zip_get_error(z), v, archive);
-    std::vector<char> block(size_t(std::min<zip_uint64_t>(std::max<zip_uint64_t>(v.size, 1), 256 * 1024)));
-    zip_uint64_t got = 0;
-    for (;;) {
-        const zip_int64_t n = zip_fread(f.get(), block.data(), block.size());
-        if (n < 0)
-            unreadable(zip_file_get_error(f.get()), v, archive);
-        if (n == 0)
-            break;
-        got += zip_uint64_t(n);
-        if (got > v.size)
-            break;
-        sink(block.data(), n);
+public:
+    EntryReader(zip_t *z, const Voce &v, const QString &archive)
+        : f_(zip_fopen_index(z, v.index, 0)), v_(v), archive_(archive)
+    {
+        if (!f_)
+            unreadable(zip_get_error(z), v, archive);
     }
-    if (got != v.size) {
-        zip_error_t damaged;
-        zip_error_init_with_code(&damaged, ZIP_ER_INCONS);
-        unreadable(&damaged, v, archive);
+    // The next bytes, up to n; 0 at the end of the entry.
+    qint64 read(char *into, qint64 n)
+    {
+        const zip_int64_t got = zip_fread(f_.get(), into, zip_uint64_t(n));
+        if (got < 0)
+            unreadable(zip_file_get_error(f_.get()), v_, archive_);
+        done_ += zip_uint64_t(got);
+        if (done_ > v_.size || (got == 0 && done_ < v_.size)) {
+            zip_error_t damaged;
+            zip_error_init_with_code(&damaged, ZIP_ER_INCONS);
+            unreadable(&damaged, v_, archive_);
+        }
+        return got;
     }
-}
+
+private:
+    ZipFilePtr f_;
+    const Voce &v_;
+    const QString &archive_;
+    zip_uint64_t done_ = 0;
+};
 
 QByteArray readEntry(zip_t *z, const Voce &v, const QString &archive)
 {
-    QByteArray data;
-    data.reserve(qsizetype(v.size));
-    readEntryInto(z, v, archive, [&](const char *b, qint64 n) { data.append(b, qsizetype(n)); });
+    EntryReader in(z, v, archive);
+    QByteArray data(qsizetype(v.size), Qt::Uninitialized);
+    for (qsizetype done = 0; done < data.size();)
+        done += qsizetype(in.read(data.data() + done, data.size() - done));
+    char extra;
+    in.read(&extra, 1); // only the end of the entry may follow
     return data;
 }
 
@@ -288,6 +295,7 @@ void extractAll(const QString &archive, const QString &base, const ProgressoArch
             progresso(lastPercent = p);
     };
     report(0);
+    std::vector<char> block(256 * 1024);
     for (const Voce &v : entries) {
         if (v.rel.isEmpty())
             continue;
@@ -307,10 +315,10 @@ void extractAll(const QString &archive, const QString &base, const ProgressoArch
         }
         FdCloser file{fd};
         written->append(target); // from now on a failure takes it away again
-        readEntryInto(z.get(), v, archive, [&](const char *b, qint64 n) {
-            if (!writeAll(fd, b, n))
+        EntryReader in(z.get(), v, archive);
+        for (qint64 n; (n = in.read(block.data(), qint64(block.size()))) > 0;)
+            if (!writeAll(fd, block.data(), n))
                 cannotWrite(target, errno);
-        });
         if (!file.close())
             cannotWrite(target, errno);
         done += qint64(v.size);
