@@ -771,10 +771,12 @@ void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
     tidyInterruptedSaves(cDestFileName);
     existed = ::stat(nativo(cDestFileName).constData(), &old) == 0;
     if (existed && !writable(cDestFileName, old))
-        throw failed(QStringLiteral("il documento è di sola lettura"));
+        throw failed(QStringLiteral(
+            "il documento è di sola lettura; per conservare le modifiche salvarlo con un altro nome"));
     if (!folderWritable(folder))
-        throw failed(
-            QStringLiteral("la cartella %1 non consente di scrivere").arg(QDir::toNativeSeparators(folder)));
+        throw failed(QStringLiteral("la cartella %1 non consente di scrivere; per conservare le modifiche "
+                                    "salvare il documento in un'altra cartella")
+                         .arg(QDir::toNativeSeparators(folder)));
 
     QStringList files;
     collectFiles(cSourceDirName, QString(), &files);
