@@ -1,5 +1,6 @@
 // Packet files: telling the forms apart, the change log, files on disk.
 #include "platform/packetfile.h"
+#include "platform/filewriting.h"
 #include "platform/packetformats.h"
 
 #include <QFile>
@@ -182,10 +183,7 @@ void savePacketFile(const QString &path, const PacketData &p, PacketFormat f)
     if (!file.open(QIODevice::WriteOnly))
         throw PacketError(
             QStringLiteral("Impossibile salvare il file \"%1\": la cartella non è scrivibile.").arg(path));
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    if (!written)
-        file.cancelWriting();
-    if (!written || !file.commit())
+    if (file.write(bytes) != bytes.size() || !commitWhole(file))
         throw PacketError(
             QStringLiteral("Impossibile salvare il file \"%1\": il disco è pieno o non accetta la scrittura. "
                            "Il file precedente è rimasto com'era.")

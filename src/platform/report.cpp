@@ -1,5 +1,6 @@
 #include "platform/report.h"
 
+#include "platform/filewriting.h"
 #include "platform/rtfwriter.h"
 
 #include <QDir>
@@ -233,7 +234,7 @@ bool Report::savePdf(const QString &path, QString *error) const
         if (!p.end())
             return fail(QStringLiteral("errore del motore PDF"));
     }
-    if (!file.commit())
+    if (!commitWhole(file))
         return fail(file.errorString());
     return true;
 }
@@ -310,7 +311,7 @@ QByteArray Report::toRtf() const
 bool Report::saveRtf(const QString &path, QString *error) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toRtf()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(toRtf()) < 0 || !commitWhole(file)) {
         if (error)
             *error = QStringLiteral("Impossibile scrivere il file \"%1\": %2")
                          .arg(QDir::toNativeSeparators(path), file.errorString());

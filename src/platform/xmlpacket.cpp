@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cstring>
+
 namespace qv::packetio
 {
 namespace
@@ -110,32 +112,41 @@ QDate parseDate(QStringView v)
     return QDate(y, m, d);
 }
 
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 class XmlReader
 {
 public:
     XmlReader(const QByteArray &bytes, const QString &name, const PacketLimits &limits)
-        : xml_(bytes), name_(name), limits_(limits)
+        : bytes_(bytes), name_(name), limits_(limits)
     {
+        // UTF-16 text is handed over whole: only where every character below 128 is one byte
+        // can the text be cut before a "<".
+        const qsizetype n = bytes.size();
+        const auto *d = reinterpret_cast<const uchar *>(bytes.constData());
+        const bool wide = (n >= 2 && (d[0] == 0 || d[1] == 0 || d[0] == 0xFF || d[0] == 0xFE));
+        if (wide) {
+            xml_.addData(bytes);
+            fed_ = n;
+        } else {
+            feed();
+        }
     }
 
     PacketData read()
     {
-        // Up to the root: a DTD (and with it any entity declaration) is refused before it
-        // can be expanded.
-        while (!xml_.atEnd()) {
-            const auto t = xml_.readNext();
-            if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
-                fail(name_,
-                     QStringLiteral("contiene una dichiarazione DTD o entità, non ammesse in un pacchetto "
-                                    "di dati"));
-            if (t == QXmlStreamReader::StartElement)
-                break;
-        }
+        auto t = next();
+        while (t != QXmlStreamReader::StartElement && t != QXmlStreamReader::Invalid &&
+               t != QXmlStreamReader::EndDocument)
+            t = next();
         checkXml();
-        if (xml_.tokenType() != QXmlStreamReader::StartElement || xml_.name() != u"DATAPACKET")
+        if (t != QXmlStreamReader::StartElement || xml_.name() != u"DATAPACKET")
             fail(name_, QStringLiteral("non è un pacchetto di dati"));
         bool sawFields = false;
-        while (xml_.readNextStartElement()) {
+        while (nextStartElement()) {
             if (xml_.name() == u"METADATA") {
                 readMetadata();
                 sawFields = true;
@@ -144,14 +155,13 @@ public:
                     damaged(name_, QStringLiteral("i record precedono la descrizione dei campi"));
                 readRows();
             } else {
-                xml_.skipCurrentElement();
+                skipElement();
             }
         }
         checkXml();
-        while (!xml_.atEnd()) // only comments and white space may follow the root
-            if (xml_.readNext() == QXmlStreamReader::DTD)
-                fail(name_,
-                     QStringLiteral("contiene una dichiarazione DTD, non ammessa in un pacchetto di dati"));
+        // Only comments and white space may follow the root.
+        for (t = next(); t != QXmlStreamReader::EndDocument && t != QXmlStreamReader::Invalid; t = next()) {
+        }
         checkXml();
         if (!sawFields)
             damaged(name_, QStringLiteral("manca la descrizione dei campi"));
@@ -160,6 +170,137 @@ public:
     }
 
 private:
+    // Every token passes here. A DTD, wherever it stands (QXmlStreamReader also accepts one
+    // inside an element), is refused before the reader goes on to expand what it declares.
+    QXmlStreamReader::TokenType next()
+    {
+        for (;;) {
+            const auto t = xml_.readNext();
+            if (t == QXmlStreamReader::Invalid && fed_ < bytes_.size() &&
+                xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                feed();
+                continue;
+            }
+            if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
+                fail(name_, QStringLiteral("contiene una dichiarazione DTD o entità, non ammesse in un "
+                                           "pacchetto di dati"));
+            return t;
+        }
+    }
+
+    // As QXmlStreamReader::readNextStartElement and skipCurrentElement, through next().
+    bool nextStartElement()
+    {
+        for (auto t = next(); t != QXmlStreamReader::Invalid; t = next()) {
+            if (t == QXmlStreamReader::EndElement || t == QXmlStreamReader::EndDocument)
+                return false;
+            if (t == QXmlStreamReader::StartElement)
+                return true;
+        }
+        return false;
+    }
+
+    void skipElement()
+    {
+        for (int depth = 1; depth > 0;) {
+            const auto t = next();
+            if (t == QXmlStreamReader::Invalid)
+                return;
+            if (t == QXmlStreamReader::EndElement)
+                --depth;
+            else if (t == QXmlStreamReader::StartElement)
+                ++depth;
+        }
+    }
+
+    // Hands the reader the next block of the file. A block ends just before a "<", which in
+    // UTF-8 (and any encoding that keeps ASCII) is never part of another character, so that the
+    // reader holds one block and the element it is reading, never the whole file decoded. An
+    // element longer than a block goes whole, once checked.
+    void feed()
+    {
+        constexpr qsizetype kBlock = 64 * 1024;
+        const char *d = bytes_.constData();
+        const qsizetype n = bytes_.size();
+        qsizetype end = std::min(n, fed_ + kBlock);
+        if (end < n) {
+            const void *lt = fed_ + 1 < end ? memrchr(d + fed_ + 1, '<', size_t(end - fed_ - 1)) : nullptr;
+            if (lt) {
+                end = static_cast<const char *>(lt) - d;
+            } else {
+                const void *following = memchr(d + end, '<', size_t(n - end));
+                end = following ? static_cast<const char *>(following) - d : n;
+                checkLongRecord(fed_, end);
+            }
+        }
+        xml_.addData(QByteArray::fromRawData(d + fed_, end - fed_));
+        fed_ = end;
+    }
+
+    // The most bytes a value of the field can take in the file: a text of its width with every
+    // character written as a reference ("&#1114111;"), a number, date or flag in any sane
+    // spelling. Memos and binary values have no bound of their own.
+    static qint64 maxRawLength(const FieldDef &def)
+    {
+        switch (def.type) {
+        case FieldType::WideString:
+        case FieldType::String:
+            return def.size > 0 ? qint64(def.size) * 10 + 64 : -1;
+        case FieldType::WideMemo:
+        case FieldType::Memo:
+        case FieldType::Blob:
+            return -1;
+        default:
+            return 256;
+        }
+    }
+
+    // A record longer than a block: a value far longer than its field can hold would be read
+    // whole into memory only to be cut, so the packet is refused first.
+    void checkLongRecord(qsizetype from, qsizetype to)
+    {
+        const char *d = bytes_.constData();
+        if (p_.fields.isEmpty() || to - from < 5 || memcmp(d + from, "<ROW", 4) != 0 ||
+            !isXmlSpace(d[from + 4]))
+            return;
+        for (qsizetype i = from + 4;;) {
+            while (i < to && isXmlSpace(d[i]))
+                ++i;
+            const qsizetype nameStart = i;
+            while (i < to && !isXmlSpace(d[i]) && d[i] != '=' && d[i] != '/' && d[i] != '>')
+                ++i;
+            const qsizetype nameEnd = i;
+            while (i < to && isXmlSpace(d[i]))
+                ++i;
+            if (nameEnd == nameStart || i >= to || d[i] != '=')
+                return; // the end of the tag, or something the reader will report
+            ++i;
+            while (i < to && isXmlSpace(d[i]))
+                ++i;
+            if (i >= to || (d[i] != '"' && d[i] != '\''))
+                return;
+            const char quote = d[i++];
+            const void *close = memchr(d + i, quote, size_t(to - i));
+            if (!close)
+                return;
+            const qsizetype valueEnd = static_cast<const char *>(close) - d;
+            const int f =
+                byName_.value(QString::fromUtf8(d + nameStart, nameEnd - nameStart).toCaseFolded(), -1);
+            if (f >= 0) {
+                const FieldDef &def = p_.fields[f];
+                const qint64 most = maxRawLength(def);
+                if (most >= 0 && valueEnd - i > most)
+                    damaged(name_,
+                            QStringLiteral("il valore del campo %1 nel record %2 è lungo %3 byte, ben oltre "
+                                           "la larghezza del campo")
+                                .arg(def.name)
+                                .arg(qint64(raw_.rows.size()) + 1)
+                                .arg(valueEnd - i));
+            }
+            i = valueEnd + 1;
+        }
+    }
+
     void checkXml()
     {
         if (xml_.hasError()) {
@@ -174,18 +315,18 @@ private:
 
     void readMetadata()
     {
-        while (xml_.readNextStartElement()) {
+        while (nextStartElement()) {
             if (xml_.name() == u"FIELDS") {
-                while (xml_.readNextStartElement()) {
+                while (nextStartElement()) {
                     if (xml_.name() == u"FIELD")
                         readField();
-                    xml_.skipCurrentElement();
+                    skipElement();
                 }
             } else if (xml_.name() == u"PARAMS") {
                 readParams();
-                xml_.skipCurrentElement();
+                skipElement();
             } else {
-                xml_.skipCurrentElement();
+                skipElement();
             }
         }
     }
@@ -263,9 +404,9 @@ private:
     void readRows()
     {
         const int nf = int(p_.fields.size());
-        while (xml_.readNextStartElement()) {
+        while (nextStartElement()) {
             if (xml_.name() != u"ROW") {
-                xml_.skipCurrentElement();
+                skipElement();
                 continue;
             }
             if (qint64(raw_.rows.size()) >= limits_.maxRows)
@@ -291,7 +432,7 @@ private:
                             QStringLiteral("il record %1 ha il campo sconosciuto %2").arg(rowNo).arg(an));
                 row[size_t(f)] = convert(p_.fields[f], attr.value(), rowNo); // never null
             }
-            xml_.skipCurrentElement();
+            skipElement();
             if (state >= 0 && raw_.states.size() != raw_.rows.size())
                 damaged(name_, QStringLiteral("solo alcuni record hanno uno stato"));
             if (state >= 0) {
@@ -322,6 +463,8 @@ private:
         switch (def.type) {
         case FieldType::WideString:
         case FieldType::String:
+            // As an assignment would: a text never holds more than its field's width.
+            return Value((def.size > 0 && v.size() > def.size ? v.left(def.size) : v).toString());
         case FieldType::WideMemo:
         case FieldType::Memo:
             return Value(v.toString());
@@ -376,6 +519,8 @@ private:
         return {};
     }
 
+    const QByteArray &bytes_;
+    qsizetype fed_ = 0; // bytes handed to the reader so far
     QXmlStreamReader xml_;
     const QString &name_;
     const PacketLimits &limits_;

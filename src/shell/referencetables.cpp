@@ -7,15 +7,30 @@
 namespace qv
 {
 
-QString ComuniDataSet::CodiceComune(const QString &comune)
+QString ComuniDataSet::CodiceComune(const QString &comune, const QString &provincia)
 {
-    if (!ds_.active() || !ds_.hasField(QStringLiteral("COMUNE")) || !ds_.hasField(QStringLiteral("CODICE")))
+    const QString nome = QStringLiteral("COMUNE"), codice = QStringLiteral("CODICE");
+    if (!ds_.active() || !ds_.hasField(nome) || !ds_.hasField(codice))
         return {};
     LocateOptions opt;
     opt.caseInsensitive = true;
-    if (!ds_.locate(QStringLiteral("COMUNE"), {Value(comune)}, opt))
+    const bool conProvincia = !provincia.isEmpty() && ds_.hasField(QStringLiteral("PROVINCIA"));
+    if (conProvincia &&
+        ds_.locate(QStringLiteral("COMUNE;PROVINCIA"), {Value(comune), Value(provincia)}, opt))
+        return ds_.value(codice).toString();
+    if (!ds_.locate(nome, {Value(comune)}, opt))
         return {};
-    return ds_.value(QStringLiteral("CODICE")).toString();
+    if (conProvincia) {
+        // A province that is none of theirs cannot tell apart two places of the same name.
+        const int campo = ds_.field(nome).index();
+        const Bookmark trovato = ds_.bookmark();
+        for (int i = 0, n = ds_.recordCount(); i < n; ++i) {
+            const Bookmark b = ds_.bookmarkAt(i);
+            if (b != trovato && ds_.valueAt(b, campo).toString().compare(comune, Qt::CaseInsensitive) == 0)
+                return {};
+        }
+    }
+    return ds_.value(codice).toString();
 }
 
 ReferenceTables::ReferenceTables() : elenco_(comuni_)

@@ -11,14 +11,15 @@
 namespace qv
 {
 
-// The municipality lookup of the tax-code calculator over a municipalities dataset: the first
-// record, in the dataset's order, whose COMUNE equals the name without regard to case. Finding
-// it moves the dataset's current record there.
+// The municipality lookup of the tax-code calculator over a municipalities dataset: the record
+// whose COMUNE equals the name without regard to case and, when a province is given, whose
+// PROVINCIA is that province; else the first of that name in the dataset's order. Finding it
+// moves the dataset's current record there.
 class ComuniDataSet : public ElencoComuni
 {
 public:
     explicit ComuniDataSet(ClientDataSet &ds) : ds_(ds) {}
-    QString CodiceComune(const QString &comune) override;
+    QString CodiceComune(const QString &comune, const QString &provincia = {}) override;
 
 private:
     ClientDataSet &ds_;

@@ -1,6 +1,7 @@
 #include "store/aggiornamentotabelle.h"
 
 #include "platform/clientdataset.h"
+#include "platform/filewriting.h"
 #include "platform/packetfile.h"
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
@@ -118,7 +119,7 @@ bool trovaNodoNome(ClientDataSet &ds, const QString &nome)
 void scriviFileIntero(const QString &file, const QByteArray &dati)
 {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(dati) != dati.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(dati) != dati.size() || !commitWhole(out))
         throw DataSetError(
             QStringLiteral("Impossibile scrivere il file %1: %2").arg(file, out.errorString()));
 }

@@ -51,11 +51,22 @@ QString CreaCartellaLavoro();
 
 // Unpacks a document into a new working folder and returns the folder. A missing document
 // gives the empty new folder. With a progress callback, it is told the unpack's progress.
+// Every write is checked: a document that cannot be unpacked whole (a full disk, a damaged or
+// refused archive) throws ErroreArchivio and leaves no folder behind.
 QString ApriPratica(const QString &cSourceFileName, const ProgressoArchivio &progresso = {});
 
-// Packs every file of the folder into the document, turning an existing document into its
-// backup. Files held by another program are left out and listed in cFileInUso.
+// Packs every file of the folder into the document, keeping the previous document as its
+// backup. The new document is written whole beside the old one and replaces it in one step,
+// with the old one's permissions; a document or folder the user may not write is refused.
+// What an interrupted save left beside the document is tidied up first (also by ApriPratica).
+// Files held by another program are left out and listed in cFileInUso.
 void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName);
+
+// Test seam: called at the steps of a save: "archivio scritto" (the new archive is whole beside
+// the document), "backup fatto", "documento sostituito". A hook that throws or ends the process
+// stands for a failure or a crash at that step. The program sets none.
+using PassoSalvataggio = std::function<void(const QString &passo)>;
+PassoSalvataggio &passoSalvataggio();
 
 // Unpacks an archive straight into cTempPath; does nothing when the archive is missing.
 void EstraiArchivioInTemp(const QString &cArchivio);
@@ -64,6 +75,9 @@ void EstraiArchivioInTemp(const QString &cArchivio);
 // without regard to case, "\" taken as "/"). Names not in the document are left out of the
 // result, which is keyed by the names as asked.
 QHash<QString, QByteArray> LeggiVociPratica(const QString &cDocumento, const QStringList &nomi);
+
+// The Italian text of a libzip error code.
+QString DescrizioneErroreZip(int codice);
 
 // Decodes an entry name stored without the UTF-8 flag: UTF-8 when the bytes are valid UTF-8,
 // else the DOS code page 437 or Windows-1252, whichever the bytes suit.

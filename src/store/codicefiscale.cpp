@@ -30,12 +30,22 @@ QString senzaBlanchiIniziali(const QString &s)
     return s.mid(i);
 }
 
+// A letter with an accent counts as its plain capital letter ("È", "ò" -> "E", "O").
+QChar senzaAccento(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c;
+    const QString base = c.decomposition();
+    return !base.isEmpty() && base[0].unicode() < 0x80 ? base[0].toUpper() : c;
+}
+
 // Three characters from the letters of a surname or a name; empty when the word has fewer
-// than two letters. Blanks, apostrophes, digits and accented letters are skipped.
+// than two letters. Blanks, apostrophes and digits are skipped.
 QString parte(const QString &parola, bool nome)
 {
     QString consonanti, vocali;
     for (QChar c : parola) {
+        c = senzaAccento(c);
         if (!lettera(c))
             continue;
         (vocale(c) ? vocali : consonanti) += c;
@@ -100,7 +110,7 @@ QString TCodiceFiscale::Calcola()
 
     codiceComune_ = QStringLiteral("    ");
     if (!luogo_.isEmpty() && comuni_) {
-        const QString c = comuni_->CodiceComune(MaiuscoleAscii(luogo_));
+        const QString c = comuni_->CodiceComune(MaiuscoleAscii(luogo_), MaiuscoleAscii(provincia_.trimmed()));
         if (!c.isEmpty())
             codiceComune_ = c;
     }

@@ -12,9 +12,11 @@ class ElencoComuni
 {
 public:
     virtual ~ElencoComuni() = default;
-    // CODICE of the first entry whose COMUNE equals `comune` without regard to case; empty
-    // when there is none.
-    virtual QString CodiceComune(const QString &comune) = 0;
+    // CODICE of the entry whose COMUNE equals `comune` without regard to case. Some names are
+    // borne by places of two provinces (SAMONE in TO and in TN): with a province, the entry of
+    // that province; without one, the first entry. Empty when there is none, and when the
+    // province matches none of several places of that name.
+    virtual QString CodiceComune(const QString &comune, const QString &provincia = {}) = 0;
 };
 
 class TCodiceFiscale
@@ -28,6 +30,10 @@ public:
     void setNome(const QString &s) { nome_ = s; }
     QString LuogodiNascita() const { return luogo_; }
     void setLuogodiNascita(const QString &s) { luogo_ = s; }
+    // The province of the birth place ("EE" for a foreign state); it tells apart places of the
+    // same name. Empty: the first place of that name.
+    QString ProvinciadiNascita() const { return provincia_; }
+    void setProvinciadiNascita(const QString &s) { provincia_ = s; }
     // "dd/MM/yyyy". A text that is not a date shows the error "Data non valida", clears the
     // date and returns false. A valid one is stored with two-digit day and month.
     QString DatadiNascita() const { return data_; }
@@ -58,7 +64,7 @@ public:
     static QChar CarattereControllo(const QString &primi15);
 
 private:
-    QString cognome_, nome_, luogo_, data_;
+    QString cognome_, nome_, luogo_, provincia_, data_;
     QString sesso_ = QStringLiteral("Femminile");
     QString codice_;
     QString codiceComune_ = QStringLiteral("    ");

@@ -44,6 +44,13 @@ Value cerca(ClientDataSet &tabella, const char *chiave, const QString &valore, c
     return tabella.lookup(QLatin1String(chiave), {Value(valore)}, QLatin1String(risultato));
 }
 
+// The province field beside a place field, named alike: LDINAS and PDINAS, LDIRES and PDIRES.
+// Empty when the place field does not follow that pattern.
+QString campoProvinciaDi(const QString &campoLuogo)
+{
+    return campoLuogo.startsWith(QLatin1Char('L')) ? QLatin1Char('P') + campoLuogo.mid(1) : QString();
+}
+
 // Writes a value found in a table into the field named by the hint.
 void scrivi(ClientDataSet &ds, const QString &nome, const Value &v)
 {
@@ -80,6 +87,10 @@ void CalcolaCodiceFiscale(const QStringList &campi, ClientDataSet &ds, Reference
     cf.setCognome(MaiuscoleAscii(testo(ds, campo(campi, 0))));
     cf.setNome(MaiuscoleAscii(testo(ds, campo(campi, 1))));
     cf.setLuogodiNascita(MaiuscoleAscii(testo(ds, campo(campi, 2))));
+    // The birth province tells apart places of the same name (SAMONE in TO and in TN).
+    const QString campoProvincia = campoProvinciaDi(campo(campi, 2));
+    if (!campoProvincia.isEmpty() && ds.hasField(campoProvincia))
+        cf.setProvinciadiNascita(MaiuscoleAscii(testo(ds, campoProvincia)));
     cf.setSesso(MaiuscoleAscii(testo(ds, campo(campi, 3))));
     if (!cf.setDatadiNascita(MaiuscoleAscii(testo(ds, campo(campi, 4)))))
         return;
@@ -95,9 +106,18 @@ void TrovaProvincia(const QStringList &campi, ClientDataSet &ds, ReferenceTables
 {
     if (ds.readOnly())
         return;
-    const Value provincia =
-        cerca(tabelle.ClientDataSetCOMUNI(), "COMUNE", testo(ds, campo(campi, 0)), "PROVINCIA");
+    ClientDataSet &comuni = tabelle.ClientDataSetCOMUNI();
+    const QString comune = testo(ds, campo(campi, 0));
     const QString destinazione = campo(campi, 1);
+    // Of two places with the same name, the one whose province the record already holds stays.
+    const QString attuale = testo(ds, destinazione);
+    if (!attuale.isEmpty() && comuni.active() &&
+        !comuni
+             .lookup(QStringLiteral("COMUNE;PROVINCIA"), {Value(comune), Value(attuale)},
+                     QStringLiteral("CODICE"))
+             .isNull())
+        return;
+    const Value provincia = cerca(comuni, "COMUNE", comune, "PROVINCIA");
     if (!provincia.isNull())
         scrivi(ds, destinazione, provincia);
 }

@@ -47,6 +47,8 @@ QString DescrizioneErroreSistema(int errnum)
         return QStringLiteral("il percorso è una cartella");
     case EIO:
         return QStringLiteral("errore di lettura o scrittura del disco");
+    case EFBIG:
+        return QStringLiteral("il file supera la dimensione che il disco ammette");
     default:
         return QStringLiteral("errore di sistema %1").arg(errnum);
     }

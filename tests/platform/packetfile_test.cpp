@@ -2,15 +2,14 @@
 // damaged, of another kind or built to exhaust memory.
 #include "platform/packetfile.h"
 
+#include "discopieno.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace qv;
 
@@ -414,6 +413,88 @@ TEST(PacketErrors, DamagedForeignAndHostileFilesAreRefusedNamingTheFile)
     }
 }
 
+TEST(PacketErrors, ADtdIsRefusedWhereverItStands)
+{
+    // QXmlStreamReader takes a DOCTYPE inside an element too, and expands its entities there.
+    const QByteArray dtd = "<!DOCTYPE x [<!ENTITY e \"ESPANSA\">]>";
+    const QByteArray head = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"NOME\" "
+                            "fieldtype=\"string.uni\" WIDTH=\"40\"/></FIELDS><PARAMS/></METADATA>";
+    const QByteArray rows = "<ROWDATA><ROW NOME=\"&e;\"/></ROWDATA>";
+    const struct {
+        const char *where;
+        QByteArray bytes;
+    } cases[] = {
+        {"before the root", "<?xml version=\"1.0\"?>" + dtd + head + rows + "</DATAPACKET>"},
+        {"inside the root", "<DATAPACKET Version=\"2.0\">" + dtd + head.mid(26) + rows + "</DATAPACKET>"},
+        {"inside the records", head + "<ROWDATA>" + dtd + "<ROW NOME=\"&e;\"/></ROWDATA></DATAPACKET>"},
+        {"after the root", head + "<ROWDATA/></DATAPACKET>" + dtd},
+    };
+    for (const auto &c : cases) {
+        const QString msg = errorOf(c.bytes);
+        EXPECT_TRUE(msg.contains(QStringLiteral("DTD"))) << c.where << ": " << msg.toStdString();
+    }
+}
+
+// A packet of one text field of width 60 and a memo, with the values given raw.
+QByteArray wideRow(const QByteArray &comune, const QByteArray &note, int rowsBefore = 0)
+{
+    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                   "<FIELD attrname=\"COMUNE\" fieldtype=\"string.uni\" WIDTH=\"60\"/>"
+                   "<FIELD attrname=\"CAP\" fieldtype=\"string\" WIDTH=\"5\"/>"
+                   "<FIELD attrname=\"NOTE\" fieldtype=\"bin.hex\" SUBTYPE=\"WideText\"/>"
+                   "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    for (int i = 0; i < rowsBefore; ++i)
+        x += "<ROW COMUNE=\"ROMA\" CAP=\"00100\"/>\n";
+    return x + "<ROW COMUNE=\"" + comune + "\" CAP=\"001999\" NOTE=\"" + note + "\"/></ROWDATA></DATAPACKET>";
+}
+
+TEST(PacketXml, TextsPastTheirFieldsWidthAreCutAndFarLongerOnesRefused)
+{
+    const QString accented = QString(70, QChar(0x00E8)); // "è" is two bytes in UTF-8
+    const QByteArray longNote(300 * 1024, 'n');          // a record longer than what is read at a time
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        int comune; // characters read; -1: refused
+    } cases[] = {
+        {"a short record", wideRow(QByteArray(70, 'A'), "nota"), 60},
+        {"accented letters", wideRow(accented.toUtf8(), "nota"), 60},
+        {"written as references", wideRow(QByteArray("&#232;").repeated(70), "nota"), 60},
+        {"a long memo beside it", wideRow(QByteArray(200, 'A'), longNote, 3000), 60},
+        {"a value far past the width", wideRow(QByteArray(1 << 20, 'A'), "nota", 2), -1},
+    };
+    for (const auto &c : cases) {
+        if (c.comune < 0) {
+            const QString msg = errorOf(c.bytes);
+            EXPECT_TRUE(msg.contains(QStringLiteral("il valore del campo COMUNE nel record 3")))
+                << msg.toStdString();
+            continue;
+        }
+        const PacketData p = readPacket(c.bytes);
+        const auto &last = p.rows.back();
+        EXPECT_EQ(last[0].toString().size(), c.comune) << c.what;
+        EXPECT_EQ(last[1].toString(), QStringLiteral("00199")) << c.what;
+        EXPECT_GE(last[2].toString().size(), 4) << c.what << ": a memo has no width";
+    }
+    EXPECT_EQ(readPacket(wideRow("A", longNote)).rows[0][2].toString().size(), longNote.size());
+}
+
+TEST(PacketXml, APacketOfManyBlocksReadsBackTheSame)
+{
+    PacketData p = allTypes();
+    const auto third = p.rows[2];
+    for (int i = 0; i < 4000; ++i) {
+        auto row = p.rows[size_t(i % 2)];
+        row[0] = Value(int64_t(10 + i));
+        p.rows.push_back(row);
+    }
+    p.rows[1000][9] = Value(QString(200 * 1024, QChar(0x20AC))); // a record longer than a block
+    p.rows.push_back(third);
+    const QByteArray xml = writePacket(p, PacketFormat::Xml);
+    ASSERT_GT(xml.size(), 1 << 20);
+    expectSamePacket(p, readPacket(xml));
+}
+
 TEST(PacketErrors, EveryTruncationOfABinaryPacketIsRefused)
 {
     const QByteArray b = writePacket(allTypes(), PacketFormat::Binary);
@@ -470,25 +551,29 @@ TEST(PacketFiles, AFullDiskLeavesTheOldFileAsItWas)
     PacketData big = small;
     for (int i = 0; i < 20000; ++i)
         big.rows.push_back(big.rows[0]);
-    // A file size limit makes the write fail the way a full disk does.
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim = old;
-    lim.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &lim);
     QString message;
     try {
+        DiscoPieno disco(64 * 1024);
         savePacketFile(path, big, PacketFormat::Binary);
     } catch (const PacketError &e) {
         message = e.message();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(message.contains(QStringLiteral("disco è pieno"))) << message.toStdString();
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"COMUNI.CDS"}));
+
+    // A packet smaller than the write buffer meets the full disk only when it is flushed.
+    message.clear();
+    try {
+        DiscoPieno disco(before.size() / 2);
+        savePacketFile(path, small, PacketFormat::Xml);
+    } catch (const PacketError &e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("disco è pieno"))) << message.toStdString();
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"COMUNI.CDS"}));
 }
 
 TEST(PacketFiles, DataSetLoadsContinuesTheSeedAndSavesBack)

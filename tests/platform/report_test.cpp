@@ -1,6 +1,10 @@
 #include "platform/report.h"
 #include "platform/rtfreader.h"
 
+#include "discopieno.h"
+
+#include <QDir>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -88,6 +92,29 @@ TEST(Report, FailureToWriteIsReportedAndLeavesNoFile)
     EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile scrivere il file"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(threePages().saveRtf(path, &error));
+}
+
+TEST(Report, AFullDiskIsReportedAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    // Both files are smaller than the write buffer: the disk refuses them only when they are
+    // flushed, which must not pass for a save.
+    const struct {
+        const char *name;
+        bool (Report::*save)(const QString &, QString *) const;
+    } cases[] = {{"scadenze.pdf", &Report::savePdf}, {"scadenze.rtf", &Report::saveRtf}};
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QString error;
+        bool saved;
+        {
+            DiscoPieno disco(512);
+            saved = (threePages().*c.save)(path, &error);
+        }
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile scrivere il file"))) << error.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.name;
+    }
 }
 
 TEST(Report, RtfExportHasTheSameLinesAndPages)

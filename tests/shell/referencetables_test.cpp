@@ -16,9 +16,10 @@ namespace
 const QString datiSpediti = QStringLiteral(QV_SOURCE_DIR "/data");
 
 QString calcola(ReferenceTables &t, const char *cognome, const char *nome, const char *sesso,
-                const char *data, const QString &luogo)
+                const char *data, const QString &luogo, const QString &provincia = {})
 {
     TCodiceFiscale cf;
+    cf.setProvinciadiNascita(provincia);
     cf.setDataSetCOMUNI(&t.elencoComuni());
     cf.setCognome(QString::fromUtf8(cognome));
     cf.setNome(QString::fromUtf8(nome));
@@ -112,6 +113,47 @@ TEST(ReferenceTables, CodiceFiscaleDalleTabelleSpedite)
     EXPECT_EQ(calcola(t, "Rossi", "Mario", "MASCHILE", "01/01/1990", "Atlantide").right(5), "     ");
     // The lookup moves the table's current record to the municipality found.
     EXPECT_EQ(t.ClientDataSetCOMUNI().value("CODICE").toString(), "D704");
+}
+
+TEST(ReferenceTables, IComuniDalloStessoNomeSiDistinguonoPerProvincia)
+{
+    ReferenceTables t;
+    ASSERT_EQ(t.carica(datiSpediti), QStringList());
+    const struct {
+        const char *comune, *provincia, *codice;
+    } casi[] = {
+        {"SAMONE", "TO", "H753"},
+        {"SAMONE", "TN", "H754"},
+        {"CALLIANO", "AT", "B418"},
+        {"CALLIANO", "TN", "B419"},
+        {"LIVO", "CO", "E623"},
+        {"LIVO", "TN", "E624"},
+        {"CASTRO", "BG", "C337"},
+        {"CASTRO", "LE", "M261"},
+        {"SAN TEODORO", "ME", "I328"},
+        {"SAN TEODORO", "SS", "I329"},
+        {"PEGLIO", "CO", "G415"},
+        {"PEGLIO", "PU", "G416"},
+        {"PALAU", "SS", "G258"},
+        {"PALAU", "EE", "Z734"},
+        {"SANT'ELENA", "PD", "I319"},
+        {"SANT'ELENA", "EE", "Z340"},
+        {"samone", "tn", "H754"},
+        {"ROMA", "RM", "H501"},
+        // A unique name needs no province, nor is it lost to a wrong one; a shared name is.
+        {"ROMA", "", "H501"},
+        {"ROMA", "MI", "H501"},
+        {"SAMONE", "MI", "    "},
+    };
+    for (const auto &c : casi) {
+        const QString codice = calcola(t, "Rossi", "Mario", "MASCHILE", "01/01/1990",
+                                       QString::fromUtf8(c.comune), QString::fromUtf8(c.provincia));
+        EXPECT_EQ(codice.mid(11, 4), QString::fromUtf8(c.codice)) << c.comune << " " << c.provincia;
+        TCodiceFiscale v;
+        v.setCodiceFiscale(codice);
+        v.Verifica();
+        EXPECT_EQ(v.Valido(), QString::fromUtf8(c.codice).trimmed().size() == 4) << codice.toStdString();
+    }
 }
 
 TEST(ReferenceTables, UnaTabellaGuastaNonFermaLeAltre)

@@ -1,6 +1,9 @@
 #include "store/archiviopratica.h"
 #include "store/settaggi.h"
 
+#include "discopieno.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,11 +14,10 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -205,21 +207,13 @@ TEST_F(ArchivioPratica, SaveFailingHalfWayLeavesTheOldDocumentAndBackup)
     SalvaPratica(filledFolder(), doc);
     const QByteArray good = readFile(doc);
 
-    // A file-size limit makes the write fail part-way, as a full disk does.
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit low = old;
-    low.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &low);
     QString message;
     try {
+        DiscoPieno disco(64 * 1024);
         SalvaPratica(folder, doc);
     } catch (const ErroreArchivio &e) {
         message = e.message();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(message.startsWith(QStringLiteral("Impossibile salvare il documento")))
         << message.toStdString();
@@ -358,6 +352,295 @@ TEST_F(ArchivioPratica, EstraiInTemp)
     writeZip(zipName, {{"nuovo.txt", "n"}, {"../fuori.txt", "x"}});
     EXPECT_THROW(EstraiArchivioInTemp(zipName), ErroreArchivio);
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("fuori.txt")));
+}
+
+// The files beside the documents, hidden ones included.
+QStringList besideDocuments(const QString &docs)
+{
+    return QDir(docs).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray dati(const QString &document)
+{
+    return LeggiVociPratica(document, {"DATI.XML"}).value("DATI.XML");
+}
+
+void setModified(const QString &path, const QDateTime &when)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(ArchivioPratica, AFullDiskDuringUnpackRefusesTheDocumentAndLeavesNothing)
+{
+    // Attachments smaller and larger than Qt's write buffer: the small one used to become an
+    // empty file reported as written, and the next save packed it so.
+    for (const int size : {5000, 40000}) {
+        const QString doc = docs + QString("/allegato%1.Q7V").arg(size);
+        const QByteArray attachment = randomBytes(size);
+        writeZip(doc, {{"DATI.XML", "<DATAPACKET/>"}, {"RICEVUTE/allegato.pdf", attachment}});
+        QString message;
+        try {
+            DiscoPieno disco(1000);
+            ApriPratica(doc);
+            ADD_FAILURE() << "unpacked on a full disk: " << size;
+        } catch (const ErroreArchivio &e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Impossibile scrivere il file")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("allegato.pdf"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("dimensione"))) << message.toStdString();
+        EXPECT_TRUE(QDir(cTempPath).isEmpty()) << "the partial working folder is removed";
+
+        const QString folder = ApriPratica(doc); // with room again the same document opens whole
+        EXPECT_EQ(readFile(folder + "/RICEVUTE/allegato.pdf"), attachment);
+        QDir(folder).removeRecursively();
+    }
+
+    const QString zipName = docs + "/prova.zip";
+    writeZip(zipName, {{"LEGGIMI.TXT", "l"}, {"prova/grande.bin", randomBytes(5000)}});
+    {
+        DiscoPieno disco(1000);
+        EXPECT_THROW(EstraiArchivioInTemp(zipName), ErroreArchivio);
+    }
+    EXPECT_FALSE(QFileInfo::exists(cTempPath + "/LEGGIMI.TXT")) << "what was unpacked goes again";
+    EXPECT_FALSE(QFileInfo::exists(cTempPath + "/prova/grande.bin"));
+}
+
+// Saves in a child process that is killed at `step`, as a program killed there: nothing after
+// the step runs, no clean-up either.
+void saveKilledAt(const QString &folder, const QString &doc, const QString &step)
+{
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        passoSalvataggio() = [&](const QString &at) {
+            if (at == step)
+                ::kill(::getpid(), SIGKILL);
+        };
+        try {
+            SalvaPratica(folder, doc);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(1); // the step never came
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << step.toStdString() << " exit " << WEXITSTATUS(status);
+}
+
+TEST_F(ArchivioPratica, ASaveKilledOrFailingAtAnyStepLeavesTheOldOrTheNewDocumentAndABackup)
+{
+    const struct {
+        const char *step;
+        bool kill;
+        const char *document, *backup;
+    } cases[] = {
+        {"archivio scritto", true, "vecchio", "più vecchio"},
+        {"backup fatto", true, "vecchio", "vecchio"},
+        {"documento sostituito", true, "nuovo", "vecchio"},
+        {"archivio scritto", false, "vecchio", "più vecchio"},
+        {"backup fatto", false, "vecchio", "vecchio"},
+    };
+    const QString doc = docs + "/Contratto.Q7V";
+    const QString backup = docs + "/Contratto.~Q7";
+    auto folderWith = [&](const char *data) {
+        const QString folder = CreaCartellaLavoro();
+        writeFile(folder + "/DATI.XML", QByteArray(data));
+        writeFile(folder + "/RICEVUTE/ricevuta.pdf", randomBytes(3000));
+        return folder;
+    };
+    for (const auto &c : cases) {
+        const std::string what = std::string(c.step) + (c.kill ? " (killed)" : " (failing)");
+        QFile::remove(doc);
+        QFile::remove(backup);
+        SalvaPratica(folderWith("più vecchio"), doc);
+        SalvaPratica(folderWith("vecchio"), doc);
+        const QString folder = folderWith("nuovo");
+        if (c.kill) {
+            saveKilledAt(folder, doc, QString::fromUtf8(c.step));
+        } else {
+            passoSalvataggio() = [&](const QString &at) {
+                if (at == QString::fromUtf8(c.step))
+                    throw std::runtime_error("guasto");
+            };
+            EXPECT_THROW(SalvaPratica(folder, doc), std::runtime_error) << what;
+            passoSalvataggio() = {};
+            EXPECT_EQ(besideDocuments(docs), QStringList({"Contratto.Q7V", "Contratto.~Q7"}))
+                << what << ": a failing save takes its new archive away";
+        }
+        EXPECT_EQ(dati(doc), QByteArray(c.document)) << what;
+        EXPECT_EQ(dati(backup), QByteArray(c.backup)) << what;
+
+        const QString opened = ApriPratica(doc); // opening tidies up what the killed save left
+        EXPECT_EQ(readFile(opened + "/DATI.XML"), QByteArray(c.document)) << what;
+        EXPECT_EQ(besideDocuments(docs), QStringList({"Contratto.Q7V", "Contratto.~Q7"})) << what;
+        SalvaPratica(opened, doc);
+        EXPECT_EQ(dati(backup), QByteArray(c.document))
+            << what << ": the next save makes the backup as usual";
+    }
+}
+
+TEST_F(ArchivioPratica, LeftoversOfInterruptedSavesAreRecoveredOrRemoved)
+{
+    const QString doc = docs + "/Contratto.Q7V";
+    const QString backup = docs + "/Contratto.~Q7";
+    const QDateTime now = QDateTime::currentDateTime();
+    auto archive = [&](const QString &path, const char *data, int minutesAgo) {
+        writeZip(path, {{"DATI.XML", QByteArray(data)}});
+        setModified(path, now.addSecs(-60 * minutesAgo));
+    };
+    auto half = [&](const QString &path) {
+        writeZip(path, {{"DATI.XML", randomBytes(4000)}});
+        writeFile(path, readFile(path).left(2000));
+    };
+    const QStringList documentAndBackup{"Contratto.Q7V", "Contratto.~Q7"};
+
+    // An earlier version renamed the document to its backup before moving the new archive in:
+    // killed between the two, it left no document, only the backup and its new archives.
+    archive(backup, "vecchio", 30);
+    archive(docs + "/.Contratto.Q7V.nuovo", "prima", 20);
+    archive(docs + "/.Contratto.Q7V.nuovo1", "ultimo salvataggio", 10);
+    half(docs + "/.Contratto.Q7V.nuovo2");
+    half(docs + "/.Contratto.Q7V.nuovo.Xy12Ab"); // the ZIP library's own temporary file
+    writeFile(docs + "/.Altro.Q7V.nuovo", "another document's: not ours to take");
+    const QString opened = ApriPratica(doc);
+    EXPECT_EQ(readFile(opened + "/DATI.XML"), "ultimo salvataggio") << "the newest finished archive";
+    EXPECT_EQ(dati(backup), "vecchio");
+    EXPECT_EQ(besideDocuments(docs), QStringList({".Altro.Q7V.nuovo", "Contratto.Q7V", "Contratto.~Q7"}));
+    QFile::remove(docs + "/.Altro.Q7V.nuovo");
+
+    // Only a half-written archive: the backup, the last good version, comes back as the document.
+    QFile::remove(doc);
+    half(docs + "/.Contratto.Q7V.nuovo");
+    EXPECT_EQ(readFile(ApriPratica(doc) + "/DATI.XML"), "vecchio");
+    EXPECT_EQ(dati(backup), "vecchio");
+    EXPECT_EQ(besideDocuments(docs), documentAndBackup);
+
+    // With the document there, a newer archive was never saved: the document stays.
+    archive(docs + "/.Contratto.Q7V.nuovo", "mai salvato", 0);
+    EXPECT_EQ(readFile(ApriPratica(doc) + "/DATI.XML"), "vecchio");
+    EXPECT_EQ(besideDocuments(docs), documentAndBackup);
+
+    // Many killed saves: the next save leaves the document and its backup alone beside it.
+    for (int i = 0; i < 166; ++i)
+        writeFile(docs + "/.Contratto.Q7V.nuovo" + (i ? QString::number(i) : QString()), randomBytes(100));
+    writeFile(docs + "/.Contratto.~Q7.nuovo", "backup half made");
+    SalvaPratica(filledFolder(), doc);
+    EXPECT_EQ(besideDocuments(docs), documentAndBackup);
+    EXPECT_EQ(dati(backup), "vecchio");
+    EXPECT_EQ(dati(doc), "<DATAPACKET>dati</DATAPACKET>");
+}
+
+TEST_F(ArchivioPratica, TidyingLeavesTheFilesOfASaveInProgressInAnotherProgram)
+{
+    const QString doc = docs + "/Contratto.Q7V";
+    SalvaPratica(filledFolder(), doc);
+    const QString inProgress = docs + "/.Contratto.Q7V.nuovo";
+    writeFile(inProgress, "being written by another program");
+    const int fd = ::open(QFile::encodeName(docs).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0); // as that program's save holds it
+    ApriPratica(doc);
+    EXPECT_TRUE(QFileInfo::exists(inProgress));
+    ::close(fd);
+    ApriPratica(doc);
+    EXPECT_FALSE(QFileInfo::exists(inProgress)) << "once that save is over, it is a leftover";
+}
+
+TEST_F(ArchivioPratica, SavingKeepsTheDocumentsPermissions)
+{
+    const QString doc = docs + "/Contratto.Q7V";
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
+        QFile::remove(doc);
+        SalvaPratica(filledFolder(), doc);
+        ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), mode), 0);
+        SalvaPratica(filledFolder(), doc);
+        EXPECT_EQ(modeOf(doc), mode);
+        EXPECT_EQ(modeOf(docs + "/Contratto.~Q7"), mode);
+    }
+}
+
+TEST_F(ArchivioPratica, ADocumentOrFolderTheUserCannotWriteIsRefused)
+{
+    const QString doc = docs + "/Contratto.Q7V";
+    SalvaPratica(filledFolder(), doc);
+    const QByteArray before = readFile(doc);
+    auto refusal = [&](const QString &target) {
+        try {
+            SalvaPratica(filledFolder(), target);
+        } catch (const ErroreArchivio &e) {
+            return e.message();
+        }
+        return QString();
+    };
+
+    ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), 0444), 0);
+    QString message = refusal(doc);
+    EXPECT_TRUE(message.contains(QStringLiteral("il documento è di sola lettura"))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("Il documento precedente non è stato modificato")));
+    EXPECT_EQ(readFile(doc), before);
+    EXPECT_EQ(modeOf(doc), mode_t(0444));
+    EXPECT_EQ(besideDocuments(docs), QStringList{"Contratto.Q7V"}) << "no backup, nothing replaced";
+
+    ASSERT_EQ(::chmod(QFile::encodeName(doc).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(docs).constData(), 0555), 0);
+    for (const QString &target : {doc, docs + "/Nuova.Q7V"}) {
+        message = refusal(target);
+        EXPECT_TRUE(message.contains(QStringLiteral("non consente di scrivere"))) << message.toStdString();
+    }
+    ::chmod(QFile::encodeName(docs).constData(), 0755);
+    EXPECT_EQ(readFile(doc), before);
+    EXPECT_EQ(besideDocuments(docs), QStringList{"Contratto.Q7V"});
+}
+
+TEST(ArchivioPraticaErrori, EveryLibzipErrorIsToldInItalian)
+{
+    for (int code = ZIP_ER_OK; code <= ZIP_ER_CANCELLED + 1; ++code) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        const QString english = QString::fromUtf8(zip_error_strerror(&ze)).section(QLatin1Char(':'), 0, 0);
+        zip_error_fini(&ze);
+        const QString text = DescrizioneErroreZip(code);
+        EXPECT_FALSE(text.isEmpty()) << code;
+        EXPECT_FALSE(text.contains(english, Qt::CaseInsensitive)) << code << " " << text.toStdString();
+    }
+}
+
+TEST_F(ArchivioPratica, AnEntryShorterThanItsHeaderSaysIsDamaged)
+{
+    const QString doc = docs + "/bugiardo.Q7V";
+    writeZip(doc, {{"DATI.XML", "<DATAPACKET/>"}});
+    QByteArray bytes = readFile(doc);
+    // The uncompressed size in the local header and in the central directory: 13 becomes 100.
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    bytes[22] = char(100);
+    bytes[central + 24] = char(100);
+    writeFile(doc, bytes);
+    for (int way = 0; way < 2; ++way) {
+        try {
+            if (way == 0)
+                ApriPratica(doc);
+            else
+                LeggiVociPratica(doc, {"DATI.XML"});
+            ADD_FAILURE() << "read a lying entry, way " << way;
+        } catch (const ErroreArchivio &e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("l'archivio è danneggiato")))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(QDir(cTempPath).isEmpty());
 }
 
 } // namespace

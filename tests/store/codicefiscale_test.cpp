@@ -15,9 +15,10 @@ namespace
 class PiccoloElenco : public ElencoComuni
 {
 public:
-    QString CodiceComune(const QString &comune) override
+    QString CodiceComune(const QString &comune, const QString &provincia) override
     {
         ++ricerche;
+        provinciaChiesta = provincia;
         const auto it = codici.find(comune.toUpper());
         return it == codici.end() ? QString() : it->second;
     }
@@ -27,6 +28,7 @@ public:
                                       {"ROMA", "H501"},
                                       {"FORLÌ", "D704"}};
     int ricerche = 0;
+    QString provinciaChiesta;
 };
 
 struct Persona {
@@ -66,6 +68,10 @@ TEST(CodiceFiscale, Calcola)
         {"Xy", "Al", "MASCHILE", "01/01/2000", "Roma", "XYXLAX00A01H501?"},
         {"D'Amico", "Nicolò", "MASCHILE", "31/12/1999", "Forlì", "DMCNCL99T31D704?"},
         {"  De Luca", "  Anna Maria", "FEMMINILE", "29/02/2000", "  Roma", "DLCNMR00B69H501?"},
+        // An accented letter counts as its plain letter, in either case.
+        {"Rè", "Fò", "MASCHILE", "01/01/2000", "Roma", "REXFOX00A01H501?"},
+        {"fò", "rè", "FEMMINILE", "01/01/2000", "Roma", "FOXREX00A41H501?"},
+        {"Çelik", "Zoë", "FEMMINILE", "01/01/2000", "Roma", "CLKZOE00A41H501?"},
         // Incomplete: missing surname letters, an unknown place, no date, no sex.
         {"O", "Mario", "MASCHILE", "01/01/2000", "Roma", "   MRA00A01H501 "},
         {"Rossi", "Mario", "MASCHILE", "01/01/2000", "Atlantide", "RSSMRA00A01     "},
@@ -113,6 +119,10 @@ TEST(CodiceFiscale, StatoECampi)
     EXPECT_EQ(cf.Cognome(), "ROSSI");
     EXPECT_EQ(cf.Nome(), "MARIO");
     EXPECT_EQ(cf.CodiceComune(), "F205");
+    EXPECT_EQ(elenco.provinciaChiesta, "") << "no province: the first place of that name";
+    cf.setProvinciadiNascita(" mi");
+    cf.Calcola();
+    EXPECT_EQ(elenco.provinciaChiesta, "MI");
     cf.setLuogodiNascita("Nessun posto");
     cf.Calcola();
     EXPECT_EQ(cf.CodiceComune(), "    ");

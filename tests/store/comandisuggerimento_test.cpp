@@ -140,6 +140,41 @@ TEST_F(Comandi, ProvincePostcodeAndOffice)
     EXPECT_EQ(soggetti.state(), DataSetState::Browse);
 }
 
+TEST_F(Comandi, TheBirthProvinceTellsApartPlacesOfTheSameName)
+{
+    ReferenceTables spedite; // the shipped table, with its eight names borne by two places each
+    ASSERT_EQ(spedite.carica(QStringLiteral(QV_SOURCE_DIR "/data")), QStringList());
+    const QString trovaProvincia = QStringLiteral("TROVAPROVINCIA;LDINAS;PDINAS");
+    const struct {
+        const char *cognome, *luogo, *provincia; // the province as the user left it
+        const char *provinciaDopo, *codice;      // after leaving the birth place, then the tax code
+    } casi[] = {
+        {"Rossi", "SAMONE", "TN", "TN", "RSSMRA80A01H754"},
+        {"Rossi", "SAMONE", "TO", "TO", "RSSMRA80A01H753"},
+        {"Rossi", "SAMONE", "", "TO", "RSSMRA80A01H753"},   // the first one offered, in view
+        {"Rossi", "SAMONE", "MI", "TO", "RSSMRA80A01H753"}, // not one of its provinces
+        {"Rossi", "PALAU", "EE", "EE", "RSSMRA80A01Z734"},
+        {"Rossi", "SANT'ELENA", "PD", "PD", "RSSMRA80A01I319"},
+        {"Rè", "PISA", "PI", "PI", "REXMRA80A01G702"},
+        {"Fò", "PISA", "PI", "PI", "FOXMRA80A01G702"},
+    };
+    for (const auto &c : casi) {
+        soggetti.edit();
+        soggetti.setValue("COGNOME-RAGSOC", QString::fromUtf8(c.cognome));
+        soggetti.setValue("LDINAS", QString::fromUtf8(c.luogo));
+        soggetti.setValue("PDINAS", QString::fromUtf8(c.provincia));
+        soggetti.post();
+        EseguiSuggerimento(trovaProvincia, soggetti, spedite, true);
+        EXPECT_EQ(soggetti.value("PDINAS").toString(), QString::fromUtf8(c.provinciaDopo))
+            << c.luogo << c.provincia;
+        EseguiSuggerimento(kHintCF, soggetti, spedite, false);
+        EXPECT_EQ(codice().left(15), QString::fromUtf8(c.codice))
+            << c.cognome << " " << c.luogo << c.provincia;
+        EXPECT_EQ(codice().size(), 16);
+        soggetti.post();
+    }
+}
+
 TEST_F(Comandi, WrongHintsRaiseErrors)
 {
     EXPECT_THROW(EseguiSuggerimento("TROVACAP;LDIRES", soggetti, tabelle, false), DataSetError);
