@@ -478,13 +478,12 @@ TEST(Collegamenti, EveryButtonOfTheGeneralAndFulfilmentPagesAnswers)
     EXPECT_FALSE(telematici.chiamate[0].sceltaDelegato);
     // ... and the technical sheet needs the maker's site, which this installation lacks.
     EXPECT_TRUE(a.user.opened.empty());
-    EXPECT_TRUE(a.user.texts().contains(
-        "L'indirizzo del sito del produttore non è impostato in questa installazione: impossibile aprire "
-        "la pagina."));
+    EXPECT_TRUE(a.user.texts().contains("L'indirizzo del sito web del produttore non è indicato nelle "
+                                        "impostazioni dell'installazione (valore \"SitoWeb\")."));
     // The dialogs still to come say so.
     EXPECT_GE(a.user.texts().count(kFunzioneNonDisponibile), 9);
 
-    ASSERT_TRUE(Settings::setValue(SettingsScope::Machine, kChiaveProgramma, "SitoWeb", "www.brezzamar.it"));
+    ASSERT_TRUE(Settings::setValue(SettingsScope::Machine, kChiaveProgramma, "SitoWeb", "www.brezzamar.it/"));
     QTest::mouseClick(f->findChild<QPushButton *>("cxButtonSCHEDATECNICA"), Qt::LeftButton);
     ASSERT_EQ(a.user.opened.size(), 1u);
     EXPECT_EQ(a.user.opened[0].toString(QUrl::FullyEncoded),

@@ -1612,7 +1612,9 @@ void TPraticaForm::dxNavBar1LinkClick(Voce voce)
             break;
         case VoceCronologia:
             if (conAdempimenti) {
-                p.RicalcolaAdempimento();
+                // A fulfilment that cannot be computed is shown all the same: the page is
+                // where the user mends it.
+                esegui([&p] { p.RicalcolaAdempimento(); });
                 AggiornaLayoutAdempimento();
                 grigliaAdempimenti_->selectRow(p.ClientDataSetCRONOLOGIA.recNo() - 1);
             }
