@@ -239,12 +239,17 @@ bool ComandiLista::Appendi(PaginaLista pagina, bool fuocoSuRicevute)
     case PaginaLista::Cronologia: {
         if (!fuocoSuRicevute)
             return AppendiAdempimento(p_, opzioniAdempimento);
+        // Without the receipts register nothing could be filed: the user is told before choosing.
+        if (!archiviaRicevuta) {
+            MostraInformazione(kFunzioneNonDisponibile);
+            return false;
+        }
         FileDialogRequest richiesta;
         richiesta.title = QStringLiteral("Apri");
         richiesta.filter = QStringLiteral("Ricevute telematiche (*.pdf *.PDF)");
         richiesta.defaultExtension = QStringLiteral("pdf");
         const QString file = ui().openFileName(richiesta);
-        if (file.isEmpty() || !archiviaRicevuta)
+        if (file.isEmpty())
             return false;
         archiviaRicevuta(file);
         return true;
@@ -277,10 +282,10 @@ bool ComandiLista::Appendi(PaginaLista pagina, bool fuocoSuRicevute)
     return false;
 }
 
-bool ComandiLista::Inserisci(PaginaLista pagina)
+bool ComandiLista::Inserisci(PaginaLista pagina, bool fuocoSuRicevute)
 {
     if (pagina == PaginaLista::Soggetti || pagina == PaginaLista::Cronologia)
-        return Appendi(pagina);
+        return Appendi(pagina, fuocoSuRicevute);
     ClientDataSet *dsp = dataset(pagina);
     if (!dsp || !dsp->active())
         return false;

@@ -40,7 +40,8 @@ public:
     ComandiLista(Pratica &p, AppuntiSoggetti &appunti);
 
     // Files a receipt chosen with the append command on the receipts grid (the receipts
-    // register's drop entry, given the file path); nothing is filed while it is empty.
+    // register's drop entry, given the file path). While it is empty the command says the
+    // function is not available, before any file is asked for.
     std::function<void(const QString &)> archiviaRicevuta;
     // Options of the fulfilment append (kind dialog, late-payment dialog).
     OpzioniAppendiAdempimento opzioniAdempimento;
@@ -54,7 +55,8 @@ public:
 
     bool Duplica(PaginaLista pagina);
     bool Appendi(PaginaLista pagina, bool fuocoSuRicevute = false);
-    bool Inserisci(PaginaLista pagina);
+    // On the fulfilments page insert appends, as append does (the receipts grid included).
+    bool Inserisci(PaginaLista pagina, bool fuocoSuRicevute = false);
     bool Elimina(PaginaLista pagina, const QList<Bookmark> &selezionati, bool fuocoSuRicevute = false);
     // Move up or down. The rows to select afterwards (the moved ones), empty when nothing moved.
     QList<Bookmark> Sposta(PaginaLista pagina, bool su, const QList<Bookmark> &selezionati);

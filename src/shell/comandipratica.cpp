@@ -469,12 +469,14 @@ std::map<int, bool> VisibilitaMenuOperazioni(PaginaMenu pagina, int tagSoggetti,
         break;
     case PaginaMenu::Cronologia:
         imposta(speciali, false);
+        imposta(archivi, false);
         imposta({C::Inserisci, C::Duplica}, focusSuAdempimenti);
         v[int(C::PrelevaRicevute)] = !focusSuAdempimenti;
         break;
     case PaginaMenu::Variabili:
     case PaginaMenu::Altra:
         imposta(speciali, false);
+        imposta(archivi, false);
         imposta({C::AppendiDaArchivio, C::PrelevaTestoVariabileDaArchivio}, pagina == PaginaMenu::Variabili);
         break;
     }

@@ -347,6 +347,19 @@ TEST(ComandiLista, AppendOnTheReceiptsGridOpensTheFileDialog)
     EXPECT_EQ(archiviata, "/tmp/ricevuta.pdf");
     EXPECT_EQ(f.p->ClientDataSetCRONOLOGIA.recordCount(), 2);
     EXPECT_TRUE(user.choicePrompts.empty()); // no kind dialog
+
+    // Insert on the receipts grid is the same command, not a new fulfilment.
+    user.fileNames = {"/tmp/seconda.pdf"};
+    ASSERT_TRUE(f.comandi->Inserisci(PaginaLista::Cronologia, true));
+    EXPECT_EQ(archiviata, "/tmp/seconda.pdf");
+    EXPECT_EQ(f.p->ClientDataSetCRONOLOGIA.recordCount(), 2);
+    EXPECT_TRUE(user.choicePrompts.empty());
+
+    // Without the receipts register the user is told at once and asked for no file.
+    f.comandi->archiviaRicevuta = nullptr;
+    EXPECT_FALSE(f.comandi->Inserisci(PaginaLista::Cronologia, true));
+    EXPECT_EQ(user.fileDialogs.size(), 2u);
+    EXPECT_EQ(user.texts().last(), "Funzione non ancora disponibile in questa versione.");
 }
 
 TEST(ComandiLista, SystemVariablesKeepTheirNameAndDescription)

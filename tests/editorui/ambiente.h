@@ -2,7 +2,9 @@
 // The fixture of the editor window tests: a pratica opened in a TPraticaForm.
 #include "praticabuilder.h"
 #include "scripteduserinteraction.h"
+#include "shell/referencetables.h"
 #include "shell/ui/praticaform.h"
+#include "store/pacchettipratica.h"
 #include "store/settaggi.h"
 
 #include <QDir>
@@ -11,7 +13,15 @@
 #include <QTest>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+#include <tuple>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace qvtest
 {
@@ -43,17 +53,50 @@ struct Ambiente {
     }
     ~Ambiente() { cTempPath = tempSalvato; }
 
-    std::unique_ptr<TPraticaForm> editor(std::function<void(Pratica &)> calcolo = {})
+    std::unique_ptr<TPraticaForm> editor(std::function<void(Pratica &)> calcolo = {},
+                                         ReferenceTables *tabelle = nullptr)
     {
         auto p = b.apri();
         p->cNomeFilePraticaQ7 = QDir(cTempPath).filePath("Contratto Rossi.Q7V");
         p->CalcolaAdempimento = std::move(calcolo);
-        auto f = std::make_unique<TPraticaForm>(std::move(p));
+        auto f = std::make_unique<TPraticaForm>(std::move(p), tabelle);
         QObject::connect(f.get(), &TPraticaForm::salvataggioRichiesto, [form = f.get()](bool) {
             form->pratica().SalvaTutto();
             form->pratica().setPraticaModificata(false);
         });
         return f;
+    }
+};
+
+// A few municipalities and offices, as the shipped tables hold them.
+struct Tabelle : ReferenceTables {
+    Tabelle()
+    {
+        for (ClientDataSet *ds : {&ClientDataSetCOMUNI(), &ClientDataSetCOMUNIFORLOOKUP()}) {
+            ds->setFieldDefs(CampiDaTracciato("CODICE:W4 COMUNE:W60 PROVINCIA:W2 CAP:W5 SOPPRESSO:B"));
+            ds->createDataSet();
+            for (const auto &[codice, comune, provincia, cap] : {std::tuple{"G702", "PISA", "PI", "56121"},
+                                                                 {"H501", "ROMA", "RM", "00100"},
+                                                                 {"E715", "LUCCA", "LU", "55100"}}) {
+                ds->append();
+                ds->setValue("CODICE", codice);
+                ds->setValue("COMUNE", comune);
+                ds->setValue("PROVINCIA", provincia);
+                ds->setValue("CAP", cap);
+                ds->post();
+            }
+            ds->setIndexFieldNames("COMUNE");
+        }
+        ClientDataSet &u = ClientDataSetUFFICI();
+        u.setFieldDefs(CampiDaTracciato("CODICE:W5 CITTA:W150 PROVINCIA:W2"));
+        u.createDataSet();
+        for (const auto &[codice, citta] : {std::pair{"TQ1", "PISA"}, {"TJN", "ROMA (PRE)"}}) {
+            u.append();
+            u.setValue("CODICE", codice);
+            u.setValue("CITTA", citta);
+            u.post();
+        }
+        u.setIndexFieldNames("CITTA");
     }
 };
 

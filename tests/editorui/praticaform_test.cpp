@@ -225,6 +225,18 @@ TEST(PraticaForm, GeneralAndChronologyPagesRecomputeTheCurrentFulfilment)
     EXPECT_EQ(nessuno, 0);
 }
 
+TEST(PraticaForm, AFulfilmentThatCannotBeComputedStillShowsItsPage)
+{
+    Ambiente a;
+    auto f =
+        a.editor([](Pratica &) { throw DataSetError(QStringLiteral("Impossibile calcolare le imposte")); });
+    f->dxNavBar1LinkClick(TPraticaForm::VoceCronologia);
+    EXPECT_EQ(f->paginaCorrente(), TPraticaForm::PaginaCronologia);
+    EXPECT_EQ(a.user.texts(), QStringList{"Impossibile calcolare le imposte."});
+    f->dxNavBar1LinkClick(TPraticaForm::VoceDatiGenerali);
+    EXPECT_EQ(f->paginaCorrente(), TPraticaForm::PaginaDatiGenerali);
+}
+
 TEST(PraticaForm, ContractTypeAndSubleaseShapeThePages)
 {
     {

@@ -490,18 +490,23 @@ TEST(ComandiPratica, ContextMenuEntriesByPage)
     EXPECT_TRUE(v[27] && v[37]);
     EXPECT_FALSE(v[18] || v[26] || v[2]);
 
+    // The archive entries are hidden outright where they do not belong, never left as the
+    // previous page had them: "nascosta" fails for an entry the map leaves alone.
+    auto nascosta = [&v](int n) { return v.count(n) == 1 && !v.at(n); };
     v = VisibilitaMenuOperazioni(PaginaMenu::Cronologia, 0, true);
     EXPECT_TRUE(v[6] && v[4]);
-    EXPECT_FALSE(v[49]);
+    EXPECT_TRUE(nascosta(46) && nascosta(49) && nascosta(50));
     EXPECT_EQ(v.count(2), 0u); // copy keeps its state
     v = VisibilitaMenuOperazioni(PaginaMenu::Cronologia, 0, false);
     EXPECT_FALSE(v[6] || v[4]);
     EXPECT_TRUE(v[49]);
+    EXPECT_TRUE(nascosta(46) && nascosta(50));
 
     v = VisibilitaMenuOperazioni(PaginaMenu::Variabili, 0, false);
     EXPECT_TRUE(v[46] && v[50]);
+    EXPECT_TRUE(nascosta(49));
     v = VisibilitaMenuOperazioni(PaginaMenu::Altra, 0, false);
-    EXPECT_FALSE(v[46] || v[50] || v[27]);
+    EXPECT_TRUE(nascosta(46) && nascosta(49) && nascosta(50) && nascosta(27));
 }
 
 } // namespace

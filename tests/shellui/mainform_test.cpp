@@ -119,7 +119,8 @@ TEST_F(MainWindow, PraticheOpenAsChildWindowsAndFollowTheEnabling)
     EXPECT_EQ(app.praticaAttiva(), app.pratiche().back());
     EXPECT_TRUE(w.azione("&Salva")->isEnabled());
     EXPECT_TRUE(w.menu("&Stampe")->menuAction()->isEnabled());
-    EXPECT_TRUE(w.azione("Appendi")->isEnabled());
+    // A new pratica shows its general data: no list for "Appendi" to act on.
+    EXPECT_FALSE(w.azione("Appendi")->isEnabled());
 
     // The window list names both and follows the active one.
     QMenu *aperte = w.menu("Windows aperte");
@@ -223,8 +224,12 @@ TEST(MainWindowFreshMachine, StartsFromTheShippedData)
 } // namespace
 
 #include "shell/ui/praticaform.h"
+#include "store/pratica.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QTreeWidget>
+#include <QWindow>
 
 TEST_F(MainWindow, EachPraticaOpensInItsEditor)
 {
@@ -467,3 +472,109 @@ TEST_F(MainWindowDopoUnArresto, TheLeftFolderOpensAsItsUnsavedPratica)
 }
 
 } // namespace
+// The editor's page decides which list entries of the main window work, and its context menu
+// shows the entries of the list under the mouse: each page is selected with a click.
+TEST_F(MainWindow, ListEntriesAndContextMenuFollowTheEditorsPage)
+{
+    w.azione("Locazione ad uso abitativo")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    auto *editor = w.mdiArea()->subWindowList()[0]->findChild<TPraticaForm *>();
+    ASSERT_NE(editor, nullptr);
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto *nav = editor->findChild<QTreeWidget *>("dxNavBar1");
+    ASSERT_NE(nav, nullptr);
+    auto scegli = [&](const QString &voce) {
+        const auto trovate = nav->findItems(voce, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(trovate.size(), 1) << voce.toStdString();
+        QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(trovate[0]).center());
+    };
+    const QStringList elenchi = {"Appendi", "Inserisci", "Elimina", "Duplica", "Sposta su", "Sposta giù"};
+    auto abilitate = [&] {
+        QStringList out;
+        for (const QString &c : elenchi)
+            if (w.azione(c)->isEnabled())
+                out << c;
+        return out;
+    };
+    // The entries of the context menu that change with the page, by command number.
+    QMenu *menu = editor->menuOperazioni();
+    auto visibili = [&](const char *lista) {
+        auto *vista = editor->findChild<QAbstractItemView *>(QString::fromLatin1(lista));
+        EXPECT_NE(vista, nullptr) << lista;
+        if (!vista)
+            return QList<int>();
+        const QPoint punto(10, 10);
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, punto); // the focus goes to the list
+        QContextMenuEvent destro(QContextMenuEvent::Mouse, punto, vista->viewport()->mapToGlobal(punto));
+        QApplication::sendEvent(vista->viewport(), &destro);
+        EXPECT_TRUE(menu->isVisible()) << lista;
+        QList<int> out;
+        for (int n : {2, 3, 4, 6, 18, 20, 21, 23, 26, 27, 33, 37, 44, 46, 49, 50})
+            if (editor->azione(n)->isVisible())
+                out << n;
+        menu->hide();
+        return out;
+    };
+
+    EXPECT_TRUE(abilitate().isEmpty()) << "the general data show first";
+    struct Pagina {
+        const char *voce;
+        const char *lista; // nullptr: the page has no list
+        QList<int> menu;
+    };
+    const Pagina pagine[] = {
+        {"Locatori", "cxGridSOGGETTI", {2, 3, 4, 6, 20, 23}},
+        {"Dati generali", nullptr, {}},
+        {"Conduttori", "cxGridSOGGETTI", {2, 3, 4, 6, 21, 23}},
+        {"Dati catastali", "cxGridIMMOBILI", {4, 6, 18, 23, 26, 33, 44}},
+        {"Cronologia adempimenti", "cxGridCRONOLOGIA", {4, 6}},
+        {"Documentazione allegata", nullptr, {}},
+        {"Contratto di locazione", "cxDBTreeListCONTRATTO", {4, 6, 27, 37}},
+        {"Compilazione variabili", "cxGridVARIABILI", {4, 6, 46, 50}},
+    };
+    for (const Pagina &pg : pagine) {
+        SCOPED_TRACE(pg.voce);
+        scegli(QString::fromUtf8(pg.voce));
+        EXPECT_EQ(abilitate(), pg.lista ? elenchi : QStringList());
+        if (pg.lista)
+            EXPECT_EQ(visibili(pg.lista), pg.menu);
+    }
+}
+
+// Ctrl+Del in a text field deletes the word after the cursor there; only on the list does it
+// delete the party, after asking.
+TEST_F(MainWindow, CtrlDelDeletesInTheTextFieldAndAsksOnlyOnTheList)
+{
+    w.azione("Locazione ad uso abitativo")->trigger();
+    QApplication::processEvents();
+    auto *editor = w.mdiArea()->subWindowList()[0]->findChild<TPraticaForm *>();
+    ASSERT_NE(editor, nullptr);
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    Pratica &p = editor->pratica();
+    editor->dxNavBar1LinkClick(TPraticaForm::VoceLocatori);
+    auto *griglia = editor->findChild<QAbstractItemView *>("cxGridSOGGETTI");
+    ASSERT_NE(griglia, nullptr);
+    griglia->setFocus();
+    QTest::keyClick(w.windowHandle(), Qt::Key_Insert, Qt::ControlModifier); // "Appendi"
+    ASSERT_EQ(p.ClientDataSetSOGGETTI.recordCount(), 1);
+    auto *cognome = qobject_cast<QLineEdit *>(editor->controllo(p.ClientDataSetSOGGETTI, "COGNOME-RAGSOC"));
+    ASSERT_NE(cognome, nullptr);
+    EXPECT_EQ(cognome->text(), "Nuovo soggetto");
+
+    cognome->setFocus();
+    cognome->setCursorPosition(0);
+    QTest::keyClick(w.windowHandle(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(cognome->text(), "SOGGETTO"); // the surname field types in upper case
+    EXPECT_TRUE(user.messages.empty()) << user.texts().join("|").toStdString();
+    EXPECT_EQ(p.ClientDataSetSOGGETTI.recordCount(), 1);
+
+    griglia->setFocus();
+    user.answers.push_back(MessageButton::Ok);
+    QTest::keyClick(w.windowHandle(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].text, "Eliminare il soggetto selezionato?");
+    EXPECT_EQ(p.ClientDataSetSOGGETTI.recordCount(), 0);
+}

@@ -239,17 +239,35 @@ bool AmountEditBinding::eventFilter(QObject *o, QEvent *e)
             }
         } else if (e->type() == QEvent::FocusIn && !edit_->isReadOnly()) {
             // While typing, no thousands separators stand in the way.
-            if (!shown_.isNull() && edit_->text() == testoImporto(shown_.toFixed(scalaDi(def()))))
-                edit_->setText(testoImporto(shown_.toFixed(scalaDi(def())), false));
+            if (edit_->text() == text(shown_, true))
+                edit_->setText(text(shown_, false));
+        } else if (e->type() == QEvent::FocusOut) {
+            // Written or not, the control shows the display text again once it is left.
+            const bool filtrato = TextBinding::eventFilter(o, e);
+            refresh();
+            return filtrato;
         }
     }
     return TextBinding::eventFilter(o, e);
 }
 
+void AmountEditBinding::setDisplayText(DisplayText f)
+{
+    display_ = std::move(f);
+    refresh();
+}
+
+QString AmountEditBinding::text(const Value &v, bool forDisplay) const
+{
+    if (display_)
+        return display_(v, forDisplay);
+    return v.isNull() ? QString() : testoImporto(v.toFixed(scalaDi(def())), forDisplay);
+}
+
 void AmountEditBinding::show(const Value &v)
 {
     shown_ = v;
-    edit_->setText(v.isNull() ? QString() : testoImporto(v.toFixed(scalaDi(def()))));
+    edit_->setText(text(v, true));
 }
 
 bool AmountEditBinding::current(Value *v)
@@ -401,6 +419,10 @@ bool LookupComboBinding::current(Value *v)
         // The stored text stays valid even when the table no longer lists it.
         if (t.compare(dataSet().value(def().name).toString(), Qt::CaseInsensitive) == 0) {
             *v = dataSet().value(def().name);
+            return true;
+        }
+        if (freeText_) {
+            *v = Value(t);
             return true;
         }
         MostraErrore(QStringLiteral("\"%1\" non è presente nella tabella").arg(t));

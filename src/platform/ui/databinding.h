@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractItemView;
 class QCheckBox;
 class QKeyEvent;
@@ -134,15 +136,23 @@ class AmountEditBinding : public TextBinding
 {
     Q_OBJECT
 public:
+    // The texts of a value when the control is only shown (forDisplay) and while it is typed in.
+    using DisplayText = std::function<QString(const Value &v, bool forDisplay)>;
+
     AmountEditBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent);
     bool eventFilter(QObject *o, QEvent *e) override;
+    // Replaces the default texts (grouped for display, plain for typing, zero as a number).
+    void setDisplayText(DisplayText f);
 
 protected:
     void show(const Value &v) override;
     bool current(Value *v) override;
 
 private:
+    QString text(const Value &v, bool forDisplay) const;
+
     Value shown_;
+    DisplayText display_;
 };
 
 class CheckBoxBinding : public FieldBinding
@@ -192,6 +202,8 @@ class LookupComboBinding : public FieldBinding
 public:
     LookupComboBinding(ClientDataSet &ds, const QString &field, QComboBox *combo, ClientDataSet &lookup,
                        const QString &lookupField, QObject *parent);
+    // The table only proposes: a text it lacks is stored as typed.
+    void setFreeText(bool on) { freeText_ = on; }
 
 protected:
     bool pending() const override;
@@ -203,6 +215,7 @@ private:
     QComboBox *combo_;
     ClientDataSet &lookup_;
     QString lookupField_;
+    bool freeText_ = false;
 };
 
 class MemoBinding : public FieldBinding

@@ -48,6 +48,7 @@ public:
     {
         editor_ = new TPraticaForm(
             p, [&app, pp = &p] { return app.Chiudi(*pp); }, &app.tabelle(), this);
+        editor_->lasciaScorciatoie();
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(editor_);
@@ -562,6 +563,13 @@ void TMainForm::aggiornaElencoFinestre()
 void TMainForm::UpdateItems()
 {
     ContestoEditor contesto;
+    if (QMdiSubWindow *w = finestre_.value(app_.praticaAttiva()))
+        if (auto *o = static_cast<OspitePratica *>(w->widget()); o && o->editor()) {
+            // The list entries have nothing to act on in the general data and the attachments.
+            const int pagina = o->editor()->paginaCorrente();
+            contesto.paginaSenzaElenchi =
+                pagina == TPraticaForm::PaginaDatiGenerali || pagina == TPraticaForm::PaginaAllegati;
+        }
     QWidget *focus = QApplication::focusWidget();
     contesto.focusSuTesto = qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) ||
                             qobject_cast<QPlainTextEdit *>(focus);
@@ -591,6 +599,7 @@ void TMainForm::UpdateItems()
 void TMainForm::praticaAperta(Pratica *p)
 {
     auto *contenuto = new OspitePratica(app_, *p);
+    connect(contenuto->editor(), &TPraticaForm::voceSelezionata, this, [this] { UpdateItems(); });
     QMdiSubWindow *w = mdi_->addSubWindow(contenuto);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowIcon(icona("x-office-document", QStyle::SP_FileIcon));

@@ -10,16 +10,23 @@
 #include "shell/referencetables.h"
 #include "shell/regoleeditor.h"
 #include "shell/selezioneadempimento.h"
+#include "shell/servizi.h"
+#include "shell/sitoproduttore.h"
+#include "store/comandisuggerimento.h"
 #include "store/fileroutines.h"
 #include "store/messaggi.h"
+#include "store/metodicontrolli.h"
+#include "store/routinedataset.h"
 #include "store/settaggi.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,7 +41,9 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -179,25 +188,88 @@ void affianca(QGroupBox *box, QWidget *controllo, QWidget *extra)
     grid->addWidget(riga, r, c, rs, cs);
 }
 
-// Calls back on a double click on a control, before the control sees it.
-class DoppioClic : public QObject
+// Calls back on one kind of event of a control; the callback tells whether the control is
+// spared the event. Installed after the control's binding, it runs before it: the binding is
+// put first again where it must write before the callback reads the record.
+class SuEvento : public QObject
 {
 public:
-    DoppioClic(QWidget *w, std::function<void()> f) : QObject(w), f_(std::move(f))
+    SuEvento(QWidget *w, QEvent::Type tipo, std::function<bool(QEvent *)> f)
+        : QObject(w), tipo_(tipo), f_(std::move(f))
     {
         w->installEventFilter(this);
     }
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *, QEvent *e) override { return e->type() == tipo_ && f_(e); }
+
+private:
+    QEvent::Type tipo_;
+    std::function<bool(QEvent *)> f_;
+};
+
+// A focus change caused by a control's own popup (a combo's list) is no leaving.
+bool perPopup(QEvent *e)
+{
+    return static_cast<QFocusEvent *>(e)->reason() == Qt::PopupFocusReason;
+}
+
+// The cells of a system variable's description and name are painted apart: they cannot be
+// changed.
+class DelegatoVariabili : public QStyledItemDelegate
+{
+public:
+    DelegatoVariabili(QList<int> protette, QObject *parent)
+        : QStyledItemDelegate(parent), protette_(std::move(protette))
     {
-        if (e->type() != QEvent::MouseButtonDblClick)
-            return false;
-        f_();
-        return true;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        auto *m = qobject_cast<const DataSetTableModel *>(i.model());
+        if (!m || !protette_.contains(i.column()))
+            return;
+        const ClientDataSet &ds = m->dataSet();
+        const int sistema = ds.fieldIndex(QStringLiteral("SISTEMA"));
+        if (sistema >= 0 && VarianteBooleana(ds.valueAt(m->bookmarkAt(i.row()), sistema)))
+            o->backgroundBrush =
+                QColor(kColoreVariabileDiSistema.r, kColoreVariabileDiSistema.g, kColoreVariabileDiSistema.b);
     }
 
 private:
-    std::function<void()> f_;
+    QList<int> protette_;
 };
+
+// Delete in a text control takes the selection, or the word after the cursor as Ctrl+Del does.
+void cancellaParola(QLineEdit *e)
+{
+    if (!e->hasSelectedText())
+        e->cursorWordForward(true);
+    e->del();
+}
+
+template <typename E> void cancellaParola(E *e)
+{
+    QTextCursor c = e->textCursor();
+    if (!c.hasSelection())
+        c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    e->setTextCursor(c);
+}
+
+template <typename E> bool comandoSuTesto(E *e, CodiceComandoPratica codice)
+{
+    using C = CodiceComandoPratica;
+    if (codice == C::Taglia)
+        e->cut();
+    else if (codice == C::Copia)
+        e->copy();
+    else if (codice == C::Incolla)
+        e->paste();
+    else if (!e->isReadOnly())
+        cancellaParola(e);
+    return true;
+}
 
 } // namespace
 
@@ -229,11 +301,12 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(split);
+    collegaSuggerimenti();
 
     Pratica &p = *pratica_;
+    // Filing a chosen receipt is the receipts register's: until it sets archiviaRicevuta, the
+    // list commands tell the user before asking for a file.
     lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());
-    // Filing a chosen receipt is the receipts register's: until it is installed the user is told.
-    lista_->archiviaRicevuta = [](const QString &) { MostraInformazione(MessaggioNonDisponibile()); };
     // The rules outlive a window that does not own its pratica: they call it only while it lives.
     const QPointer<TPraticaForm> finestra(this);
     auto richiama = [finestra](void (TPraticaForm::*metodo)()) {
@@ -260,6 +333,8 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
         std::make_unique<Osservatore>(p.ClientDataSetIMMOBILI, [this] { applicaLayoutImmobile(); }));
     osservatori_.push_back(
         std::make_unique<Osservatore>(p.ClientDataSetCONTRATTO, [this] { aggiornaTestoClausola(); }));
+    osservatori_.push_back(
+        std::make_unique<Osservatore>(p.ClientDataSetVARIABILI, [this] { aggiornaVariabile(); }));
     // The fulfilment page follows the current fulfilment through the dataset's scroll event,
     // which bulk computations detach while they walk the list.
     p.ClientDataSetCRONOLOGIA.afterScroll.attach([this](ClientDataSet &) { AggiornaLayoutAdempimento(); });
@@ -272,6 +347,7 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     applicaLayoutImmobile();
     aggiornaGruppi();
     aggiornaDettaglioSoggetto();
+    aggiornaVariabile();
     AggiornaLayoutAdempimento();
     AggiornaElencoAllegati();
     if (alberoContratto_)
@@ -372,6 +448,29 @@ QPushButton *TPraticaForm::pulsante(const QString &nome, const QString &testo)
     return b;
 }
 
+QPushButton *TPraticaForm::prelevaBanca(const QString &nome)
+{
+    // The banks table with its picker is not part of this version yet.
+    auto *b = pulsante(nome, QStringLiteral("Preleva dati banca"));
+    connect(b, &QPushButton::clicked, this, &TPraticaForm::nonDisponibile);
+    return b;
+}
+
+void TPraticaForm::aggiungiPulsanti(QGroupBox *box, const QList<QPushButton *> &pulsanti)
+{
+    auto *riga = new QHBoxLayout;
+    for (QPushButton *b : pulsanti)
+        riga->addWidget(b);
+    riga->addStretch();
+    auto *grid = static_cast<QGridLayout *>(box->layout());
+    grid->addLayout(riga, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+void TPraticaForm::nonDisponibile()
+{
+    MostraInformazione(MessaggioNonDisponibile());
+}
+
 void TPraticaForm::interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo,
                                 const QString &nome, bool (*inverti)(Pratica &))
 {
@@ -436,7 +535,12 @@ QGroupBox *TPraticaForm::gruppo(const QString &titolo, ClientDataSet &ds, const 
         case Tipo::Importo: {
             auto *e = new QLineEdit;
             e->setMaximumWidth(150);
-            b = legami_->amountEdit(ds, nome, e);
+            auto *importo = legami_->amountEdit(ds, nome, e);
+            const FieldDef def = ds.fieldDefs()[ds.fieldIndex(nome)];
+            if (def.type == FieldType::Bcd && testiNumerici(ds))
+                importo->setDisplayText(
+                    [def](const Value &v, bool mostra) { return CampoNumericoGetText(v, def, mostra); });
+            b = importo;
             w = e;
             break;
         }
@@ -467,11 +571,14 @@ QGroupBox *TPraticaForm::gruppo(const QString &titolo, ClientDataSet &ds, const 
                 if (c.tipo == Tipo::Comune)
                     tab = &tabelle_->ClientDataSetCOMUNIFORLOOKUP();
                 else if (c.tipo == Tipo::Ufficio)
-                    tab = &tabelle_->ClientDataSetUFFICI(), campoTab = QStringLiteral("UFFICIO");
+                    tab = &tabelle_->ClientDataSetUFFICI(), campoTab = QStringLiteral("CITTA");
                 else
-                    tab = &tabelle_->ClientDataSetQUALITATERRENI(), campoTab = QStringLiteral("QUALITA");
+                    tab = &tabelle_->ClientDataSetQUALITATERRENI(), campoTab = QStringLiteral("DESCRIZIONE");
             }
-            b = legami_->lookup(ds, nome, cb, *tab, campoTab);
+            auto *lookup = legami_->lookup(ds, nome, cb, *tab, campoTab);
+            // An office the table lacks is kept as typed (its code is then emptied).
+            lookup->setFreeText(c.tipo == Tipo::Ufficio);
+            b = lookup;
             w = cb;
             break;
         }
@@ -519,9 +626,28 @@ QGroupBox *TPraticaForm::gruppo(const QString &titolo, ClientDataSet &ds, const 
     return box;
 }
 
-QTableView *TPraticaForm::griglia(ClientDataSet &ds, const QList<DataSetColumn> &colonne,
-                                  DataSetTableModel **model)
+bool TPraticaForm::testiNumerici(const ClientDataSet &ds) const
 {
+    const Pratica &p = *pratica_;
+    return &ds == &p.ClientDataSetDATI || &ds == &p.ClientDataSetIMMOBILI ||
+           &ds == &p.ClientDataSetSOGGETTI || &ds == &p.ClientDataSetCRONOLOGIA ||
+           &ds == &p.ClientDataSetCONTRATTO;
+}
+
+QTableView *TPraticaForm::griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model)
+{
+    // Numbers show empty for zero; the merged-parcels and shares texts on one line.
+    for (DataSetColumn &c : colonne) {
+        const int i = ds.active() ? ds.fieldIndex(c.field) : -1;
+        if (i < 0 || c.display)
+            continue;
+        const FieldDef def = ds.fieldDefs()[i];
+        if (def.type == FieldType::Bcd && testiNumerici(ds))
+            c.display = [def](const Value &v) { return CampoNumericoGetText(v, def, true); };
+        else if (&ds == &pratica_->ClientDataSetIMMOBILI &&
+                 (def.name == QLatin1String("GRAFFATITESTO") || def.name == QLatin1String("QUOTETESTO")))
+            c.display = [](const Value &v) { return CampoMemoGetText(v.toString()); };
+    }
     auto *view = new QTableView;
     auto *m = new DataSetTableModel(ds, colonne, legami_);
     collegaGriglia(view, m);
@@ -601,6 +727,9 @@ QWidget *TPraticaForm::creaPaginaDatiGenerali()
     garanzia->setEnabled(false);
     auto *variabili = pulsante(QStringLiteral("cxButtonCANONIVARIABILI"), QStringLiteral("Canoni variabili"));
     variabili->setEnabled(false);
+    // The guarantee and variable-rents dialogs are not part of this version yet.
+    for (QPushButton *b : {garanzia, variabili})
+        connect(b, &QPushButton::clicked, this, &TPraticaForm::nonDisponibile);
     pulsanti->addWidget(garanzia);
     pulsanti->addWidget(variabili);
     pulsanti->addStretch();
@@ -848,11 +977,15 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                  &InvertiCalcoloTributiSpeciali);
     if (QWidget *tipo = controllo(c, QStringLiteral("TIPOADEMPIMENTO"))) {
         tipo->setToolTip(QStringLiteral("Doppio click per modificare la tipologia di adempimento"));
-        new DoppioClic(tipo, [this] { ritipizzaAdempimento(); });
+        new SuEvento(tipo, QEvent::MouseButtonDblClick, [this](QEvent *) {
+            ritipizzaAdempimento();
+            return true;
+        });
     }
     {
-        // The buttons of the dialogs of the current fulfilment, shown by its kind.
-        auto *riga = new QHBoxLayout;
+        // The buttons of the dialogs of the current fulfilment, shown by its kind; their
+        // dialogs are not part of this version yet.
+        QList<QPushButton *> riga;
         for (const auto &[nome, testo] : std::initializer_list<std::pair<const char *, const char *>>{
                  {"cxButtonISTAT", "Applica aggiornamento ISTAT"},
                  {"cxButtonAGGIORNAMENTOCANONE", "Applica aggiornamento canone"},
@@ -860,12 +993,10 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                  {"cxButtonRAVVOPE", "Calcola ravvedimento operoso"},
                  {"cxButtonALLEGATI", "Inserisci allegati"}}) {
             auto *b = pulsante(QString::fromLatin1(nome), QString::fromUtf8(testo));
-            connect(b, &QPushButton::clicked, this, [] { MostraInformazione(MessaggioNonDisponibile()); });
-            riga->addWidget(b);
+            connect(b, &QPushButton::clicked, this, &TPraticaForm::nonDisponibile);
+            riga << b;
         }
-        riga->addStretch();
-        auto *grid = static_cast<QGridLayout *>(adempimento->layout());
-        grid->addLayout(riga, grid->rowCount(), 0, 1, grid->columnCount());
+        aggiungiPulsanti(adempimento, riga);
     }
     l->addWidget(adempimento);
     gruppi_.insert(GruppoAdempimento, adempimento);
@@ -877,6 +1008,18 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                 {"INTERMEDIARIONOME", "Nome:", Tipo::Maiuscolo},
                 {"INTERMEDIARIOCODFIS", "Codice fiscale:", Tipo::Maiuscolo},
                 {"IBAN", "IBAN:", Tipo::Maiuscolo}});
+    if (QWidget *cognome = controllo(c, QStringLiteral("INTERMEDIARIOCOGNOME"))) {
+        // The intermediary is picked from the program's table of intermediaries.
+        auto *scegli = pulsante(QStringLiteral("cxDBButtonEdit1"), QStringLiteral("..."));
+        scegli->setToolTip(QStringLiteral("Seleziona dalla tabella dei delegati/intermediari"));
+        scegli->setMaximumWidth(32);
+        connect(scegli, &QPushButton::clicked, this, [this] {
+            if (scriviModifiche())
+                esegui([this] { servizi().telematici->ApriTabellaDelegati(pratica_.get(), false, false); });
+        });
+        affianca(intermediario, cognome, scegli);
+    }
+    aggiungiPulsanti(intermediario, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA1"))});
     l->addWidget(intermediario);
     gruppi_.insert(GruppoIntermediario, intermediario);
     auto *versamento = gruppo(QStringLiteral("Versamento"), c,
@@ -884,13 +1027,14 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                                {"DELEGANOME", "Nome delegato:", Tipo::Maiuscolo},
                                {"DELEGACODFIS", "Codice fiscale:", Tipo::Maiuscolo},
                                {"CONCESSIONARIOF23", "Banca/Concessionario:", Tipo::Maiuscolo},
-                               {"AGENZIAF23", "Agenzia:", Tipo::Maiuscolo},
+                               {"AGENZIAF23", "Agenzia:", Tipo::Comune},
                                {"PROVINCIAF23", "Prov.:", Tipo::Maiuscolo},
                                {"ABIF23", "ABI:", Tipo::Testo},
                                {"CABF23", "CAB:", Tipo::Testo},
                                {"CCBANCARIOF23", "Conto corrente:", Tipo::Testo},
-                               {"UFFICIOF23", "Ufficio F23:", Tipo::Testo, true},
+                               {"UFFICIOF23", "Ufficio F23:", Tipo::Ufficio},
                                {"CODICEUFFICIOF23", "Codice ufficio F23:", Tipo::Testo, true}});
+    aggiungiPulsanti(versamento, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA2"))});
     l->addWidget(versamento);
     gruppi_.insert(GruppoVersamento, versamento);
 
@@ -911,8 +1055,13 @@ QWidget *TPraticaForm::creaPaginaCronologia()
     console->setObjectName(QStringLiteral("cxButtonCONSOLERICEVUTE"));
     connect(console, &QPushButton::clicked, this,
             [this] { Trafficator(int(CodiceComandoPratica::PrelevaRicevute)); });
+    auto *scheda =
+        pulsante(QStringLiteral("cxButtonSCHEDATECNICA"), QStringLiteral("Visualizza scheda tecnica"));
+    connect(scheda, &QPushButton::clicked, this,
+            [] { ApriPaginaProduttore(QStringLiteral("/images/prodotti/faq/Scheda%20tecnica%20470.PDF")); });
     auto *h = new QHBoxLayout;
     h->addWidget(console);
+    h->addWidget(scheda);
     h->addStretch();
     lr->addLayout(h);
     l->addWidget(ricevute);
@@ -975,13 +1124,15 @@ QWidget *TPraticaForm::creaPaginaVariabili()
     auto *view = griglia(
         v, {{"DESCRIZIONE", "Descrizione", {}}, {"NOME", "Nome", {}}, {"TESTO", "Testo", {}}}, nullptr);
     view->setObjectName(QStringLiteral("cxGridVARIABILI"));
+    view->setItemDelegate(new DelegatoVariabili({0, 1}, view));
     grigliaVariabili_ = view;
     view->setColumnWidth(0, 330);
     view->setColumnWidth(1, 180);
     split->addWidget(view);
-    auto *dettaglio = gruppo(
-        QStringLiteral("Variabile"), v,
-        {{"DESCRIZIONE", "Descrizione:", Tipo::Testo, false, 2}, {"TESTO", "Testo:", Tipo::Memo, false, 2}});
+    auto *dettaglio = gruppo(QStringLiteral("Variabile"), v,
+                             {{"DESCRIZIONE", "Descrizione:", Tipo::Testo, false, 2},
+                              {"NOME", "Nome:", Tipo::Testo},
+                              {"TESTO", "Testo:", Tipo::Memo, false, 2}});
     if (QWidget *testo = controllo(v, QStringLiteral("TESTO"))) {
         // The variable's text is what the user writes here: it takes the group's height.
         testo->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -996,6 +1147,101 @@ QWidget *TPraticaForm::creaPaginaVariabili()
     split->addWidget(dettaglio);
     split->setSizes({330, 200});
     return split;
+}
+
+// --- lookups of the controls -----------------------------------------------------------------
+
+void TPraticaForm::collegaSuggerimenti()
+{
+    if (!tabelle_)
+        return;
+    Pratica &p = *pratica_;
+    ClientDataSet &s = p.ClientDataSetSOGGETTI;
+    EventiControlli &eventi = EventiControlli::istanza();
+    // The binding writes what was typed before any lookup reads the record.
+    auto primaIlLegame = [this](QWidget *w) {
+        if (FieldBinding *b = legami_->binding(w))
+            b->filtraPerPrimo();
+    };
+    auto collega = [&](ClientDataSet &ds, const char *campo, const char *hint) -> QWidget * {
+        QWidget *w = controllo(ds, QString::fromLatin1(campo));
+        if (!w)
+            return nullptr;
+        eventi.collegaSuggerimento(w, QString::fromLatin1(hint), &ds, tabelle_);
+        primaIlLegame(w);
+        return w;
+    };
+    collega(s, "LDINAS", "TROVAPROVINCIA;LDINAS;PDINAS");
+    collega(s, "LDIRES", "TROVAPROVINCIA;LDIRES;PDIRES");
+    collega(s, "LSEDELEG", "TROVAPROVINCIA;LSEDELEG;PSEDELEG");
+    collega(p.ClientDataSetDATI, "COMUNE", "TROVAPROVINCIA;COMUNE;PROVINCIA");
+    collega(p.ClientDataSetIMMOBILI, "COMUNE", "TROVAPROVINCIA;COMUNE;PROVINCIA");
+    collega(p.ClientDataSetCRONOLOGIA, "AGENZIAF23", "TROVAPROVINCIA;AGENZIAF23;PROVINCIAF23");
+    collega(p.ClientDataSetDATI, "UFFICIO", "TROVACODICEUFFICIO;UFFICIO;CODICEUFFICIO");
+    collega(p.ClientDataSetCRONOLOGIA, "UFFICIOF23", "TROVACODICEUFFICIO;UFFICIOF23;CODICEUFFICIOF23");
+
+    // The tax code of a person: computed on reaching its edit, on leaving it and on leaving any
+    // field it is made of (the party's CALCCODICE switches it off).
+    if (QWidget *codice =
+            collega(s, "CODFIS", "CALCOLACF;COGNOME-RAGSOC;NOME;LDINAS;SESSO;DDINAS;CODFIS;CALCCODICE")) {
+        eventi.eseguiAncheEntrando(codice);
+        primaIlLegame(codice);
+        for (const char *campo : {"COGNOME-RAGSOC", "NOME", "LDINAS", "SESSO", "DDINAS"}) {
+            QWidget *w = controllo(s, QString::fromLatin1(campo));
+            if (!w)
+                continue;
+            new SuEvento(w, QEvent::FocusOut, [this, codice](QEvent *e) {
+                if (!perPopup(e))
+                    esegui([codice] { EventiControlli::EditExit(codice); });
+                return false;
+            });
+            primaIlLegame(w);
+        }
+    }
+
+    // The postcode follows the municipality: when the municipality was changed, or the postcode
+    // is still empty. A postcode typed by hand (a street code of a large town) is kept.
+    auto capSegue = [&](ClientDataSet &ds, const char *comune, const char *cap) {
+        QWidget *w = controllo(ds, QString::fromLatin1(comune));
+        if (!w || !campoPresente(ds, cap))
+            return;
+        const QString hint = QStringLiteral("TROVACAP;%1;%2").arg(QLatin1String(comune), QLatin1String(cap));
+        auto entrata = std::make_shared<std::pair<Bookmark, Value>>(NoBookmark, Value());
+        new SuEvento(w, QEvent::FocusIn, [&ds, comune, entrata](QEvent *e) {
+            if (!perPopup(e) && ds.active() && !ds.isEmpty())
+                *entrata = {ds.bookmark(), ds.value(QLatin1String(comune))};
+            return false;
+        });
+        new SuEvento(w, QEvent::FocusOut, [this, &ds, comune, cap, hint, entrata](QEvent *e) {
+            if (perPopup(e) || !ds.active() || ds.isEmpty() || ds.readOnly())
+                return false;
+            const bool cambiato =
+                entrata->first == ds.bookmark() && !(entrata->second == ds.value(QLatin1String(comune)));
+            if (cambiato || ds.value(QLatin1String(cap)).toString().trimmed().isEmpty())
+                esegui([&] { EseguiSuggerimento(hint, ds, *tabelle_, false); });
+            *entrata = {ds.bookmark(), ds.value(QLatin1String(comune))};
+            return false;
+        });
+        primaIlLegame(w);
+    };
+    capSegue(s, "LDIRES", "CAPDIRES");
+    capSegue(s, "LSEDELEG", "CAPSEDELEG");
+    capSegue(p.ClientDataSetDATI, "COMUNE", "CAP");
+}
+
+void TPraticaForm::aggiornaVariabile()
+{
+    ClientDataSet &v = pratica_->ClientDataSetVARIABILI;
+    if (!v.active())
+        return;
+    for (const char *campo : {"DESCRIZIONE", "NOME"}) {
+        const QString nome = QString::fromLatin1(campo);
+        const bool protetta = !ColonnaVariabileModificabile(v, nome);
+        // Only a change of state touches the control: what is being typed stays.
+        for (QWidget *w : controlli_.values(chiave(v, nome)))
+            if (FieldBinding *b = legami_->binding(w); b && b->isReadOnly() != protetta)
+                b->setReadOnly(protetta);
+    }
 }
 
 // --- commands and the context menu ------------------------------------------------------------
@@ -1062,6 +1308,14 @@ void TPraticaForm::collegaMenu(QAbstractItemView *vista)
     for (QAction *a : std::as_const(azioni_))
         if (!a->shortcut().isEmpty())
             vista->addAction(a);
+    viste_.append(vista);
+}
+
+void TPraticaForm::lasciaScorciatoie()
+{
+    for (QAbstractItemView *vista : std::as_const(viste_))
+        for (QAction *a : std::as_const(azioni_))
+            vista->removeAction(a);
 }
 
 void TPraticaForm::preparaMenuOperazioni()
@@ -1086,7 +1340,7 @@ void TPraticaForm::preparaMenuOperazioni()
     default:
         break;
     }
-    const bool focusAdempimenti = grigliaAdempimenti_ && grigliaAdempimenti_->hasFocus();
+    const bool focusAdempimenti = grigliaAdempimenti_ && FuocoSuGriglia(grigliaAdempimenti_);
     for (const auto &[n, visibile] :
          VisibilitaMenuOperazioni(pagina, pratica_->tipoSoggettiMostrati(), focusAdempimenti))
         if (QAction *a = azioni_.value(n))
@@ -1359,7 +1613,9 @@ void TPraticaForm::dxNavBar1LinkClick(Voce voce)
             break;
         case VoceCronologia:
             if (conAdempimenti) {
-                p.RicalcolaAdempimento();
+                // A fulfilment that cannot be computed is shown all the same: the page is
+                // where the user mends it.
+                esegui([&p] { p.RicalcolaAdempimento(); });
                 AggiornaLayoutAdempimento();
                 grigliaAdempimenti_->selectRow(p.ClientDataSetCRONOLOGIA.recNo() - 1);
             }
@@ -1406,6 +1662,13 @@ bool TPraticaForm::esegui(const std::function<void()> &f)
 
 bool TPraticaForm::Trafficator(int nAction, const QString &cFileName)
 {
+    // Cut, copy, paste and delete in a text control act on its own text, where its cursor is:
+    // nothing is written first (that would show the record again and move the cursor).
+    using C = CodiceComandoPratica;
+    if (nAction == int(C::Taglia) || nAction == int(C::Copia) || nAction == int(C::Incolla) ||
+        nAction == int(C::Elimina))
+        if (QWidget *t = testoConFuoco())
+            return comandoTesto(t, C(nAction));
     if (!scriviModifiche())
         return false;
     // The list commands edit the list of the page shown: the window knows the page, its grid's
@@ -1485,28 +1748,9 @@ bool TPraticaForm::comandoLista(int n)
 {
     using C = CodiceComandoPratica;
     const C codice = C(n);
-    // Cut, copy and paste in a text control act on its own text.
-    QWidget *fuoco = QApplication::focusWidget();
-    if (codice <= C::Incolla && fuoco && isAncestorOf(fuoco)) {
-        auto testo = [codice](auto *e) {
-            if (codice == C::Taglia)
-                e->cut();
-            else if (codice == C::Copia)
-                e->copy();
-            else
-                e->paste();
-            return true;
-        };
-        if (auto *e = qobject_cast<QLineEdit *>(fuoco))
-            return testo(e);
-        if (auto *e = qobject_cast<QPlainTextEdit *>(fuoco))
-            return testo(e);
-        if (auto *e = qobject_cast<QTextEdit *>(fuoco))
-            return testo(e);
-    }
     const PaginaLista pagina = paginaLista();
     const bool suRicevute =
-        pagina == PaginaLista::Cronologia && grigliaRicevute_ && grigliaRicevute_->hasFocus();
+        pagina == PaginaLista::Cronologia && grigliaRicevute_ && FuocoSuGriglia(grigliaRicevute_);
     QTableView *vista = grigliaPagina(suRicevute);
     ComandiLista &l = *lista_;
     bool cambiato = false;
@@ -1527,7 +1771,7 @@ bool TPraticaForm::comandoLista(int n)
         cambiato = l.Appendi(pagina, suRicevute);
         break;
     case C::Inserisci:
-        cambiato = l.Inserisci(pagina);
+        cambiato = l.Inserisci(pagina, suRicevute);
         break;
     case C::Elimina:
         cambiato = l.Elimina(pagina, selezionati(vista), suRicevute);
@@ -1561,6 +1805,30 @@ bool TPraticaForm::comandoLista(int n)
         selezionaFocalizzata(vista);
     }
     return true;
+}
+
+QWidget *TPraticaForm::testoConFuoco() const
+{
+    QWidget *fuoco = QApplication::focusWidget();
+    if (!fuoco || !isAncestorOf(fuoco) || FuocoSuGriglia())
+        return nullptr;
+    if (auto *combo = qobject_cast<QComboBox *>(fuoco))
+        return combo->lineEdit();
+    if (qobject_cast<QLineEdit *>(fuoco) || qobject_cast<QPlainTextEdit *>(fuoco) ||
+        qobject_cast<QTextEdit *>(fuoco))
+        return fuoco;
+    return nullptr;
+}
+
+bool TPraticaForm::comandoTesto(QWidget *t, CodiceComandoPratica codice)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(t))
+        return comandoSuTesto(e, codice);
+    if (auto *e = qobject_cast<QPlainTextEdit *>(t))
+        return comandoSuTesto(e, codice);
+    if (auto *e = qobject_cast<QTextEdit *>(t))
+        return comandoSuTesto(e, codice);
+    return false;
 }
 
 void TPraticaForm::ritipizzaAdempimento()

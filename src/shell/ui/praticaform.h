@@ -110,6 +110,9 @@ public:
     // The action of a command (its caption and shortcut) and the lists' context menu.
     QAction *azione(int n) const { return azioni_.value(n); }
     QMenu *menuOperazioni() const { return menuOperazioni_; }
+    // The main window's menus carry the keys of the list commands: the lists leave the keys to
+    // them (a key with two owners would do nothing). The context menu still shows them.
+    void lasciaScorciatoie();
 
     // Writes what is being typed into the records and posts every pending edit; false (the
     // user was told) when a value was refused.
@@ -152,10 +155,16 @@ private:
     QWidget *creaPaginaVariabili();
     QGroupBox *gruppo(const QString &titolo, ClientDataSet &ds, const std::vector<Campo> &campi,
                       int colonne = 2);
-    QTableView *griglia(ClientDataSet &ds, const QList<DataSetColumn> &colonne, DataSetTableModel **model);
+    QTableView *griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model);
+    // The packets whose numeric fields show empty for zero.
+    bool testiNumerici(const ClientDataSet &ds) const;
     void aggiornaGruppi();
     void aggiornaDettaglioSoggetto();
     void aggiornaTestoClausola();
+    // A system variable's description and name cannot be changed.
+    void aggiornaVariabile();
+    // The lookup commands of the controls (province, postcode, office code, tax code).
+    void collegaSuggerimenti();
     void congelamento(bool on);
     QString chiave(const ClientDataSet &ds, const QString &campo) const;
     // Layouts the core computes, applied to the controls.
@@ -165,11 +174,20 @@ private:
     void solaLettura(const ClientDataSet &ds, const QString &campo, bool on);
     void didascalia(const ClientDataSet &ds, const QString &campo, const QString &testo);
     QPushButton *pulsante(const QString &nome, const QString &testo);
+    QPushButton *prelevaBanca(const QString &nome);
+    // A row of buttons below a group's fields.
+    void aggiungiPulsanti(QGroupBox *box, const QList<QPushButton *> &pulsanti);
+    // A button whose dialog is not part of this version tells the user so.
+    void nonDisponibile();
     // An "Input manuale" / "Calcolo automatico" button beside a field, flipping a switch.
     void interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo, const QString &nome,
                       bool (*inverti)(Pratica &));
     // The list commands (1..10 and 46) on the list of the page shown.
     bool comandoLista(int n);
+    // The text control of this window that has the focus, outside any grid; nullptr otherwise.
+    QWidget *testoConFuoco() const;
+    // Cut, copy, paste or delete on a text control's own text.
+    bool comandoTesto(QWidget *testo, CodiceComandoPratica codice);
     PaginaLista paginaLista() const;
     QTableView *grigliaPagina(bool ricevute) const;
     QList<Bookmark> selezionati(QTableView *vista) const;
@@ -187,6 +205,7 @@ private:
     std::unique_ptr<ClientDataSet> ricevute_; // the receipts of the current fulfilment
 
     QHash<int, QAction *> azioni_;
+    QList<QAbstractItemView *> viste_; // the lists that take the commands' keys
     QMenu *menuOperazioni_ = nullptr;
     QTreeWidget *navigazione_ = nullptr;
     QHash<int, QTreeWidgetItem *> voci_;

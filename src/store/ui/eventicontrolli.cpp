@@ -4,6 +4,7 @@
 #include "platform/datasettablemodel.h"
 #include "platform/ui/databinding.h"
 #include "store/comandisuggerimento.h"
+#include "store/messaggi.h"
 #include "store/metodicontrolli.h"
 
 #include <QAbstractItemView>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTreeView>
 #include <QWheelEvent>
 
@@ -27,6 +29,7 @@ const char *const kDataSet = "qvSuggerimentoDataSet";
 const char *const kTabelle = "qvSuggerimentoTabelle";
 const char *const kGriglia = "qvGriglia";
 const char *const kAlbero = "qvAlbero";
+const char *const kEntrando = "qvSuggerimentoEntrando";
 
 // The next control of the window in tab order, wrapping after the last.
 void successivo(QWidget *w)
@@ -37,6 +40,19 @@ void successivo(QWidget *w)
             n->setFocus(Qt::TabFocusReason);
             return;
         }
+    }
+}
+
+// Runs a hint command from an event: its failure (a hint naming a field the dataset lacks, a
+// record that refuses the edit) is shown, never thrown through the event loop.
+void eseguiSuggerimento(QWidget *w)
+{
+    try {
+        EventiControlli::EditExit(w);
+    } catch (const DataSetError &e) {
+        MostraErrore(e.message());
+    } catch (const std::exception &e) {
+        MostraErrore(QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -140,6 +156,12 @@ void EventiControlli::collegaSuggerimento(QWidget *edit, const QString &suggerim
     edit->installEventFilter(this);
 }
 
+void EventiControlli::eseguiAncheEntrando(QWidget *edit)
+{
+    edit->setProperty(kEntrando, true);
+    edit->installEventFilter(this);
+}
+
 void EventiControlli::collegaGriglia(QAbstractItemView *vista)
 {
     vista->viewport()->setProperty(kGriglia, QVariant::fromValue(static_cast<QObject *>(vista)));
@@ -196,7 +218,11 @@ bool EventiControlli::eventFilter(QObject *obj, QEvent *ev)
     }
     case QEvent::FocusOut:
         if (auto *w = qobject_cast<QWidget *>(obj); w && w->property(kSuggerimento).isValid())
-            EditExit(w);
+            eseguiSuggerimento(w);
+        break;
+    case QEvent::FocusIn:
+        if (auto *w = qobject_cast<QWidget *>(obj); w && w->property(kEntrando).toBool())
+            eseguiSuggerimento(w);
         break;
     case QEvent::Wheel: {
         auto *rotella = static_cast<QWheelEvent *>(ev);
@@ -219,6 +245,20 @@ bool EventiControlli::eventFilter(QObject *obj, QEvent *ev)
         break;
     }
     return QObject::eventFilter(obj, ev);
+}
+
+bool FuocoSuGriglia(const QAbstractItemView *vista)
+{
+    // Qt focuses the view itself; its viewport is the display area the cell editors sit in.
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        auto *griglia = qobject_cast<QTableView *>(w);
+        if (!griglia && w->parentWidget())
+            if (auto *v = qobject_cast<QTableView *>(w->parentWidget()); v && v->viewport() == w)
+                griglia = v;
+        if (griglia)
+            return !vista || griglia == vista;
+    }
+    return false;
 }
 
 } // namespace qv

@@ -30,6 +30,9 @@ public:
     // edit is unbound ("TROVACAP;" then fills the edit itself from a named municipality combo).
     void collegaSuggerimento(QWidget *edit, const QString &suggerimento, ClientDataSet *ds,
                              ReferenceTables *tabelle);
+    // The edit's hint command runs also when the edit is entered (a tax code computed as the
+    // user reaches it).
+    void eseguiAncheEntrando(QWidget *edit);
     // The wheel over a grid (data-bound when its model is a DataSetTableModel) or a tree.
     void collegaGriglia(QAbstractItemView *vista);
     void collegaAlbero(QAbstractItemView *albero);
@@ -43,5 +46,10 @@ protected:
 private:
     EventiControlli() = default;
 };
+
+// Whether the keyboard focus is on a grid: on its display area or on an editor inside it (a
+// cell being edited). With a view given, on that grid only. Commands that act either on a list
+// or on the text being typed (deletion, above all) ask this.
+bool FuocoSuGriglia(const QAbstractItemView *vista = nullptr);
 
 } // namespace qv
