@@ -48,6 +48,9 @@ public:
     void ApriTutto();
     // Posts pending edits and writes every packet back as XML, in a fixed order.
     void SalvaTutto();
+    // Loads one packet again from the working folder (after its file was replaced), with the
+    // editor's indexes; its views follow. A packet that cannot be read raises DataSetError.
+    void RicaricaPacchetto(ClientDataSet &ds);
 
     // Unsaved changes exist: a record was written (through any cursor), or a file was added
     // to or removed from the working folder since loading or saving.

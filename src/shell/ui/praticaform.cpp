@@ -10,6 +10,7 @@
 #include "shell/referencetables.h"
 #include "shell/regoleeditor.h"
 #include "shell/selezioneadempimento.h"
+#include "shell/servizi.h"
 #include "store/fileroutines.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
@@ -948,6 +949,14 @@ QWidget *TPraticaForm::creaPaginaContratto()
     testoClausola_ = new QTextEdit;
     testoClausola_->setObjectName(QStringLiteral("cxDBRichEditTESTO"));
     testoClausola_->setReadOnly(true);
+    auto *esteso = new QPushButton(QStringLiteral("Visualizza editor esteso"));
+    esteso->setObjectName(QStringLiteral("btnEditorEsteso"));
+    connect(esteso, &QPushButton::clicked, this,
+            [this] { servizi().documenti->ApriEditorEsteso(*pratica_); });
+    auto *barra = new QHBoxLayout;
+    barra->addStretch();
+    barra->addWidget(esteso);
+    l->addLayout(barra);
     l->addWidget(testoClausola_, 1);
     split->addWidget(alberoContratto_);
     split->addWidget(destra);
