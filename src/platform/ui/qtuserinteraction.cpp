@@ -43,7 +43,17 @@ QMessageBox::ButtonRole roleOf(MessageButton b)
     case MessageButton::No:
         return QMessageBox::NoRole;
     case MessageButton::Cancel:
+    case MessageButton::Close:
         return QMessageBox::RejectRole;
+    case MessageButton::Abort:
+    case MessageButton::Retry:
+    case MessageButton::Ignore:
+    case MessageButton::All:
+    case MessageButton::NoToAll:
+    case MessageButton::YesToAll:
+    case MessageButton::Help:
+        // Every button closes the message with its own answer (a help role would not close it).
+        return QMessageBox::ActionRole;
     case MessageButton::None:
         break;
     }
