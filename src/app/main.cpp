@@ -1,10 +1,13 @@
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
+#include "shell/comandipratica.h"
 #include "shell/selezioneadempimento.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/selezioneadempimentoform.h"
 #include "shell/ui/splash.h"
+#include "shell/ui/stringlistselectionform.h"
+#include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
 
@@ -19,6 +22,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Qualtavo"));
     QApplication::setOrganizationName(QStringLiteral("Qualtavo"));
     qv::QtUserInteraction userInteraction;
+    userInteraction.setItemChooser(qv::MostraSelezioneDaElenco);
     qv::Splash splash(userInteraction);
     qv::setUserInteraction(&splash);
     splash.mostra();
@@ -28,6 +32,7 @@ int main(int argc, char **argv)
         return 1;
     }
     qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
+    qv::InstallaOpzioniStampa(qv::serviziComandiPratica());
     qv::AppController controller;
     qv::TMainForm w(controller);
     userInteraction.setProgressBar(w.cxProgressBar1());

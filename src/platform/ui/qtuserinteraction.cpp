@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -98,10 +97,9 @@ MessageButton QtUserInteraction::showMessage(const MessageRequest &request)
 int QtUserInteraction::chooseItem(const QString &title, const QString &prompt, const QStringList &items,
                                   int current)
 {
-    bool ok = false;
-    QString chosen =
-        QInputDialog::getItem(parentWindow(), title, prompt, items, qMax(0, current), false, &ok);
-    return ok ? int(items.indexOf(chosen)) : -1;
+    if (!chooser_ || items.isEmpty())
+        return -1;
+    return chooser_(title, prompt, items, current);
 }
 
 static QString withExtension(QString name, const QString &ext)

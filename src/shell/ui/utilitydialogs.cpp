@@ -4,6 +4,7 @@
 #include "platform/packetfile.h"
 #include "platform/settings.h"
 #include "platform/userinteraction.h"
+#include "shell/comandipratica.h"
 #include "shell/infosistema.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
@@ -65,6 +66,15 @@ int SelezionaOpzioniStampa(int nTipo, bool &quadroC)
     form.exec();
     quadroC = nTipo == 1 && form.quadroC->isChecked();
     return form.nResult;
+}
+
+void InstallaOpzioniStampa(ServiziComandiPratica &servizi)
+{
+    servizi.SelezionaOpzioniStampa = [](Pratica &, int tipoModulo) {
+        EsitoOpzioniStampa esito;
+        esito.scelta = SelezionaOpzioniStampa(tipoModulo, esito.quadroC);
+        return esito;
+    };
 }
 
 // --- system information -----------------------------------------------------------------------------
