@@ -41,7 +41,12 @@ int main(int argc, char **argv)
         w.setGeometry(schermo->availableGeometry());
     w.showMaximized();
     splash.inPrimoPiano();
+    controller.NascondiSplash = [&splash] { splash.chiudi(); };
     controller.Avvia(QApplication::arguments().mid(1));
+    if (controller.lTerminaProgramma) {
+        w.close(); // an update was downloaded for the user to install
+        return 0;
+    }
     qv::CanaleMessaggi canale;
     canale.gestore = [&controller](const QString &m) { return controller.MessaggioProgrammaFratello(m); };
     canale.avvia(); // without it the program works on; only the suite's notices are missed

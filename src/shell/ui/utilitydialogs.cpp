@@ -262,7 +262,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
         });
         layout->addWidget(b);
     };
-    if (const QString sito = datoProduttore("SitoWeb"); !sito.isEmpty())
+    if (const QString sito = IndirizzoSitoProduttore(); !sito.isEmpty())
         collegamento(sito, QUrl::fromUserInput(sito), QStringLiteral("Impossibile avviare il browser"));
     for (const char *email : {"EmailInformazioni", "EmailAssistenza"})
         if (const QString indirizzo = datoProduttore(email); !indirizzo.isEmpty())
