@@ -261,40 +261,18 @@ TEST_F(MainWindow, EachPraticaOpensInItsEditor)
 
 #include "platform/componenttexts.h"
 #include "platform/settings.h"
+#include "quandoaperto.h"
 #include "shell/comandipratica.h"
 #include "shell/ui/utilitydialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 namespace
 {
-
-// Acts on the modal dialog of type D as soon as it is open.
-template <typename D> void quandoAperto(std::function<void(D *)> azione)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, azione, giri = 0]() mutable {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            azione(d);
-        } else if (++giri > 300) { // another window, or none: the test fails instead of waiting
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the expected dialog did not open";
-            if (auto *altra = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                altra->reject();
-        }
-    });
-    timer->start();
-}
 
 QPushButton *pulsante(QWidget *w, const QString &testo)
 {
@@ -330,7 +308,7 @@ TEST_F(MainWindow, PrintsOfModelloF23And69AskTheirOptionsInTheDialog)
 
     // F23: the editable PDF ticked with the mouse, then "OK".
     QStringList visto;
-    quandoAperto<TStampaPDFModificabileForm>([&visto](TStampaPDFModificabileForm *d) {
+    QuandoAperto<TStampaPDFModificabileForm>([&visto](TStampaPDFModificabileForm *d) {
         visto << d->windowTitle() << (d->quadroC->isVisible() ? "quadro C" : "senza quadro C");
         QTest::mouseClick(d->modificabile, Qt::LeftButton, {}, QPoint(8, d->modificabile->height() / 2));
         QTest::mouseClick(pulsante(d, "OK"), Qt::LeftButton);
@@ -340,7 +318,7 @@ TEST_F(MainWindow, PrintsOfModelloF23And69AskTheirOptionsInTheDialog)
 
     // Modello 69: Quadro C ticked with the space bar, Enter confirms a plain print.
     visto.clear();
-    quandoAperto<TStampaPDFModificabileForm>([&visto](TStampaPDFModificabileForm *d) {
+    QuandoAperto<TStampaPDFModificabileForm>([&visto](TStampaPDFModificabileForm *d) {
         visto << d->windowTitle() << (d->quadroC->isVisible() ? "quadro C" : "senza quadro C");
         d->quadroC->setFocus();
         QTest::keyClick(d->quadroC, Qt::Key_Space);
@@ -350,7 +328,7 @@ TEST_F(MainWindow, PrintsOfModelloF23And69AskTheirOptionsInTheDialog)
     EXPECT_EQ(visto, QStringList({"Stampa Modello 69", "quadro C"}));
 
     // Escape cancels the print without a word.
-    quandoAperto<TStampaPDFModificabileForm>(
+    QuandoAperto<TStampaPDFModificabileForm>(
         [](TStampaPDFModificabileForm *d) { QTest::keyClick(d, Qt::Key_Escape); });
     clic("Stampa Modello F23 ...");
 
