@@ -74,9 +74,9 @@ class ServiziImportazione
 public:
     virtual ~ServiziImportazione() = default;
     virtual bool ImportaImmobiliDaVisura(const QString &visuraPdf, Pratica *pratica, bool silenzioso);
-    // The persons of a cadastral extract into the rural-land declaration: part 1 fills the
-    // requester (datiGenerali), part 2 adds the ticked persons as subjects of the contract that
-    // is current in contratti.
+    // The persons of a cadastral extract into the rural-land declaration: with parte 1 the
+    // chosen person becomes the requester (datiGenerali), with parte 2 the ticked persons become
+    // subjects of the contract that is current in contratti.
     virtual void ImportaSoggettiDaVisura(const QString &visuraPdf, ClientDataSet &datiGenerali,
                                          ClientDataSet &contratti, int parte);
     virtual void ImportaDocumentoWurp(Pratica &pratica, const QString &documento);

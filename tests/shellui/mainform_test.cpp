@@ -399,3 +399,24 @@ TEST_F(MainWindow, TheFaqAndNewsEntriesOpenTheMakersPages)
     EXPECT_EQ(user.opened[1], QUrl("https://www.esempio.it/qualtavo/factsheet/tuttelenovita/"));
     EXPECT_TRUE(user.messages.empty());
 }
+
+TEST_F(MainWindow, TheContractPageOpensTheEnlargedEditorOnItsPratica)
+{
+    struct Documenti : ServiziDocumentiContratto {
+        std::vector<Pratica *> aperte;
+        void ApriEditorEsteso(Pratica &p) override { aperte.push_back(&p); }
+    } documenti;
+    ServiziDocumentiContratto *prima = servizi().documenti;
+    servizi().documenti = &documenti;
+    w.azione("Locazione ad uso abitativo")->trigger();
+    QApplication::processEvents();
+    auto *editor = w.mdiArea()->subWindowList()[0]->findChild<TPraticaForm *>();
+    ASSERT_NE(editor, nullptr);
+    editor->dxNavBar1LinkClick(TPraticaForm::VoceContratto);
+    auto *esteso = editor->findChild<QPushButton *>("btnEditorEsteso");
+    ASSERT_NE(esteso, nullptr);
+    EXPECT_EQ(esteso->text(), "Visualizza editor esteso");
+    QTest::mouseClick(esteso, Qt::LeftButton);
+    servizi().documenti = prima;
+    EXPECT_EQ(documenti.aperte, std::vector<Pratica *>{&editor->pratica()});
+}
