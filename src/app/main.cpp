@@ -2,10 +2,13 @@
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
+#include "shell/comandipratica.h"
 #include "shell/selezioneadempimento.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/selezioneadempimentoform.h"
 #include "shell/ui/splash.h"
+#include "shell/ui/stringlistselectionform.h"
+#include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
 
@@ -23,6 +26,7 @@ int main(int argc, char **argv)
     // Standard dialogs and context menus speak Italian too.
     const auto traduzioni = qv::installQtTranslations();
     qv::QtUserInteraction userInteraction;
+    userInteraction.setItemChooser(qv::MostraSelezioneDaElenco);
     qv::Splash splash(userInteraction);
     qv::setUserInteraction(&splash);
     splash.mostra();
@@ -32,6 +36,7 @@ int main(int argc, char **argv)
         return 1;
     }
     qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
+    qv::InstallaOpzioniStampa(qv::serviziComandiPratica());
     qv::AppController controller;
     qv::TMainForm w(controller);
     userInteraction.setProgressBar(w.cxProgressBar1());
@@ -40,7 +45,12 @@ int main(int argc, char **argv)
         w.setGeometry(schermo->availableGeometry());
     w.showMaximized();
     splash.inPrimoPiano();
+    controller.NascondiSplash = [&splash] { splash.chiudi(); };
     controller.Avvia(QApplication::arguments().mid(1));
+    if (controller.lTerminaProgramma) {
+        w.close(); // an update was downloaded for the user to install
+        return 0;
+    }
     qv::CanaleMessaggi canale;
     canale.gestore = [&controller](const QString &m) { return controller.MessaggioProgrammaFratello(m); };
     canale.avvia(); // without it the program works on; only the suite's notices are missed

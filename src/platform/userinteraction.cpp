@@ -38,7 +38,8 @@ MessageButton MessageRequest::enterResult() const
 
 MessageButton MessageRequest::escapeResult() const
 {
-    for (MessageButton b : {MessageButton::Cancel, MessageButton::No, MessageButton::Ok})
+    for (MessageButton b :
+         {MessageButton::Cancel, MessageButton::No, MessageButton::Ok, MessageButton::Close})
         if (has(b))
             return b;
     return buttons.isEmpty() ? MessageButton::None : buttons.first().button;

@@ -14,7 +14,21 @@ namespace qv
 enum class MessageKind { Warning, Error, Information, Confirmation };
 
 // Buttons of a message; a set of them is an int of these bits.
-enum class MessageButton : int { None = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8 };
+enum class MessageButton : int {
+    None = 0,
+    Ok = 1,
+    Cancel = 2,
+    Yes = 4,
+    No = 8,
+    Abort = 16,
+    Retry = 32,
+    Ignore = 64,
+    All = 128,
+    NoToAll = 256,
+    YesToAll = 512,
+    Help = 1024,
+    Close = 2048,
+};
 using MessageButtons = int;
 inline MessageButtons operator|(MessageButton a, MessageButton b)
 {
@@ -46,7 +60,7 @@ struct MessageRequest {
     bool has(MessageButton b) const;
     QString caption(MessageButton b) const; // empty when the button is not there
     // The button that Enter chooses, and the one that Escape or the close box chooses
-    // (Annulla where there is one, else No, else OK).
+    // (Annulla where there is one, else No, else OK, else Chiudi, else the first).
     MessageButton enterResult() const;
     MessageButton escapeResult() const;
 };

@@ -1,6 +1,7 @@
 #include "shell/appcontroller.h"
 
 #include "platform/clientdataset.h"
+#include "platform/componenttexts.h"
 #include "platform/packetfile.h"
 #include "shell/canalemessaggi.h"
 #include "shell/servizi.h"
@@ -78,6 +79,7 @@ bool AppController::Avvia(const QStringList &argomenti)
                                           "simboli diversi per il separatore decimale e per quello\r\n"
                                           "delle migliaia. E' consigliato utilizzare rispettivamente\r\n"
                                           "la virgola ed il punto."));
+    ImpostaTestiComponenti();
     recenti_ = LeggiFileRecenti();
     while (recenti_.size() > kMaxFileRecenti)
         recenti_.removeLast();
@@ -102,6 +104,20 @@ bool AppController::Avvia(const QStringList &argomenti)
         MostraErrore(QString::fromStdString(e.what()));
     }
     return false;
+}
+
+void AppController::ImpostaTestiComponenti()
+{
+    ComponentTexts &t = componentTexts();
+    t.emptyGrid = QStringLiteral("Nessun record inserito. Premere il pulsante Appendi [+].");
+    t.deleteRecord = QStringLiteral("Eliminare il record selezionato?");
+    t.deleteRecords = QStringLiteral("Eliminare i record selezionati?");
+    t.valueOutOfBounds = QStringLiteral("Valore non consentito");
+    t.today = QStringLiteral("Oggi");
+    t.invalidDate = QStringLiteral("Data non valida");
+    t.clearDate = QStringLiteral("Annulla");
+    t.cancel = QStringLiteral("Annulla");
+    t.groupingHint = QStringLiteral("Trascinare la colonna protocollo o tipologia per raggruppare i record");
 }
 
 void AppController::ApriParametro()
@@ -135,13 +151,33 @@ bool AppController::ProgrammaAggiornamenti()
         ds.setValue("FREQUENZA", 30);
     }
     const int64_t frequenza = ds.value("FREQUENZA").toInt();
+    QString risultato;
     if (frequenza > 0 && ds.value("LASTUPDATE").toDate().daysTo(oggi) >= frequenza) {
-        if (AvviaAggiornamento)
-            AvviaAggiornamento(true);
+        if (AvviaAggiornamento) {
+            if (NascondiSplash)
+                NascondiSplash();
+            risultato = AvviaAggiornamento(true);
+        }
         ds.setValue("LASTUPDATE", oggi);
     }
     ds.post();
     saveToFile(ds, file, PacketFormat::Binary);
+    AvviaSetupScaricato(risultato);
+    return true;
+}
+
+bool AppController::AvviaSetupScaricato(const QString &risultato)
+{
+    if (risultato.isEmpty() || !QFileInfo(risultato).isFile())
+        return false; // "ANNULLAOP", "NOUPDATE" or nothing: the program goes on
+    // Downloaded code is never started by the program: the user installs it from its folder.
+    const QFileInfo pacchetto(risultato);
+    MostraInformazione(
+        QStringLiteral("L'aggiornamento è stato scaricato in %1.\r\nIl programma verrà chiuso: "
+                       "installare l'aggiornamento dalla cartella che verrà aperta")
+            .arg(QDir::toNativeSeparators(pacchetto.absoluteFilePath())));
+    ApriFileAssociato(pacchetto.absolutePath());
+    lTerminaProgramma = true;
     return true;
 }
 
@@ -688,6 +724,19 @@ bool AppController::SuggerimentoDaMostrare(const QString &hint)
 void AppController::ApriDocumentoProgramma(const QString &nomeFile)
 {
     ApriFileAssociato(PercorsoInCartella(cBinPath, nomeFile));
+}
+
+void AppController::ApriPaginaSitoProduttore(const QString &pagina)
+{
+    QString sito = IndirizzoSitoProduttore();
+    if (sito.isEmpty()) {
+        MostraInformazione(QStringLiteral("L'indirizzo del sito web del produttore non è indicato nelle "
+                                          "impostazioni dell'installazione (valore \"SitoWeb\")"));
+        return;
+    }
+    if (!sito.contains(QLatin1String("://")))
+        sito.prepend(QStringLiteral("https://"));
+    ApriFileAssociato(sito + pagina);
 }
 
 } // namespace qv

@@ -84,6 +84,16 @@ public:
     // The scheduled or manual update check (installed by the update subsystem); returns the
     // path of a downloaded setup or another result text, empty when nothing came of it.
     std::function<QString(bool programmato)> AvviaAggiornamento;
+    // Hides the start-up picture before the scheduled check shows its window (set by the program).
+    std::function<void()> NascondiSplash;
+    // A result of the update check that names a downloaded package: the package is never run
+    // from here; the folder that holds it is opened for the user to install it, and the program
+    // is to end (lTerminaProgramma). False for any other result.
+    bool AvviaSetupScaricato(const QString &risultato);
+    bool lTerminaProgramma = false;
+    // The Italian texts of the grids and editors in place of the toolkit's English ones (done
+    // by Avvia, before any window is shown).
+    static void ImpostaTestiComponenti();
     // At the close of the main window: writes the recent-files list back.
     void Termina();
 
@@ -169,6 +179,11 @@ public:
     static bool SuggerimentoDaMostrare(const QString &hint);
     // Documents of the program folder and of the program data, opened with their program.
     void ApriDocumentoProgramma(const QString &nomeFile);
+    // A page of the maker's web site (its base address is a setting of the installation), in
+    // the default browser; "Consulta le F.A.Q." and "Ultime novità introdotte ".
+    static constexpr const char *kPaginaFAQ = "/qualtavo/faq/";
+    static constexpr const char *kPaginaNovita = "/qualtavo/factsheet/tuttelenovita/";
+    void ApriPaginaSitoProduttore(const QString &pagina);
 
 Q_SIGNALS:
     void praticaAperta(qv::Pratica *p);

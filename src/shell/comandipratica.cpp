@@ -1,7 +1,10 @@
 #include "shell/comandipratica.h"
 
+#include "platform/packetfile.h"
 #include "platform/userinteraction.h"
 #include "shell/servizi.h"
+#include "store/aggiornamentopratica.h"
+#include "store/cartellalavoro.h"
 #include "store/fileroutines.h"
 #include "store/messaggi.h"
 #include "store/pratica.h"
@@ -9,6 +12,8 @@
 #include "store/tipiadempimento.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 
 namespace qv
 {
@@ -167,9 +172,12 @@ const ServiziComandiPratica::Routine *ServiziComandiPratica::routine(const QStri
 
 void RegistraServiziPredefiniti(ServiziComandiPratica &s)
 {
-    // The formal check answers "stop"; the recipe asks "may go on".
-    s.VerificaFormalePratica = [](Pratica &p, qint64) {
-        return !servizi().telematici->VerificaFormalePratica(p);
+    // The formal check answers "stop"; the recipe asks "may go on". A pratica whose user chose
+    // to skip the check (AUTOVERIFICA) is not checked at all.
+    s.VerificaFormalePratica = [](Pratica &p, qint64 idAdempimento) {
+        if (VerificaFormaleEsclusa(p))
+            return true;
+        return !servizi().telematici->VerificaFormalePratica(p, idAdempimento, false, false);
     };
     s.ChiediDatiAggiuntiviStampa = [](Pratica &p, int tipo) {
         return servizi().modulistica->ChiediDatiAggiuntiviStampa(p, tipo);
@@ -198,7 +206,13 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
         servizi().documenti->ApriComposizioneTestoBase(r.editor.pratica(), r.file);
     });
     s.registra(QStringLiteral("SelezionaModelloContratto"), [](const RichiestaComando &r) {
-        servizi().documenti->SelezionaModelloContratto(&r.editor.pratica(), 0, false);
+        const QString modello =
+            servizi().documenti->SelezionaModelloContratto(&r.editor.pratica(), -1, false);
+        if (!modello.isEmpty())
+            CaricaModelloContratto(r.editor.pratica(), modello);
+    });
+    s.registra(destinazione::ApriModelloRLI, [](const RichiestaComando &r) {
+        servizi().telematici->ApriModelloRLI(r.editor.pratica(), r.telematico);
     });
     s.registra(QStringLiteral("CopiaDatiDaAltraPratica"), [](const RichiestaComando &r) {
         servizi().importazione->CopiaDatiDaAltraPratica(r.editor.pratica());
@@ -216,6 +230,89 @@ ServiziComandiPratica &serviziComandiPratica()
         return s;
     }();
     return servizi;
+}
+
+bool VerificaFormaleEsclusa(Pratica &p)
+{
+    ClientDataSet &d = p.ClientDataSetDATI;
+    return d.active() && !d.isEmpty() && d.hasField(QStringLiteral("AUTOVERIFICA")) &&
+           d.value("AUTOVERIFICA").toBool();
+}
+
+namespace
+{
+
+QByteArray leggiTutto(const QString &file, QString *errore)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *errore = f.errorString();
+        return {};
+    }
+    QByteArray dati = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        *errore = f.errorString();
+    return dati;
+}
+
+bool scriviTutto(const QString &file, const QByteArray &dati, QString *errore)
+{
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly) && out.write(dati) == dati.size() && out.commit())
+        return true;
+    *errore = out.errorString();
+    return false;
+}
+
+} // namespace
+
+bool CaricaModelloContratto(Pratica &p, const QString &modello)
+{
+    const QString nome = QDir::toNativeSeparators(modello);
+    QString errore;
+    const QByteArray nuovo = leggiTutto(modello, &errore);
+    if (!errore.isEmpty()) {
+        MostraErrore(QStringLiteral("Impossibile leggere il modello di contratto %1: %2").arg(nome, errore));
+        return false;
+    }
+    // The model must be a clause tree the editor can show before it takes the contract's place.
+    try {
+        ClientDataSet prova;
+        prova.loadPacket(readPacket(nuovo, modello));
+        for (const char *campo : {"IDUNICO", "PADRE", "ORDINE", "DESCRIZIONE", "TESTO"})
+            if (!prova.hasField(QString::fromLatin1(campo)))
+                throw DataSetError(
+                    QStringLiteral("Il file %1 non è un modello di contratto: manca il campo %2")
+                        .arg(nome, QString::fromLatin1(campo)));
+    } catch (const DataSetError &e) {
+        MostraErrore(QStringLiteral("Impossibile usare il modello di contratto scelto.\r\n") + e.message());
+        return false;
+    }
+    const QString contratto = PercorsoInCartella(p.cArchivioPath, QStringLiteral("CONTRATTO.XML"));
+    const QByteArray vecchio = leggiTutto(contratto, &errore);
+    if (!errore.isEmpty() || !scriviTutto(contratto, nuovo, &errore)) {
+        MostraErrore(QStringLiteral("Impossibile sostituire il contratto della pratica: %1").arg(errore));
+        return false;
+    }
+    try {
+        AggiornaContrattoDaStampare(p.cArchivioPath);
+        p.RicaricaPacchetto(p.ClientDataSetCONTRATTO);
+    } catch (const DataSetError &e) {
+        // The old contract comes back, on disk and on screen.
+        QString ignora;
+        scriviTutto(contratto, vecchio, &ignora);
+        try {
+            if (!p.ClientDataSetCONTRATTO.active())
+                p.RicaricaPacchetto(p.ClientDataSetCONTRATTO);
+        } catch (const DataSetError &) {
+        }
+        MostraErrore(
+            QStringLiteral("Impossibile caricare il modello di contratto %1: %2").arg(nome, e.message()));
+        return false;
+    }
+    // The new contract lives only in the working folder until the pratica is saved.
+    p.setPraticaModificata(true);
+    return true;
 }
 
 QString MessaggioNessunAdempimento()
@@ -410,7 +507,8 @@ void ComandiPratica::importaDaRLI(const ComandoPratica &c)
     }
     FileDialogRequest richiesta;
     richiesta.title = QStringLiteral("Selezione file RLI da importare");
-    richiesta.filter = QStringLiteral("Tutti i file (*)");
+    richiesta.filter = QStringLiteral("File RLI (*.RLI *.rli);;File XML (*.XML *.xml)");
+    richiesta.defaultExtension = QStringLiteral("RLI");
     const QString file = ui().openFileName(richiesta);
     if (file.isEmpty())
         return;

@@ -178,6 +178,13 @@ inline const QString ApriModelloRLI = QStringLiteral("ApriModelloRLI");
 inline const QString Rinegoziazione = QStringLiteral("RinegoziazioneCanone");
 } // namespace destinazione
 
+// The user chose to go on without the formal check for this pratica (DATI AUTOVERIFICA).
+bool VerificaFormaleEsclusa(Pratica &p);
+// Command 27 once a model was chosen: the model file replaces the pratica's "CONTRATTO.XML",
+// is brought up to date and shown in place of the old contract. A file that is not a contract
+// model, or one that cannot be read or written, changes nothing and is reported; false then.
+bool CaricaModelloContratto(Pratica &p, const QString &modello);
+
 // The message of the print commands on a pratica without fulfilments.
 QString MessaggioNessunAdempimento();
 // The message when a command's routine is not installed.

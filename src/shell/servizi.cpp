@@ -13,7 +13,12 @@ void nonDisponibile()
 }
 } // namespace
 
-bool ServiziTelematici::VerificaFormalePratica(Pratica &)
+void ServiziTelematici::ApriModelloRLI(Pratica &, bool)
+{
+    nonDisponibile();
+}
+
+bool ServiziTelematici::VerificaFormalePratica(Pratica &, qint64, bool, bool)
 {
     return false; // nothing to check yet: the print goes on
 }
@@ -84,10 +89,25 @@ void ServiziDocumentiContratto::ApriTabellaVariabili(Pratica *)
     nonDisponibile();
 }
 
+void ServiziDocumentiContratto::ApriEditorEsteso(Pratica &)
+{
+    nonDisponibile();
+}
+
+QString ServiziDocumentiContratto::SostituisciVariabiliContratto(Pratica &, const QString &testo, int &, bool)
+{
+    return testo;
+}
+
 bool ServiziImportazione::ImportaImmobiliDaVisura(const QString &, Pratica *, bool)
 {
     nonDisponibile();
     return false;
+}
+
+void ServiziImportazione::ImportaSoggettiDaVisura(const QString &, ClientDataSet &, ClientDataSet &, int)
+{
+    nonDisponibile();
 }
 
 void ServiziImportazione::ImportaDocumentoWurp(Pratica &, const QString &)

@@ -9,6 +9,7 @@
 namespace qv
 {
 
+class ClientDataSet;
 class Pratica;
 
 inline const QString kFunzioneNonDisponibile =
@@ -18,8 +19,13 @@ class ServiziTelematici
 {
 public:
     virtual ~ServiziTelematici() = default;
-    // Formal check before a print; true when the caller must stop.
-    virtual bool VerificaFormalePratica(Pratica &pratica);
+    // The RLI window on the pratica: the RLI model printed as PDF, or (telematico) the RLI file
+    // built, checked, authenticated and sent.
+    virtual void ApriModelloRLI(Pratica &pratica, bool telematico);
+    // The formal check of the pratica's data for one fulfilment (its IDUNICO) before a print or a
+    // filing; the prints pass false and false. True when the caller must stop.
+    virtual bool VerificaFormalePratica(Pratica &pratica, qint64 idAdempimento, bool telematico,
+                                        bool allegatiObbligatori);
     // The receipts console; with no pratica it works for every intermediary.
     virtual void ApriConsoleRicevute(Pratica *pratica);
     // True when data of the RLI file were copied into the freshly created pratica.
@@ -53,6 +59,14 @@ public:
     virtual QString SelezionaModelloContratto(Pratica *pratica, int preselezionato, bool nuovoContratto);
     virtual void ModificaModelloContratto(const QString &modello);
     virtual void ApriTabellaVariabili(Pratica *pratica);
+    // The enlarged rich-text editor on the current clause of the pratica's contract.
+    virtual void ApriEditorEsteso(Pratica &pratica);
+    // The text of a clause with its variable markers replaced: the built-in variables first,
+    // then the pratica's own; articolo is the article counter the composition carries along;
+    // rtf tells that the text is a clause's rich-text source. Until the composition is
+    // installed the text comes back as it is.
+    virtual QString SostituisciVariabiliContratto(Pratica &pratica, const QString &testo, int &articolo,
+                                                  bool rtf);
 };
 
 class ServiziImportazione
@@ -60,6 +74,11 @@ class ServiziImportazione
 public:
     virtual ~ServiziImportazione() = default;
     virtual bool ImportaImmobiliDaVisura(const QString &visuraPdf, Pratica *pratica, bool silenzioso);
+    // The persons of a cadastral extract into the rural-land declaration: with parte 1 the
+    // chosen person becomes the requester (datiGenerali), with parte 2 the ticked persons become
+    // subjects of the contract that is current in contratti.
+    virtual void ImportaSoggettiDaVisura(const QString &visuraPdf, ClientDataSet &datiGenerali,
+                                         ClientDataSet &contratti, int parte);
     virtual void ImportaDocumentoWurp(Pratica &pratica, const QString &documento);
     virtual void CopiaDatiDaAltraPratica(Pratica &pratica);
 };

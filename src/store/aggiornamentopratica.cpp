@@ -338,8 +338,14 @@ void AggiornaProtocolloTelematico(const QString &c)
     const int i = ds.fieldIndex("DASTAMPARE");
     if (i < 0 || ds.fieldDefs()[i].isInteger())
         return;
-    // Print options become integers: 1 where a node was to be printed, 0 elsewhere.
+    // Print options become integers: 1 where a node was to be printed, 0 elsewhere; a node
+    // that had no option at all is not printed either, and gets 0 rather than no value.
+    std::vector<int> stampa;
+    for (ds.first(); !ds.eof(); ds.next())
+        stampa.push_back(ds.value("DASTAMPARE").toBool() ? 1 : 0);
     ds.retypeField("DASTAMPARE", integerField("DASTAMPARE"));
+    size_t n = 0;
+    ogniRecord(ds, [&](ClientDataSet &r) { r.setValue("DASTAMPARE", stampa[n++]); });
     salva(ds, c, "CONTRATTO.XML");
 }
 

@@ -35,6 +35,14 @@ QList<MessageButtonCaption> PulsantiStandard(MessageButtons pulsanti)
         {MessageButton::Yes, QStringLiteral("&Si")},
         {MessageButton::No, QStringLiteral("&No")},
         {MessageButton::Cancel, QStringLiteral("Annulla")},
+        {MessageButton::Abort, QStringLiteral("&Interrompi")},
+        {MessageButton::Retry, QStringLiteral("&Riprova")},
+        {MessageButton::Ignore, QStringLiteral("&Ignora")},
+        {MessageButton::All, QStringLiteral("&Tutto")},
+        {MessageButton::NoToAll, QStringLiteral("No a tutto")},
+        {MessageButton::YesToAll, QStringLiteral("Si a tutto")},
+        {MessageButton::Help, QStringLiteral("Aiuto")},
+        {MessageButton::Close, QStringLiteral("&Chiudi")},
     };
     QList<MessageButtonCaption> out;
     for (const auto &bc : all)

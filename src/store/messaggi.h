@@ -11,8 +11,9 @@ namespace qv
 // A text that is not empty and ends in none of ".", "?" and "!" gets a full stop.
 QString CompletaMessaggio(const QString &testo);
 
-// The standard buttons of a set, in the order OK, Si, No, Annulla, with their captions
-// ("OK", "&Si", "&No", "Annulla").
+// The standard buttons of a set with their captions, in this order: OK "OK", Yes "&Si", No
+// "&No", Cancel "Annulla", Abort "&Interrompi", Retry "&Riprova", Ignore "&Ignora", All "&Tutto",
+// NoToAll "No a tutto", YesToAll "Si a tutto", Help "Aiuto", Close "&Chiudi".
 QList<MessageButtonCaption> PulsantiStandard(MessageButtons pulsanti);
 // Relabels buttons: a caption whose first "&" removed, upper-cased, equals an upper-cased old
 // caption becomes the matching new caption (the last match wins).

@@ -120,6 +120,29 @@ void Pratica::ApriTutto()
         setPraticaModificata(eraModificata);
 }
 
+void Pratica::RicaricaPacchetto(ClientDataSet &ds)
+{
+    for (const Layout &l : {kImmobili, kSoggetti, kCronologia, kContratto, kVariabili, kRicevute})
+        for (auto &p : pacchetti())
+            if (p.ds == &ds && qstrcmp(p.file, l.file) == 0) {
+                const bool eraModificata = modificata_;
+                ds.close();
+                // The editor's indexes are defined again on the new records.
+                ds.setIndexName(QString());
+                ds.cancelRange();
+                for (const QString &indice : ds.indexNames())
+                    ds.deleteIndex(indice);
+                apri(ds, l.file, QString::fromLatin1(l.primary), l.codIndex);
+                if (&ds == &ClientDataSetSOGGETTI)
+                    MostraSoggetti(tipoSoggetti_);
+                ds.first();
+                if (modificata_ != eraModificata)
+                    setPraticaModificata(eraModificata);
+                return;
+            }
+    throw DataSetError(QStringLiteral("Il pacchetto %1 non si ricarica da solo").arg(ds.name()));
+}
+
 void Pratica::SalvaTutto()
 {
     for (auto &p : pacchetti())

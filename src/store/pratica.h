@@ -49,6 +49,9 @@ public:
     void ApriTutto();
     // Posts pending edits and writes every packet back as XML, in a fixed order.
     void SalvaTutto();
+    // Loads one packet again from the working folder (after its file was replaced), with the
+    // editor's indexes; its views follow. A packet that cannot be read raises DataSetError.
+    void RicaricaPacchetto(ClientDataSet &ds);
 
     // Unsaved changes exist: a record was written (through any cursor), the general data hold
     // typing not posted yet, or a file was added to or removed from the working folder since

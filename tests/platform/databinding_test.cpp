@@ -1,12 +1,16 @@
 #include "platform/ui/databinding.h"
 
+#include "platform/componenttexts.h"
 #include "platform/datasettablemodel.h"
 #include "scripteduserinteraction.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
@@ -118,10 +122,70 @@ TEST(DataBinding, DatesAreNullableAndBadOnesAreRefused)
     digita(&data, "31/02/2021");
     EXPECT_EQ(t.ds.value("DATA").toDate(), QDate(2021, 3, 5)); // kept
     EXPECT_EQ(data.text(), "05/03/2021");
-    EXPECT_EQ(user.texts(), QStringList({"\"31/02/2021\" non è una data valida."}));
+    EXPECT_EQ(user.texts(), QStringList({componentTexts().invalidDate + ": \"31/02/2021\"."}));
 
     digita(&data, "");
     EXPECT_TRUE(t.ds.value("DATA").isNull());
+}
+
+QPushButton *pulsante(QWidget *w, const QString &testo)
+{
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (b->text() == testo)
+            return b;
+    return nullptr;
+}
+
+TEST(DataBinding, TheDateCalendarPicksTodayADayOrNothing)
+{
+    Tabella t;
+    ScriptedUserInteraction user;
+    DataBindingGroup g;
+    QLineEdit data;
+    auto *b = g.dateEdit(t.ds, "DATA", &data);
+    data.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&data));
+    const ComponentTexts &testi = componentTexts();
+
+    // The button at the right of the control; "today" writes today's date.
+    ASSERT_NE(b->calendarAction(), nullptr);
+    b->calendarAction()->trigger();
+    QWidget *calendario = QApplication::activePopupWidget();
+    ASSERT_NE(calendario, nullptr);
+    ASSERT_NE(pulsante(calendario, testi.today), nullptr);
+    QTest::mouseClick(pulsante(calendario, testi.today), Qt::LeftButton);
+    EXPECT_EQ(t.ds.value("DATA").toDate(), QDate::currentDate());
+    EXPECT_EQ(data.text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // F4 opens it on the stored date; Enter on the calendar takes the day moved to.
+    digita(&data, "10/01/2022");
+    data.setFocus();
+    QTest::keyClick(&data, Qt::Key_F4);
+    calendario = QApplication::activePopupWidget();
+    ASSERT_NE(calendario, nullptr);
+    auto *mese = calendario->findChild<QCalendarWidget *>();
+    ASSERT_NE(mese, nullptr);
+    EXPECT_EQ(mese->selectedDate(), QDate(2022, 1, 10));
+    QWidget *giorni = mese->findChild<QAbstractItemView *>();
+    ASSERT_NE(giorni, nullptr);
+    QTest::keyClick(giorni, Qt::Key_Right);
+    QTest::keyClick(giorni, Qt::Key_Return);
+    EXPECT_EQ(t.ds.value("DATA").toDate(), QDate(2022, 1, 11));
+
+    // The clear button leaves no date.
+    QTest::keyClick(&data, Qt::Key_Down, Qt::AltModifier);
+    calendario = QApplication::activePopupWidget();
+    ASSERT_NE(calendario, nullptr);
+    QTest::mouseClick(pulsante(calendario, testi.clearDate), Qt::LeftButton);
+    EXPECT_TRUE(t.ds.value("DATA").isNull());
+    EXPECT_TRUE(data.text().isEmpty());
+
+    // A locked control opens no calendar.
+    g.setLocked(true);
+    EXPECT_FALSE(b->calendarAction()->isEnabled());
+    EXPECT_EQ(b->openCalendar(), nullptr);
+    EXPECT_TRUE(user.messages.empty());
 }
 
 TEST(DataBinding, ChoicesStoreTheirValuesAndReadOnlyControlsWriteNothing)

@@ -78,3 +78,27 @@ TEST(QtUserInteraction, EscapeChoosesAnnullaThenNo)
     EXPECT_EQ(showAndPress(request("c", {{B::Ok, "OK"}, {B::Cancel, "Annulla"}}, B::Cancel), Qt::Key_Return),
               B::Cancel);
 }
+
+TEST(QtUserInteraction, EveryButtonClosesTheMessageWithItsOwnAnswer)
+{
+    const QList<MessageButtonCaption> pulsanti = {{B::Abort, "&Interrompi"},   {B::Retry, "&Riprova"},
+                                                  {B::Ignore, "&Ignora"},      {B::Help, "Aiuto"},
+                                                  {B::All, "&Tutto"},          {B::NoToAll, "No a tutto"},
+                                                  {B::YesToAll, "Si a tutto"}, {B::Close, "&Chiudi"}};
+    for (const auto &scelto : pulsanti) {
+        QtUserInteraction service;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == scelto.caption)
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+        timer.start();
+        EXPECT_EQ(service.showMessage(request("scegli", pulsanti, B::None)), scelto.button)
+            << scelto.caption.toStdString();
+    }
+}

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -497,3 +498,93 @@ TEST_F(Controller, EnabledEntriesFollowTheActivePratica)
 }
 
 } // namespace
+
+TEST_F(Controller, ADownloadedUpdateIsShownInItsFolderNeverRunAndTheProgramEnds)
+{
+    QTemporaryDir cartella;
+    const QString pacchetto = cartella.filePath("setup203a.deb");
+    scriviFile(pacchetto, "pacchetto");
+    QFile::setPermissions(pacchetto, QFile::permissions(pacchetto) | QFileDevice::ExeOwner);
+    QStringList passi;
+    app.NascondiSplash = [&] { passi << "splash nascosto"; };
+    // Due today: the splash goes before the check's window, the result is acted on after the
+    // schedule is saved.
+    auto scadenza = [&] {
+        ClientDataSet ds;
+        loadFromFile(ds, cSystemPath + "/AUTOUPDATE.CDS");
+        ds.setReadOnly(false);
+        ds.first();
+        ds.isEmpty() ? ds.append() : ds.edit();
+        ds.setValue("LASTUPDATE", QDate::currentDate().addDays(-31));
+        ds.setValue("FREQUENZA", 30);
+        ds.post();
+        saveToFile(ds, cSystemPath + "/AUTOUPDATE.CDS", PacketFormat::Binary);
+    };
+    const struct {
+        QString risultato;
+        bool termina;
+    } casi[] = {{"", false},
+                {"NOUPDATE", false},
+                {"ANNULLAOP", false},
+                {cartella.filePath("setup999.deb"), false}, // reported but not there
+                {cartella.path(), false},                   // a folder is no package
+                {pacchetto, true}};
+    for (const auto &c : casi) {
+        scadenza();
+        passi.clear();
+        user.messages.clear();
+        user.opened.clear();
+        app.lTerminaProgramma = false;
+        app.AvviaAggiornamento = [&](bool programmato) {
+            EXPECT_TRUE(programmato);
+            ClientDataSet ds;
+            loadFromFile(ds, cSystemPath + "/AUTOUPDATE.CDS");
+            ds.first();
+            EXPECT_NE(ds.value("LASTUPDATE").toDate(), QDate::currentDate()) << "not saved yet";
+            passi << "controllo";
+            return c.risultato;
+        };
+        ASSERT_TRUE(app.ProgrammaAggiornamenti());
+        EXPECT_EQ(passi, QStringList({"splash nascosto", "controllo"})) << c.risultato.toStdString();
+        EXPECT_EQ(app.lTerminaProgramma, c.termina) << c.risultato.toStdString();
+        ClientDataSet ds;
+        loadFromFile(ds, cSystemPath + "/AUTOUPDATE.CDS");
+        ds.first();
+        EXPECT_EQ(ds.value("LASTUPDATE").toDate(), QDate::currentDate());
+        if (!c.termina) {
+            EXPECT_TRUE(user.opened.empty()) << c.risultato.toStdString();
+            EXPECT_TRUE(user.messages.empty()) << c.risultato.toStdString();
+            continue;
+        }
+        // The folder is opened, never the package itself, and the user is told where it is.
+        ASSERT_EQ(user.opened.size(), 1u);
+        EXPECT_EQ(user.opened[0], QUrl::fromLocalFile(QFileInfo(cartella.path()).canonicalFilePath()));
+        ASSERT_EQ(user.messages.size(), 1u);
+        EXPECT_TRUE(user.messages[0].text.contains(pacchetto)) << user.messages[0].text.toStdString();
+    }
+}
+
+TEST_F(Controller, TheMakersPagesOpenFromTheInstallationsAddress)
+{
+    app.ApriPaginaSitoProduttore(AppController::kPaginaFAQ);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_TRUE(user.messages[0].text.contains("SitoWeb"));
+    EXPECT_TRUE(user.opened.empty());
+
+    const std::pair<QString, QString> casi[] = {
+        {"https://www.esempio.it/", "https://www.esempio.it/qualtavo/faq/"},
+        {"www.esempio.it", "https://www.esempio.it/qualtavo/faq/"},
+    };
+    for (const auto &[sito, atteso] : casi) {
+        ASSERT_TRUE(Settings::setValue(SettingsScope::Machine, kChiaveProgramma, "SitoWeb", sito));
+        user.opened.clear();
+        app.ApriPaginaSitoProduttore(AppController::kPaginaFAQ);
+        ASSERT_EQ(user.opened.size(), 1u) << sito.toStdString();
+        EXPECT_EQ(user.opened[0], QUrl(atteso));
+    }
+    user.opened.clear();
+    app.ApriPaginaSitoProduttore(AppController::kPaginaNovita);
+    ASSERT_EQ(user.opened.size(), 1u);
+    EXPECT_EQ(user.opened[0], QUrl("https://www.esempio.it/qualtavo/factsheet/tuttelenovita/"));
+    EXPECT_EQ(user.messages.size(), 1u);
+}

@@ -1,8 +1,10 @@
 #include "shell/comandipratica.h"
 
+#include "platform/packetfile.h"
 #include "praticabuilder.h"
 #include "scripteduserinteraction.h"
 #include "shell/servizi.h"
+#include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 
@@ -448,6 +450,8 @@ TEST(ComandiPratica, ImportFromRliFile)
         EXPECT_TRUE(a.log.isEmpty());
         ASSERT_EQ(a.user.fileDialogs.size(), 1u);
         EXPECT_EQ(a.user.fileDialogs[0].title, "Selezione file RLI da importare");
+        EXPECT_EQ(a.user.fileDialogs[0].filter, "File RLI (*.RLI *.rli);;File XML (*.XML *.xml)");
+        EXPECT_EQ(a.user.fileDialogs[0].defaultExtension, "RLI");
     }
     {
         Ambiente a; // refused file: the editor closes
@@ -558,3 +562,167 @@ TEST(ComandiPratica, DefaultRoutinesReachTheSubsystemServices)
 }
 
 } // namespace
+
+namespace
+{
+
+// The subsystem services as the registered routines reach them, recorded.
+struct Telematici : ServiziTelematici {
+    QStringList &log;
+    bool ferma = false;
+    explicit Telematici(QStringList &l) : log(l) {}
+    void ApriModelloRLI(Pratica &, bool telematico) override
+    {
+        log << QStringLiteral("ApriModelloRLI %1").arg(telematico ? "telematico" : "stampa");
+    }
+    bool VerificaFormalePratica(Pratica &, qint64 id, bool telematico, bool allegati) override
+    {
+        log << QStringLiteral("verifica %1 %2 %3").arg(id).arg(telematico).arg(allegati);
+        return ferma;
+    }
+};
+
+struct Documenti : ServiziDocumentiContratto {
+    QStringList &log;
+    QString modello;
+    explicit Documenti(QStringList &l) : log(l) {}
+    QString SelezionaModelloContratto(Pratica *p, int preselezionato, bool nuovo) override
+    {
+        log << QStringLiteral("SelezionaModelloContratto %1 %2 %3")
+                   .arg(p != nullptr)
+                   .arg(preselezionato)
+                   .arg(nuovo);
+        return modello;
+    }
+};
+
+// The pratica of Ambiente, its commands reaching the routines the program registers, and the
+// telematic and contract services replaced by recorders.
+struct ServiziInstallati : Ambiente {
+    Telematici telematici{log};
+    Documenti documenti{log};
+    Servizi prima = qv::servizi();
+
+    ServiziInstallati()
+    {
+        RegistraServiziPredefiniti(servizi);
+        qv::servizi().telematici = &telematici;
+        qv::servizi().documenti = &documenti;
+        QObject::disconnect(p.get(), &Pratica::congelamentoCambiato, nullptr, nullptr);
+        p->CalcolaAdempimento = [](Pratica &) {};
+    }
+    ~ServiziInstallati() { qv::servizi() = prima; }
+};
+
+QByteArray contenuto(const QString &file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QStringList titoli(ClientDataSet &ds)
+{
+    QStringList t;
+    for (ds.first(); !ds.eof(); ds.next())
+        t << ds.value("DESCRIZIONE").toString();
+    return t;
+}
+
+} // namespace
+
+TEST(ComandiPraticaServizi, RliCommandsReachTheTelematicServiceWithTheirMode)
+{
+    ServiziInstallati a;
+    ASSERT_TRUE(a.esegui(41));
+    ASSERT_TRUE(a.esegui(42));
+    EXPECT_EQ(a.log, QStringList({"ApriModelloRLI stampa", "layout", "ApriModelloRLI telematico"}));
+    EXPECT_TRUE(a.user.messages.empty());
+}
+
+TEST(ComandiPraticaServizi, FormalCheckGetsTheCurrentFulfilmentUnlessThePraticaSkipsIt)
+{
+    const struct {
+        bool autoverifica, ferma;
+        QStringList atteso;
+    } casi[] = {
+        {false, false, {"verifica 1 0 0", "Modello RR"}},
+        {false, true, {"verifica 1 0 0"}},
+        {true, true, {"Modello RR"}},
+    };
+    for (const auto &c : casi) {
+        ServiziInstallati a;
+        a.servizi.registra("MostraStampaModelloRR",
+                           [&a](const RichiestaComando &) { a.log << "Modello RR"; });
+        a.telematici.ferma = c.ferma;
+        a.p->ClientDataSetDATI.setValue("AUTOVERIFICA", c.autoverifica);
+        a.p->ClientDataSetCRONOLOGIA.first(); // the check is for the fulfilment in view
+        a.esegui(29);
+        EXPECT_EQ(a.log, c.atteso) << c.autoverifica << c.ferma;
+    }
+}
+
+TEST(ComandiPraticaServizi, AnotherContractModelReplacesTheContract)
+{
+    ServiziInstallati a;
+    const QString contratto = a.p->cArchivioPath + "/CONTRATTO.XML";
+    QTemporaryDir dir;
+    // An older model: no print options yet.
+    const QString modello = dir.filePath("Vecchio modello.XML");
+    {
+        ClientDataSet m;
+        m.setFieldDefs(CampiDaTracciato("IDUNICO:A PADRE:I ORDINE:I TIPONODO:I DESCRIZIONE:W255 TESTO:M"));
+        m.createDataSet();
+        for (const char *t : {"CONTRATTO", "OGGETTO", "DURATA"}) {
+            m.append();
+            m.setValue("PADRE", t == QLatin1String("CONTRATTO") ? 0 : 1);
+            m.setValue("ORDINE", m.recordCount());
+            m.setValue("TIPONODO", t == QLatin1String("CONTRATTO") ? 0 : 1);
+            m.setValue("DESCRIZIONE", QString::fromLatin1(t));
+            m.post();
+        }
+        saveToFile(m, modello, PacketFormat::Binary);
+    }
+
+    // Cancelled: nothing changes.
+    const QByteArray prima = contenuto(contratto);
+    a.p->setPraticaModificata(false);
+    a.esegui(27);
+    EXPECT_EQ(a.log, QStringList({"SelezionaModelloContratto 1 -1 0"}));
+    EXPECT_EQ(contenuto(contratto), prima);
+    EXPECT_FALSE(a.p->lPraticaModificata());
+
+    // A file that is no model: said, and the contract stays.
+    const QString sbagliato = dir.filePath("note.XML");
+    {
+        QFile f(sbagliato);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("non sono un contratto");
+    }
+    const QStringList titoliPrima = titoli(a.p->ClientDataSetCONTRATTO);
+    a.documenti.modello = sbagliato;
+    a.esegui(27);
+    ASSERT_EQ(a.user.messages.size(), 1u);
+    EXPECT_EQ(a.user.messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(a.user.messages[0].text.startsWith("Impossibile usare il modello di contratto scelto.\r\n"))
+        << a.user.messages[0].text.toStdString();
+    EXPECT_TRUE(a.user.messages[0].text.contains(sbagliato)) << a.user.messages[0].text.toStdString();
+    EXPECT_EQ(contenuto(contratto), prima);
+    EXPECT_EQ(titoli(a.p->ClientDataSetCONTRATTO), titoliPrima);
+    EXPECT_FALSE(a.p->lPraticaModificata());
+
+    // The model: copied over the contract, given its print options, shown, and to be saved.
+    a.documenti.modello = modello;
+    a.esegui(27);
+    EXPECT_EQ(a.user.messages.size(), 1u) << a.user.texts().join("|").toStdString();
+    ClientDataSet &c = a.p->ClientDataSetCONTRATTO;
+    EXPECT_EQ(titoli(c), QStringList({"CONTRATTO", "OGGETTO", "DURATA"}));
+    ASSERT_TRUE(c.hasField("DASTAMPARE"));
+    for (c.first(); !c.eof(); c.next())
+        EXPECT_TRUE(c.value("DASTAMPARE").toBool());
+    EXPECT_EQ(c.indexName(), "PrimaryIndex");
+    EXPECT_TRUE(a.p->lPraticaModificata());
+    ClientDataSet suDisco;
+    loadFromFile(suDisco, contratto);
+    EXPECT_EQ(titoli(suDisco), QStringList({"CONTRATTO", "OGGETTO", "DURATA"}));
+}

@@ -578,3 +578,165 @@ TEST_F(MainWindow, CtrlDelDeletesInTheTextFieldAndAsksOnlyOnTheList)
     EXPECT_EQ(user.messages[0].text, "Eliminare il soggetto selezionato?");
     EXPECT_EQ(p.ClientDataSetSOGGETTI.recordCount(), 0);
 }
+
+#include "platform/componenttexts.h"
+#include "platform/settings.h"
+#include "quandoaperto.h"
+#include "shell/comandipratica.h"
+#include "shell/ui/utilitydialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace
+{
+
+QPushButton *pulsante(QWidget *w, const QString &testo)
+{
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (b->text() == testo)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(MainWindow, PrintsOfModelloF23And69AskTheirOptionsInTheDialog)
+{
+    ServiziComandiPratica &s = serviziComandiPratica();
+    InstallaOpzioniStampa(s);
+    QStringList compilati;
+    for (const char *modulo : {"CompilaModelloF23", "CompilaModello69"})
+        s.registra(modulo, [&compilati, modulo](const RichiestaComando &r) {
+            compilati << QStringLiteral("%1 modificabile %2 quadro C %3")
+                             .arg(modulo)
+                             .arg(r.modificabile)
+                             .arg(r.quadroC);
+        });
+    w.azione("Comodato d'uso gratuito")->trigger();
+    QApplication::processEvents();
+    Pratica &p = *app.praticaAttiva();
+    p.CalcolaAdempimento = [](Pratica &) {};
+    ClientDataSet &cr = p.ClientDataSetCRONOLOGIA;
+    cr.append();
+    cr.setValue("TIPOADEMPIMENTO", QStringLiteral("STIPULA DEL CONTRATTO (UNICA SOLUZIONE)"));
+    cr.setValue("DATAADEMPIMENTO", QDate(2024, 3, 1));
+    cr.post();
+
+    // F23: the editable PDF ticked with the mouse, then "OK".
+    QStringList visto;
+    QuandoAperto<TStampaPDFModificabileForm>([&visto](TStampaPDFModificabileForm *d) {
+        visto << d->windowTitle() << (d->quadroC->isVisible() ? "quadro C" : "senza quadro C");
+        QTest::mouseClick(d->modificabile, Qt::LeftButton, {}, QPoint(8, d->modificabile->height() / 2));
+        QTest::mouseClick(pulsante(d, "OK"), Qt::LeftButton);
+    });
+    clic("Stampa Modello F23 ...");
+    EXPECT_EQ(visto, QStringList({"Stampa Modello F23", "senza quadro C"}));
+
+    // Modello 69: Quadro C ticked with the space bar, Enter confirms a plain print.
+    visto.clear();
+    QuandoAperto<TStampaPDFModificabileForm>([&visto](TStampaPDFModificabileForm *d) {
+        visto << d->windowTitle() << (d->quadroC->isVisible() ? "quadro C" : "senza quadro C");
+        d->quadroC->setFocus();
+        QTest::keyClick(d->quadroC, Qt::Key_Space);
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    clic("Stampa Modello 69 ...");
+    EXPECT_EQ(visto, QStringList({"Stampa Modello 69", "quadro C"}));
+
+    // Escape cancels the print without a word.
+    QuandoAperto<TStampaPDFModificabileForm>(
+        [](TStampaPDFModificabileForm *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    clic("Stampa Modello F23 ...");
+
+    EXPECT_EQ(compilati, QStringList({"CompilaModelloF23 modificabile 1 quadro C 0",
+                                      "CompilaModello69 modificabile 0 quadro C 1"}));
+    EXPECT_TRUE(user.messages.empty()) << user.texts().join("|").toStdString();
+    s.SelezionaOpzioniStampa = nullptr;
+    RegistraServiziPredefiniti(s);
+}
+
+TEST_F(MainWindow, StartUpPutsTheItalianTextsInTheGridsAndTheDateEditors)
+{
+    w.azione("Locazione ad uso abitativo")->trigger();
+    QApplication::processEvents();
+    auto *editor = w.mdiArea()->subWindowList()[0]->findChild<TPraticaForm *>();
+    ASSERT_NE(editor, nullptr);
+    Pratica &p = editor->pratica();
+
+    // An empty list says how to add to it; the note goes with the first row.
+    editor->dxNavBar1LinkClick(TPraticaForm::VoceCronologia);
+    auto *griglia = editor->findChild<QTableView *>("cxGridCRONOLOGIA");
+    ASSERT_NE(griglia, nullptr);
+    auto *nota = griglia->viewport()->findChild<QLabel *>("testoGrigliaVuota");
+    ASSERT_NE(nota, nullptr);
+    EXPECT_TRUE(nota->isVisible());
+    EXPECT_EQ(nota->text(), "Nessun record inserito. Premere il pulsante Appendi [+].");
+    p.CalcolaAdempimento = [](Pratica &) {};
+    p.ClientDataSetCRONOLOGIA.append();
+    p.ClientDataSetCRONOLOGIA.setValue("TIPOADEMPIMENTO",
+                                       QStringLiteral("STIPULA DEL CONTRATTO (UNICA SOLUZIONE)"));
+    p.ClientDataSetCRONOLOGIA.post();
+    EXPECT_FALSE(nota->isVisible());
+
+    // The date editor's calendar and its message.
+    editor->dxNavBar1LinkClick(TPraticaForm::VoceDatiGenerali);
+    auto *dal = qobject_cast<QLineEdit *>(editor->controllo(p.ClientDataSetDATI, "DALGIORNO"));
+    ASSERT_NE(dal, nullptr);
+    QAction *calendario = dal->findChild<QAction *>("calendario");
+    ASSERT_NE(calendario, nullptr);
+    calendario->trigger();
+    QWidget *finestra = QApplication::activePopupWidget();
+    ASSERT_NE(finestra, nullptr);
+    ASSERT_NE(pulsante(finestra, "Oggi"), nullptr);
+    ASSERT_NE(pulsante(finestra, "Annulla"), nullptr);
+    QTest::mouseClick(pulsante(finestra, "Oggi"), Qt::LeftButton);
+    EXPECT_EQ(p.ClientDataSetDATI.value("DALGIORNO").toDate(), QDate::currentDate());
+
+    user.messages.clear();
+    dal->setFocus();
+    dal->selectAll();
+    QTest::keyClicks(dal, "31/02/2024");
+    QTest::keyClick(dal, Qt::Key_Return);
+    EXPECT_EQ(user.texts(), QStringList({"Data non valida: \"31/02/2024\"."}));
+    EXPECT_EQ(p.ClientDataSetDATI.value("DALGIORNO").toDate(), QDate::currentDate());
+    EXPECT_EQ(componentTexts().groupingHint,
+              "Trascinare la colonna protocollo o tipologia per raggruppare i record");
+    p.setPraticaModificata(false);
+}
+
+TEST_F(MainWindow, TheFaqAndNewsEntriesOpenTheMakersPages)
+{
+    ASSERT_TRUE(
+        Settings::setValue(SettingsScope::Machine, kChiaveProgramma, "SitoWeb", "https://www.esempio.it"));
+    clic("Consulta le F.A.Q.");
+    clic("Ultime novità introdotte ");
+    ASSERT_EQ(user.opened.size(), 2u);
+    EXPECT_EQ(user.opened[0], QUrl("https://www.esempio.it/qualtavo/faq/"));
+    EXPECT_EQ(user.opened[1], QUrl("https://www.esempio.it/qualtavo/factsheet/tuttelenovita/"));
+    EXPECT_TRUE(user.messages.empty());
+}
+
+TEST_F(MainWindow, TheContractPageOpensTheEnlargedEditorOnItsPratica)
+{
+    struct Documenti : ServiziDocumentiContratto {
+        std::vector<Pratica *> aperte;
+        void ApriEditorEsteso(Pratica &p) override { aperte.push_back(&p); }
+    } documenti;
+    ServiziDocumentiContratto *prima = servizi().documenti;
+    servizi().documenti = &documenti;
+    w.azione("Locazione ad uso abitativo")->trigger();
+    QApplication::processEvents();
+    auto *editor = w.mdiArea()->subWindowList()[0]->findChild<TPraticaForm *>();
+    ASSERT_NE(editor, nullptr);
+    editor->dxNavBar1LinkClick(TPraticaForm::VoceContratto);
+    auto *esteso = editor->findChild<QPushButton *>("btnEditorEsteso");
+    ASSERT_NE(esteso, nullptr);
+    EXPECT_EQ(esteso->text(), "Visualizza editor esteso");
+    QTest::mouseClick(esteso, Qt::LeftButton);
+    servizi().documenti = prima;
+    EXPECT_EQ(documenti.aperte, std::vector<Pratica *>{&editor->pratica()});
+}

@@ -318,6 +318,27 @@ TEST_F(AggiornamentoTabelle, DamagedTableStopsTheChainMissingOneIsSkipped)
     EXPECT_THROW(AggiornaTabelleProgramma(), DataSetError);
 }
 
+// The residential filter compares "Abitativo" with case: the models the program ships are
+// named in capitals ("01 - ABITATIVO", "07 - NON ABITATIVO") and already carry the flat-rate
+// clause, so neither step adds a clause to them; a model without print options still gets them.
+TEST_F(AggiornamentoTabelle, CapitalModelNamesTakeOnlyThePrintOptions)
+{
+    for (const char *nome : {"CONTRATTI/01 - ABITATIVO.XML", "CONTRATTI/07 - NON ABITATIVO.XML"})
+        scriviModello(sistema(nome));
+    AggiornaModelliCedolareSecca();
+    AggiornaModelliDaStampare();
+    for (const char *nome : {"CONTRATTI/01 - ABITATIVO.XML", "CONTRATTI/07 - NON ABITATIVO.XML"}) {
+        ClientDataSet m;
+        carica(m, sistema(nome));
+        EXPECT_EQ(m.recordCount(), 5) << nome;
+        EXPECT_FALSE(m.locate("DESCRIZIONE", {Value("CEDOLARE SECCA")})) << nome;
+        for (m.first(); !m.eof(); m.next())
+            EXPECT_EQ(m.value("DASTAMPARE"), Value(1)) << nome;
+    }
+    EXPECT_FALSE(QFile::exists(sistema(kMarcatoreCedolareSecca)));
+    EXPECT_FALSE(QFile::exists(sistema(kMarcatoreDaStampare)));
+}
+
 TEST_F(AggiornamentoTabelle, MissingDataProtectionTextIsAnError)
 {
     QFile::remove(testi("Informativa relativa al trattamento dei dati personali.rtf"));

@@ -137,3 +137,52 @@ TEST(Messaggi, CustomButtonsKeepKindAndTakeTitleAndCaptions)
     EXPECT_EQ(m.caption(B::Cancel), "Annulla");
     EXPECT_EQ(m.defaultButton, B::None);
 }
+
+TEST(Messaggi, CustomMessagesOfferEveryButtonWithItsCaption)
+{
+    ScriptedUserInteraction user;
+    const std::pair<B, QString> pulsanti[] = {
+        {B::Ok, "OK"},
+        {B::Yes, "&Si"},
+        {B::No, "&No"},
+        {B::Cancel, "Annulla"},
+        {B::Abort, "&Interrompi"},
+        {B::Retry, "&Riprova"},
+        {B::Ignore, "&Ignora"},
+        {B::All, "&Tutto"},
+        {B::NoToAll, "No a tutto"},
+        {B::YesToAll, "Si a tutto"},
+        {B::Help, "Aiuto"},
+        {B::Close, "&Chiudi"},
+    };
+    MessageButtons tutti = 0;
+    for (const auto &[b, caption] : pulsanti)
+        tutti |= int(b);
+    user.answers.push_back(B::Retry);
+    const B r = MessaggioPulsantiPersonalizzati("Il file è in uso", MessageKind::Error, tutti,
+                                                {"riprova", "chiudi", "no a tutto"},
+                                                {"&Ancora", "&Esci", "Nessuno"}, "File in uso");
+    EXPECT_EQ(r, B::Retry);
+    ASSERT_EQ(user.messages.size(), 1u);
+    const MessageRequest &m = user.messages[0];
+    ASSERT_EQ(m.buttons.size(), 12);
+    QStringList ordine, attese;
+    for (const auto &[b, caption] : pulsanti) {
+        const QString nuova = b == B::Retry     ? "&Ancora"
+                              : b == B::Close   ? "&Esci"
+                              : b == B::NoToAll ? "Nessuno"
+                                                : caption;
+        EXPECT_EQ(m.caption(b), nuova) << caption.toStdString();
+        attese << nuova;
+    }
+    for (const auto &bc : m.buttons)
+        ordine << bc.caption;
+    EXPECT_EQ(ordine, attese);
+    EXPECT_EQ(m.title, "File in uso");
+    EXPECT_EQ(m.escapeResult(), B::Cancel);
+
+    // Escape without Annulla, No or OK closes with Chiudi.
+    MessageRequest chiudi;
+    chiudi.buttons = PulsantiStandard(B::Retry | B::Close);
+    EXPECT_EQ(chiudi.escapeResult(), B::Close);
+}

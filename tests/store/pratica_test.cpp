@@ -361,6 +361,32 @@ TEST(AggiornaPratica, OldPacketsGainFieldsAndKeepEveryRecordAndId)
         EXPECT_EQ(leggi(dir.filePath(it.key())), it.value()) << it.key().toStdString();
 }
 
+TEST(AggiornaPratica, PrintOptionsWithoutAValueBecomeNotPrinted)
+{
+    QTemporaryDir dir;
+    cartellaCorrente(dir.path());
+    FieldDefs contratto = campiContratto();
+    contratto.removeLast();
+    contratto << booleanField("DASTAMPARE");
+    const std::vector<Value> prima = {Value(true), Value(), Value(false), Value(), Value(true)};
+    scrivi(dir.path(), "CONTRATTO.XML", contratto, [&](ClientDataSet &ds) {
+        for (const Value &v : prima) {
+            ds.append();
+            if (!v.isNull())
+                ds.setValue("DASTAMPARE", v);
+            ds.post();
+        }
+    });
+    AggiornaProtocolloTelematico(dir.path());
+    ClientDataSet ct;
+    loadFromFile(ct, dir.filePath("CONTRATTO.XML"));
+    ASSERT_TRUE(ct.fieldDefs()[ct.fieldIndex("DASTAMPARE")].isInteger());
+    QList<Value> dopo;
+    for (ct.first(); !ct.eof(); ct.next())
+        dopo << ct.value("DASTAMPARE");
+    EXPECT_EQ(dopo, (QList<Value>{Value(1), Value(0), Value(0), Value(0), Value(1)}));
+}
+
 TEST(AggiornaPratica, MissingPacketStopsTheChain)
 {
     QTemporaryDir dir;

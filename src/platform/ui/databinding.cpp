@@ -1,23 +1,33 @@
 #include "platform/ui/databinding.h"
 
 #include "platform/datasetcolumns.h"
+#include "platform/componenttexts.h"
 #include "platform/datasettablemodel.h"
 #include "platform/datasettreemodel.h"
 #include "platform/userinteraction.h"
 #include "store/date.h"
 #include "store/messaggi.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCompleter>
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace qv
 {
@@ -183,6 +193,26 @@ bool LineEditBinding::current(Value *v)
 
 // --- DateEditBinding ------------------------------------------------------------------------
 
+namespace
+{
+
+QIcon iconaCalendario()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(0x44, 0x44, 0x44));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(0x2c, 0x4f, 0x7c));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            p.fillRect(3 + c * 3, 7 + r * 2, 2, 1, QColor(0x66, 0x66, 0x66));
+    return QIcon(pm);
+}
+
+} // namespace
+
 DateEditBinding::DateEditBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent)
     : TextBinding(ds, field, edit, parent)
 {
@@ -190,7 +220,84 @@ DateEditBinding::DateEditBinding(ClientDataSet &ds, const QString &field, QLineE
     edit_->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
     edit_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), edit_));
+    calendar_ = edit_->addAction(iconaCalendario(), QLineEdit::TrailingPosition);
+    calendar_->setObjectName(QStringLiteral("calendario"));
+    connect(calendar_, &QAction::triggered, this, [this] { openCalendar(); });
     refresh();
+}
+
+bool DateEditBinding::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == edit_ && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier))) {
+            openCalendar();
+            return true;
+        }
+    }
+    return TextBinding::eventFilter(o, e);
+}
+
+void DateEditBinding::applyReadOnly(bool on)
+{
+    TextBinding::applyReadOnly(on);
+    calendar_->setEnabled(!on);
+}
+
+QWidget *DateEditBinding::openCalendar()
+{
+    if (!editable() || edit_->isReadOnly())
+        return nullptr;
+    const ComponentTexts &t = componentTexts();
+    auto *finestra = new QFrame(edit_, Qt::Popup);
+    finestra->setObjectName(QStringLiteral("calendarioData"));
+    finestra->setAttribute(Qt::WA_DeleteOnClose);
+    finestra->setFrameShape(QFrame::StyledPanel);
+    auto *calendario = new QCalendarWidget(finestra);
+    calendario->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    calendario->setFirstDayOfWeek(Qt::Monday);
+    calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendario->setGridVisible(true);
+    Value attuale;
+    const QDate inizio = current(&attuale) && !attuale.isNull() ? attuale.toDate() : QDate::currentDate();
+    calendario->setSelectedDate(inizio);
+    auto *oggi = new QPushButton(t.today, finestra);
+    auto *cancella = new QPushButton(t.clearDate, finestra);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(oggi);
+    pulsanti->addStretch();
+    pulsanti->addWidget(cancella);
+    auto *layout = new QVBoxLayout(finestra);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(calendario);
+    layout->addLayout(pulsanti);
+    auto scegli = [this, finestra](const QDate &d) {
+        finestra->close();
+        choose(d);
+    };
+    connect(calendario, &QCalendarWidget::activated, this, scegli);
+    connect(calendario, &QCalendarWidget::clicked, this, scegli);
+    connect(oggi, &QPushButton::clicked, this, [scegli] { scegli(QDate::currentDate()); });
+    connect(cancella, &QPushButton::clicked, this, [scegli] { scegli(QDate()); });
+    finestra->adjustSize();
+    QPoint dove = edit_->mapToGlobal(QPoint(0, edit_->height()));
+    if (QScreen *schermo = edit_->screen()) {
+        const QRect area = schermo->availableGeometry();
+        if (dove.y() + finestra->height() > area.bottom())
+            dove.setY(edit_->mapToGlobal(QPoint(0, 0)).y() - finestra->height());
+        dove.setX(qBound(area.left(), dove.x(), qMax(area.left(), area.right() - finestra->width())));
+    }
+    finestra->move(dove);
+    finestra->show();
+    calendario->setFocus();
+    return finestra;
+}
+
+void DateEditBinding::choose(const QDate &d)
+{
+    edit_->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    edit_->setModified(true);
+    write();
 }
 
 void DateEditBinding::show(const Value &v)
@@ -208,7 +315,7 @@ bool DateEditBinding::current(Value *v)
     }
     const QDate d = ConvertiData(t);
     if (!d.isValid()) {
-        MostraErrore(QStringLiteral("\"%1\" non è una data valida").arg(t));
+        MostraErrore(QStringLiteral("%1: \"%2\"").arg(componentTexts().invalidDate, t));
         return false;
     }
     *v = Value(d);
@@ -544,9 +651,71 @@ void DataBindingGroup::setLocked(bool on)
 
 // --- grids and trees ------------------------------------------------------------------------
 
+namespace
+{
+
+// The note stays over the rows while there are none, whatever changes the model.
+class TestoGrigliaVuota : public QLabel
+{
+public:
+    explicit TestoGrigliaVuota(QAbstractItemView *view) : QLabel(view->viewport()), view_(view)
+    {
+        setObjectName(QStringLiteral("testoGrigliaVuota"));
+        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setWordWrap(true);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setContentsMargins(8, 12, 8, 8);
+        QPalette colori = palette();
+        colori.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+        setPalette(colori);
+        view->viewport()->installEventFilter(this);
+    }
+
+    void aggiorna()
+    {
+        QAbstractItemModel *m = view_->model();
+        const bool vuota = m && m->rowCount(view_->rootIndex()) == 0;
+        if (vuota) {
+            setText(componentTexts().emptyGrid);
+            setGeometry(view_->viewport()->rect());
+        }
+        setVisible(vuota);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == view_->viewport() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+            aggiorna();
+        return QLabel::eventFilter(o, e);
+    }
+
+private:
+    QAbstractItemView *view_;
+};
+
+} // namespace
+
+void mostraTestoGrigliaVuota(QAbstractItemView *view)
+{
+    auto *testo = view->viewport()->findChild<TestoGrigliaVuota *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!testo)
+        testo = new TestoGrigliaVuota(view);
+    QAbstractItemModel *m = view->model();
+    if (m) {
+        auto aggiorna = [testo] { testo->aggiorna(); };
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, testo, aggiorna);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, testo, aggiorna);
+        QObject::connect(m, &QAbstractItemModel::modelReset, testo, aggiorna);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, testo, aggiorna);
+    }
+    testo->aggiorna();
+}
+
 void collegaGriglia(QTableView *view, DataSetTableModel *model)
 {
     view->setModel(model);
+    mostraTestoGrigliaVuota(view);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto seleziona = [view, model](int row) {
         if (row < 0 || view->currentIndex().row() == row)

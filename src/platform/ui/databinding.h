@@ -116,16 +116,27 @@ private:
     bool upper_;
 };
 
-// A date typed as "dd/MM/yyyy"; an empty text is no date.
+// A date typed as "dd/MM/yyyy"; an empty text is no date. The button at the right of the
+// control (or Alt+Down, F4) opens a calendar with a "today" and a "clear" button.
 class DateEditBinding : public TextBinding
 {
     Q_OBJECT
 public:
     DateEditBinding(ClientDataSet &ds, const QString &field, QLineEdit *edit, QObject *parent);
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+    QAction *calendarAction() const { return calendar_; }
+    // The calendar popup under the control; nullptr when the control is read-only.
+    QWidget *openCalendar();
 
 protected:
     void show(const Value &v) override;
     bool current(Value *v) override;
+    void applyReadOnly(bool on) override;
+
+private:
+    void choose(const QDate &d); // an invalid date clears the field
+    QAction *calendar_;
 };
 
 // An amount (BCD) or a whole number in Italian form: comma decimals, dot thousands shown when
@@ -262,8 +273,12 @@ private:
     QList<FieldBinding *> bindings_;
 };
 
-// Keeps a grid's current row and the dataset's cursor together, both ways.
+// Keeps a grid's current row and the dataset's cursor together, both ways; an empty grid shows
+// the empty-grid note of the component texts.
 void collegaGriglia(QTableView *view, DataSetTableModel *model);
+// The empty-grid note over a view's rows while its model has none (a label named
+// "testoGrigliaVuota" on the viewport).
+void mostraTestoGrigliaVuota(QAbstractItemView *view);
 void collegaAlbero(QTreeView *view, DataSetTreeModel *model);
 
 // The keypad's decimal key, which types the decimal comma in amount fields.

@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,7 +42,17 @@ QMessageBox::ButtonRole roleOf(MessageButton b)
     case MessageButton::No:
         return QMessageBox::NoRole;
     case MessageButton::Cancel:
+    case MessageButton::Close:
         return QMessageBox::RejectRole;
+    case MessageButton::Abort:
+    case MessageButton::Retry:
+    case MessageButton::Ignore:
+    case MessageButton::All:
+    case MessageButton::NoToAll:
+    case MessageButton::YesToAll:
+    case MessageButton::Help:
+        // Every button closes the message with its own answer (a help role would not close it).
+        return QMessageBox::ActionRole;
     case MessageButton::None:
         break;
     }
@@ -88,10 +97,9 @@ MessageButton QtUserInteraction::showMessage(const MessageRequest &request)
 int QtUserInteraction::chooseItem(const QString &title, const QString &prompt, const QStringList &items,
                                   int current)
 {
-    bool ok = false;
-    QString chosen =
-        QInputDialog::getItem(parentWindow(), title, prompt, items, qMax(0, current), false, &ok);
-    return ok ? int(items.indexOf(chosen)) : -1;
+    if (!chooser_ || items.isEmpty())
+        return -1;
+    return chooser_(title, prompt, items, current);
 }
 
 static QString withExtension(QString name, const QString &ext)

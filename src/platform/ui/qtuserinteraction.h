@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QProgressBar;
 class QWidget;
 
@@ -17,6 +19,11 @@ class QtUserInteraction : public UserInteraction
 public:
     // The progress bar shown by setProgress (the main window's status bar owns it).
     void setProgressBar(QProgressBar *bar);
+    // The window that shows a choice from a list (the program's own list dialog); the answer
+    // is the chosen position, -1 when cancelled. Without one every choice is cancelled.
+    using ItemChooser = std::function<int(const QString &title, const QString &prompt,
+                                          const QStringList &items, int current)>;
+    void setItemChooser(ItemChooser chooser) { chooser_ = std::move(chooser); }
 
     MessageButton showMessage(const MessageRequest &request) override;
     int chooseItem(const QString &title, const QString &prompt, const QStringList &items,
@@ -34,6 +41,7 @@ public:
 private:
     static QWidget *parentWindow();
     QPointer<QProgressBar> progress_;
+    ItemChooser chooser_;
 };
 
 } // namespace qv

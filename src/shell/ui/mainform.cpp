@@ -393,8 +393,10 @@ void TMainForm::costruisciMenu()
     QMenu *assistenza = sottomenu(aiuto, QStringLiteral("Assistenza tecnica"));
     nonDisponibile(assistenza, QStringLiteral("Avvia assistenza remota ..."));
     nonDisponibile(assistenza, QStringLiteral("Apri ticket di assistenza tecnica ..."));
-    nonDisponibile(assistenza, QStringLiteral("Consulta le F.A.Q."));
-    nonDisponibile(aiuto, QStringLiteral("Ultime novità introdotte "));
+    connect(voce(assistenza, QStringLiteral("Consulta le F.A.Q.")), &QAction::triggered, this,
+            [this] { app_.ApriPaginaSitoProduttore(QString::fromLatin1(AppController::kPaginaFAQ)); });
+    connect(voce(aiuto, QStringLiteral("Ultime novità introdotte ")), &QAction::triggered, this,
+            [this] { app_.ApriPaginaSitoProduttore(QString::fromLatin1(AppController::kPaginaNovita)); });
     aiuto->addSeparator();
     connect(voce(aiuto, QStringLiteral("Informazioni sul programma ...")), &QAction::triggered, this,
             [] { MostraInformazioniProdotto(); });

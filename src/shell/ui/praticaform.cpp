@@ -1098,6 +1098,14 @@ QWidget *TPraticaForm::creaPaginaContratto()
     testoClausola_ = new QTextEdit;
     testoClausola_->setObjectName(QStringLiteral("cxDBRichEditTESTO"));
     testoClausola_->setReadOnly(true);
+    auto *esteso = new QPushButton(QStringLiteral("Visualizza editor esteso"));
+    esteso->setObjectName(QStringLiteral("btnEditorEsteso"));
+    connect(esteso, &QPushButton::clicked, this,
+            [this] { servizi().documenti->ApriEditorEsteso(*pratica_); });
+    auto *barra = new QHBoxLayout;
+    barra->addStretch();
+    barra->addWidget(esteso);
+    l->addLayout(barra);
     l->addWidget(testoClausola_, 1);
     split->addWidget(alberoContratto_);
     split->addWidget(destra);

@@ -4,6 +4,7 @@
 #include "platform/packetfile.h"
 #include "platform/settings.h"
 #include "platform/userinteraction.h"
+#include "shell/comandipratica.h"
 #include "shell/infosistema.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
@@ -65,6 +66,15 @@ int SelezionaOpzioniStampa(int nTipo, bool &quadroC)
     form.exec();
     quadroC = nTipo == 1 && form.quadroC->isChecked();
     return form.nResult;
+}
+
+void InstallaOpzioniStampa(ServiziComandiPratica &servizi)
+{
+    servizi.SelezionaOpzioniStampa = [](Pratica &, int tipoModulo) {
+        EsitoOpzioniStampa esito;
+        esito.scelta = SelezionaOpzioniStampa(tipoModulo, esito.quadroC);
+        return esito;
+    };
 }
 
 // --- system information -----------------------------------------------------------------------------
@@ -252,7 +262,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
         });
         layout->addWidget(b);
     };
-    if (const QString sito = datoProduttore("SitoWeb"); !sito.isEmpty())
+    if (const QString sito = IndirizzoSitoProduttore(); !sito.isEmpty())
         collegamento(sito, QUrl::fromUserInput(sito), QStringLiteral("Impossibile avviare il browser"));
     for (const char *email : {"EmailInformazioni", "EmailAssistenza"})
         if (const QString indirizzo = datoProduttore(email); !indirizzo.isEmpty())

@@ -18,6 +18,7 @@ namespace qv
 {
 
 class DataSetTableModel;
+class ServiziComandiPratica;
 
 // Print options of Modello 69 (kind 1, with the "Stampa Quadro C" box) and Modello F23 (kind 2).
 class TStampaPDFModificabileForm : public QDialog
@@ -32,6 +33,8 @@ public:
 };
 // The result of the dialog; quadroC is the state of its box whatever the result.
 int SelezionaOpzioniStampa(int nTipo, bool &quadroC);
+// The print commands of the editor (Modello F23 and Modello 69) ask their options here.
+void InstallaOpzioniStampa(ServiziComandiPratica &servizi);
 
 class TInfoSistemaForm : public QDialog
 {
