@@ -3,6 +3,7 @@
 #include "shell/ui/praticaform.h"
 
 #include "shell/appcontroller.h"
+#include "shell/autoaggiornamento.h"
 #include "shell/servizi.h"
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
@@ -361,7 +362,8 @@ void TMainForm::costruisciMenu()
     connect(voce(strumenti, QStringLiteral("Informazioni di sistema ...")), &QAction::triggered, this,
             [] { ApriInfoSistema(); });
     strumenti->addSeparator();
-    nonDisponibile(strumenti, QStringLiteral("Ricerca aggiornamenti su internet ..."));
+    connect(voce(strumenti, QStringLiteral("Ricerca aggiornamenti su internet ...")), &QAction::triggered, this,
+            [this] { RicercaAggiornamenti(app_.AvviaAggiornamento); });
 
     finestreMenu_ = barra->addMenu(QStringLiteral("Fi&nestra"));
     finestreMenu_->setObjectName(QStringLiteral("Fi&nestra"));
