@@ -4,10 +4,12 @@
 // packs the folder back into the document, keeping the previous document as its backup.
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <stdexcept>
 
 namespace qv
@@ -56,6 +58,10 @@ QString ApriPratica(const QString &cSourceFileName, const ProgressoArchivio &pro
 // Packs every file of the folder into the document, turning an existing document into its
 // backup. Files held by another program are left out and listed in cFileInUso.
 void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName);
+
+// Writes a new archive of the given files, each entry (name, file) read from the file itself;
+// an archive of that name is replaced. Throws ErroreArchivio, leaving no archive behind.
+void CreaArchivioFile(const QList<std::pair<QString, QString>> &voci, const QString &archivio);
 
 // Unpacks an archive straight into cTempPath; does nothing when the archive is missing.
 void EstraiArchivioInTemp(const QString &cArchivio);
