@@ -17,7 +17,9 @@
 #include <QSet>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace qv
 {
@@ -143,6 +145,43 @@ bool Assistenza::Disponibile(QString *perche)
     if (perche)
         *perche = QStringLiteral("Ticket di assistenza non disponibile: ") + kSitoNonConfigurato;
     return false;
+}
+
+void Assistenza::AggiungiAllegati(const QStringList &percorsi)
+{
+    QStringList esclusi;
+    for (const QString &p : percorsi) {
+        if (p.isEmpty())
+            continue;
+        const QFileInfo fi(p);
+        if (fi.isFile())
+            allegati.append(fi.absoluteFilePath());
+        else
+            esclusi.append(QStringLiteral("- ") + QDir::toNativeSeparators(p));
+    }
+    if (!esclusi.isEmpty())
+        MostraInformazione(QStringLiteral("Si possono allegare solo file; non sono stati allegati:") + kCrLf + kCrLf +
+                           esclusi.join(kCrLf));
+}
+
+bool Assistenza::EliminaAllegati(QList<int> righe, int corrente)
+{
+    if (righe.isEmpty() && corrente >= 0)
+        righe.append(corrente);
+    if (righe.isEmpty() || corrente < 0 || corrente >= allegati.size())
+        corrente = righe.isEmpty() ? -1 : righe.first();
+    if (corrente < 0 || corrente >= allegati.size())
+        return false;
+    if (!ConfermaSiNo(QStringLiteral("Eliminare il file ") + QDir::toNativeSeparators(allegati[corrente]) +
+                          QLatin1Char('?'),
+                      MessageButton::No))
+        return false;
+    std::sort(righe.begin(), righe.end(), std::greater<int>());
+    righe.erase(std::unique(righe.begin(), righe.end()), righe.end());
+    for (int r : righe)
+        if (r >= 0 && r < allegati.size())
+            allegati.removeAt(r);
+    return true;
 }
 
 void Assistenza::Prepara()

@@ -55,6 +55,12 @@ public:
     QStringList allegati;   // full paths, in the order added
     QString infoSistema;    // the system information text sent with the ticket (CR LF lines)
 
+    // Appends files to the attachments; what is no file (a folder, a name that is gone) is left
+    // out and listed to the user.
+    void AggiungiAllegati(const QStringList &percorsi);
+    // "Elimina": asks "Eliminare il file " + the current row's path + "?" (No by default) and
+    // removes the given rows; true when they went.
+    bool EliminaAllegati(QList<int> righe, int corrente);
     // On show: old ticket archives and the old staging folder go.
     void Prepara();
     // The login exchange; false, with the user told why, when it did not succeed.

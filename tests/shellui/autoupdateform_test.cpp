@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
+#include "fotografia.h"
 #include "servizioaggiornamenti.h"
 #include "shell/appcontroller.h"
 #include "shell/autoaggiornamento.h"
@@ -23,14 +24,6 @@ using namespace qv;
 
 namespace
 {
-
-void foto(QWidget &w, const QString &nome)
-{
-    if (const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        w.grab().save(QString::fromLocal8Bit(dir) + "/" + nome + ".png");
-    }
-}
 
 QStringList testiVisibili(QWidget &pagina)
 {
@@ -56,7 +49,7 @@ TEST(AutoUpdateForm, WalksToThePackageAndHandsItBack)
     EXPECT_FALSE(form.btnNovita->isVisible());
     EXPECT_EQ(form.btnAvanti->text(), "Avanti >>");
     EXPECT_TRUE(testiVisibili(*form.pagine->currentWidget()).contains("Benvenuti nella funzione di auto aggiornamento"));
-    foto(form, "aggiornamento-1");
+    Fotografa(form, "aggiornamento-1");
 
     QTest::mouseClick(form.btnAvanti, Qt::LeftButton);
     EXPECT_EQ(form.pagine->currentIndex(), 1);
@@ -65,7 +58,7 @@ TEST(AutoUpdateForm, WalksToThePackageAndHandsItBack)
     EXPECT_TRUE(form.btnNovita->isVisible());
     EXPECT_TRUE(form.btnAvanti->isEnabled());
     EXPECT_FALSE(form.grpDownload->isVisible());
-    foto(form, "aggiornamento-2");
+    Fotografa(form, "aggiornamento-2");
 
     // While the package arrives the bar moves and the buttons wait.
     QStringList avanzamento;
@@ -87,7 +80,7 @@ TEST(AutoUpdateForm, WalksToThePackageAndHandsItBack)
     const QStringList finali = testiVisibili(*form.pagine->currentWidget());
     EXPECT_TRUE(finali.contains("Premere <b>Avanti</b> per aprire la cartella del service pack"));
     EXPECT_TRUE(finali.contains("Premere <b>Annulla</b> per installare manualmente il service pack"));
-    foto(form, "aggiornamento-3");
+    Fotografa(form, "aggiornamento-3");
 
     QTest::mouseClick(form.btnAvanti, Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -111,7 +104,7 @@ TEST(AutoUpdateForm, EscapeDuringTheDownloadAsksAndLeavesNoFile)
     QObject::connect(&stato, &AutoAggiornamento::cambiato, [&] {
         if (!premuto && form.barra->value() > 0) {
             premuto = true;
-            foto(form, "aggiornamento-2-download");
+            Fotografa(form, "aggiornamento-2-download");
             s.user.answers.push_back(MessageButton::Ok);
             QTest::keyClick(&form, Qt::Key_Escape);
         }
@@ -137,7 +130,7 @@ TEST(AutoUpdateForm, NoUpdateEndsWithFine)
     EXPECT_EQ(form.lblRiga1->text(), "Nessun aggiornamento attualmente disponibile");
     EXPECT_FALSE(form.btnAvanti->isEnabled());
     EXPECT_EQ(form.btnAnnulla->text(), "Fine");
-    foto(form, "aggiornamento-2-nessuno");
+    Fotografa(form, "aggiornamento-2-nessuno");
     QTest::mouseClick(form.btnAnnulla, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(stato.cResult, kNoUpdate);

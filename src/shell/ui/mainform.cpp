@@ -3,7 +3,11 @@
 #include "shell/ui/praticaform.h"
 
 #include "shell/appcontroller.h"
+#include "shell/assistenza.h"
 #include "shell/autoaggiornamento.h"
+#include "shell/serviziproduttore.h"
+#include "shell/ui/assistenzaform.h"
+#include "shell/ui/consensoticketform.h"
 #include "shell/servizi.h"
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
@@ -384,10 +388,16 @@ void TMainForm::costruisciMenu()
             [this] { app_.ApriDocumentoProgramma(QStringLiteral("RLI_istruzioni.pdf")); });
     aiuto->addSeparator();
     QMenu *assistenza = sottomenu(aiuto, QStringLiteral("Assistenza tecnica"));
-    nonDisponibile(assistenza, QStringLiteral("Avvia assistenza remota ..."));
-    nonDisponibile(assistenza, QStringLiteral("Apri ticket di assistenza tecnica ..."));
-    nonDisponibile(assistenza, QStringLiteral("Consulta le F.A.Q."));
-    nonDisponibile(aiuto, QStringLiteral("Ultime novità introdotte "));
+    connect(voce(assistenza, QStringLiteral("Avvia assistenza remota ...")), &QAction::triggered, this,
+            [] { AvviaAssistenzaRemota(RichiediConsenso); });
+    connect(voce(assistenza, QStringLiteral("Apri ticket di assistenza tecnica ...")), &QAction::triggered, this,
+            [] { ApriAssistenza(); });
+    const QString sito = SitoProduttore();
+    connect(voce(assistenza, QStringLiteral("Consulta le F.A.Q.") +
+                                 (sito.isEmpty() ? QString() : QStringLiteral(" (") + sito + QLatin1Char(')'))),
+            &QAction::triggered, this, [] { ApriPaginaProduttore(QStringLiteral("/qualtavo/faq/")); });
+    connect(voce(aiuto, QStringLiteral("Ultime novità introdotte ")), &QAction::triggered, this,
+            [] { ApriPaginaProduttore(QStringLiteral("/qualtavo/factsheet/tuttelenovita/")); });
     aiuto->addSeparator();
     connect(voce(aiuto, QStringLiteral("Informazioni sul programma ...")), &QAction::triggered, this,
             [] { MostraInformazioniProdotto(); });
