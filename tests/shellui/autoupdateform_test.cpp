@@ -56,6 +56,7 @@ TEST(AutoUpdateForm, WalksToThePackageAndHandsItBack)
     EXPECT_EQ(form.lblRiga1->text(), "E' disponibile un aggiornamento gratuito alla versione 2.03a");
     EXPECT_EQ(form.lblRiga2->text(), "Dimensione del file: 292 Kb.");
     EXPECT_TRUE(form.btnNovita->isVisible());
+    EXPECT_TRUE(form.istruzioni->isVisible());
     EXPECT_TRUE(form.btnAvanti->isEnabled());
     EXPECT_FALSE(form.grpDownload->isVisible());
     Fotografa(form, "aggiornamento-2");
@@ -130,6 +131,7 @@ TEST(AutoUpdateForm, NoUpdateEndsWithFine)
     EXPECT_EQ(form.lblRiga1->text(), "Nessun aggiornamento attualmente disponibile");
     EXPECT_FALSE(form.btnAvanti->isEnabled());
     EXPECT_EQ(form.btnAnnulla->text(), "Fine");
+    EXPECT_FALSE(form.istruzioni->isVisible()) << "nothing to download, nothing to explain";
     Fotografa(form, "aggiornamento-2-nessuno");
     QTest::mouseClick(form.btnAnnulla, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());

@@ -79,8 +79,13 @@ TAutoUpdateForm::TAutoUpdateForm(AutoAggiornamento &stato, QWidget *parent) : QD
         l2->addWidget(l);
     }
     l2->addSpacing(10);
-    l2->addWidget(premere(verifica, "Novità", QStringLiteral("per visualizzare le migliorie introdotte.")));
-    l2->addWidget(premere(verifica, "Avanti", QStringLiteral("per iniziare il download degli aggiornamenti disponibili.")));
+    istruzioni = new QWidget(verifica);
+    auto *li = new QVBoxLayout(istruzioni);
+    li->setContentsMargins(0, 0, 0, 0);
+    li->addWidget(premere(istruzioni, "Novità", QStringLiteral("per visualizzare le migliorie introdotte.")));
+    li->addWidget(premere(istruzioni, "Avanti",
+                          QStringLiteral("per iniziare il download degli aggiornamenti disponibili.")));
+    l2->addWidget(istruzioni);
     l2->addStretch();
     grpDownload = new QGroupBox(QStringLiteral("Stato download"), verifica);
     auto *lg = new QVBoxLayout(grpDownload);
@@ -141,6 +146,7 @@ void TAutoUpdateForm::aggiorna()
     lblDownload->setText(stato_.testoDownload);
     lblFileSalvato->setText(stato_.rigaFileSalvato);
     btnNovita->setVisible(stato_.novitaVisibile);
+    istruzioni->setVisible(stato_.novitaVisibile);
     btnNovita->setEnabled(stato_.novitaAbilitata);
     btnAvanti->setEnabled(stato_.avanti);
     btnAnnulla->setText(stato_.captionAnnulla);

@@ -24,6 +24,7 @@ public:
     QStackedWidget *pagine;
     QLabel *lblAuto;        // the scheduled-mode line of the first page
     QLabel *lblRiga1, *lblRiga2;
+    QWidget *istruzioni; // what "Novità" and "Avanti >>" do, once an update is offered
     QGroupBox *grpDownload; // "Stato download"
     QProgressBar *barra;
     QLabel *lblDownload;
