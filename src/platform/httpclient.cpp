@@ -235,7 +235,8 @@ HttpResponse HttpClient::postMultipart(const QUrl &url, const QList<HttpPart> &p
             auto *file = new QFile(p.filePath, multi);
             if (!file->open(QIODevice::ReadOnly)) {
                 HttpResponse r;
-                r.error = QStringLiteral("impossibile leggere il file %1 (%2)").arg(p.filePath, file->errorString());
+                r.error = QStringLiteral("impossibile leggere il file %1 (%2)")
+                              .arg(p.filePath, file->errorString());
                 delete multi;
                 return r;
             }

@@ -39,11 +39,11 @@ struct HttpResponse {
 // One field of a multipart form, in the order given.
 struct HttpPart {
     QByteArray name;
-    QByteArray data;              // the content, unless filePath names a file to send
-    QString filePath;             // a file streamed as the content
-    QString fileName;             // the file name the field declares (filename="...")
-    QByteArray contentType;       // e.g. "text/plain; charset=utf-8", "application/octet-stream"
-    QByteArray transferEncoding;  // Content-Transfer-Encoding, e.g. "8bit"; empty: none
+    QByteArray data;             // the content, unless filePath names a file to send
+    QString filePath;            // a file streamed as the content
+    QString fileName;            // the file name the field declares (filename="...")
+    QByteArray contentType;      // e.g. "text/plain; charset=utf-8", "application/octet-stream"
+    QByteArray transferEncoding; // Content-Transfer-Encoding, e.g. "8bit"; empty: none
 };
 
 class HttpClient : public QObject
@@ -74,7 +74,8 @@ public:
     HttpResponse postForm(const QUrl &url, const QList<std::pair<QString, QString>> &fields,
                           qint64 maxBody = kDefaultMaxBody);
     // POST of a multipart/form-data body.
-    HttpResponse postMultipart(const QUrl &url, const QList<HttpPart> &parts, qint64 maxBody = kDefaultMaxBody);
+    HttpResponse postMultipart(const QUrl &url, const QList<HttpPart> &parts,
+                               qint64 maxBody = kDefaultMaxBody);
 
     // Stops the running transfer (from a progress callback or an event handled meanwhile);
     // its call returns with aborted set.

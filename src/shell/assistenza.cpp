@@ -45,26 +45,31 @@ QStringList TestiConsenso(bool remota)
 {
     if (remota)
         return {
-            QStringLiteral("Dichiaro di autorizzare Brezzamar all'accesso in remoto sul mio PC, nonché a visionare ed "
-                           "eventualmente acquisire i documenti ivi contenuti, anche comprensivi di dati personali di "
-                           "terzi interessati, qualora necessario per l'espletamento del servizio di assistenza "
-                           "tecnica."),
-            QStringLiteral("Dichiaro di essere stato autorizzato dall'interessato alla condivisione/trasmissione dei "
-                           "suoi dati personali a Brezzamar, in qualità di responsabile del trattamento, per le "
-                           "finalità di assistenza tecnica."),
-            QStringLiteral("Dichiaro di aver letto le condizioni del conferimento dell'incarico a Brezzamar quale "
-                           "responsabile del trattamento, che confermo e sottoscrivo telematicamente e, pertanto, "
-                           "nomino Brezzamar responsabile del trattamento, autorizzandola espressamente al "
-                           "trattamento dei dati personali contenuti nella documentazione acquisita."),
+            QStringLiteral(
+                "Dichiaro di autorizzare Brezzamar all'accesso in remoto sul mio PC, nonché a visionare ed "
+                "eventualmente acquisire i documenti ivi contenuti, anche comprensivi di dati personali di "
+                "terzi interessati, qualora necessario per l'espletamento del servizio di assistenza "
+                "tecnica."),
+            QStringLiteral(
+                "Dichiaro di essere stato autorizzato dall'interessato alla condivisione/trasmissione dei "
+                "suoi dati personali a Brezzamar, in qualità di responsabile del trattamento, per le "
+                "finalità di assistenza tecnica."),
+            QStringLiteral(
+                "Dichiaro di aver letto le condizioni del conferimento dell'incarico a Brezzamar quale "
+                "responsabile del trattamento, che confermo e sottoscrivo telematicamente e, pertanto, "
+                "nomino Brezzamar responsabile del trattamento, autorizzandola espressamente al "
+                "trattamento dei dati personali contenuti nella documentazione acquisita."),
         };
     return {
-        QStringLiteral("Dichiaro di essere stato autorizzato dall'interessato alla trasmissione dei suoi dati "
-                       "personali a Brezzamar, in qualità di responsabile del trattamento, per le finalità di "
-                       "assistenza tecnica."),
-        QStringLiteral("Dichiaro di aver letto le condizioni del conferimento dell'incarico a Brezzamar quale "
-                       "responsabile del trattamento, che confermo e sottoscrivo telematicamente e, pertanto, nomino "
-                       "Brezzamar responsabile del trattamento, autorizzandolo espressamente al trattamento dei dati "
-                       "personali contenuti nella documentazione trasmessa."),
+        QStringLiteral(
+            "Dichiaro di essere stato autorizzato dall'interessato alla trasmissione dei suoi dati "
+            "personali a Brezzamar, in qualità di responsabile del trattamento, per le finalità di "
+            "assistenza tecnica."),
+        QStringLiteral(
+            "Dichiaro di aver letto le condizioni del conferimento dell'incarico a Brezzamar quale "
+            "responsabile del trattamento, che confermo e sottoscrivo telematicamente e, pertanto, nomino "
+            "Brezzamar responsabile del trattamento, autorizzandolo espressamente al trattamento dei dati "
+            "personali contenuti nella documentazione trasmessa."),
     };
 }
 
@@ -107,7 +112,8 @@ QString NomeArchivioTicket(const QDateTime &quando)
 
 QString TestoArchivioTroppoGrande(qint64 byte)
 {
-    const QString mb = QLocale(QLocale::Italian, QLocale::Italy).toString(double(byte) / 1024.0 / 1024.0, 'f', 1);
+    const QString mb =
+        QLocale(QLocale::Italian, QLocale::Italy).toString(double(byte) / 1024.0 / 1024.0, 'f', 1);
     return QStringLiteral("La dimensione del file creato è pari a ") + mb +
            QStringLiteral(" Mb (superiore alla dimensione massima consentita di 16 Mb).") + kCrLf + kCrLf +
            QStringLiteral("Il ticket di assistenza non verrà creato.");
@@ -160,8 +166,8 @@ void Assistenza::AggiungiAllegati(const QStringList &percorsi)
             esclusi.append(QStringLiteral("- ") + QDir::toNativeSeparators(p));
     }
     if (!esclusi.isEmpty())
-        MostraInformazione(QStringLiteral("Si possono allegare solo file; non sono stati allegati:") + kCrLf + kCrLf +
-                           esclusi.join(kCrLf));
+        MostraInformazione(QStringLiteral("Si possono allegare solo file; non sono stati allegati:") + kCrLf +
+                           kCrLf + esclusi.join(kCrLf));
 }
 
 bool Assistenza::EliminaAllegati(QList<int> righe, int corrente)
@@ -199,15 +205,16 @@ void Assistenza::Prepara()
 bool Assistenza::AccediConEmail(const QString &email, const QString &password)
 {
     BusyCursor clessidra;
-    const HttpResponse r = http_->postForm(IndirizzoProduttore(kPercorsoTicket, QStringLiteral("mode=login")),
-                                           {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}},
-                                           kMassimoRispostaLogin);
+    const HttpResponse r = http_->postForm(
+        IndirizzoProduttore(kPercorsoTicket, QStringLiteral("mode=login")),
+        {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, kMassimoRispostaLogin);
     if (!r.completed()) {
         MostraInformazione(QStringLiteral("Connessione non disponibile: ") + r.error);
         return false;
     }
     if (r.status != 200) {
-        MostraErrore(QStringLiteral("Accesso al sito non riuscito: il sito ha risposto con il codice %1").arg(r.status));
+        MostraErrore(QStringLiteral("Accesso al sito non riuscito: il sito ha risposto con il codice %1")
+                         .arg(r.status));
         return false;
     }
     const QString risposta = QString::fromUtf8(r.body).trimmed();
@@ -222,7 +229,8 @@ bool Assistenza::AccediConEmail(const QString &email, const QString &password)
 
 QString Assistenza::TestoProblema(const QString &problema) const
 {
-    return QString::fromLatin1(kVersioneTicket) + kCrLf + kCrLf + conCrLf(problema) + kCrLf + kCrLf + infoSistema;
+    return QString::fromLatin1(kVersioneTicket) + kCrLf + kCrLf + conCrLf(problema) + kCrLf + kCrLf +
+           infoSistema;
 }
 
 bool Assistenza::InviaTicket(const QString &problema)
@@ -241,11 +249,12 @@ bool Assistenza::InviaTicket(const QString &problema)
                 validi.append(f);
         }
         if (!esclusi.isEmpty() &&
-            !ConfermaSiNo(QStringLiteral("I seguenti file risultano in uso da altri programmi o non sono leggibili e "
-                                         "non verranno allegati al ticket:") +
-                              kCrLf + kCrLf + esclusi.join(kCrLf) + kCrLf + kCrLf +
-                              QStringLiteral("Proseguire comunque con l'invio del ticket?"),
-                          MessageButton::No))
+            !ConfermaSiNo(
+                QStringLiteral("I seguenti file risultano in uso da altri programmi o non sono leggibili e "
+                               "non verranno allegati al ticket:") +
+                    kCrLf + kCrLf + esclusi.join(kCrLf) + kCrLf + kCrLf +
+                    QStringLiteral("Proseguire comunque con l'invio del ticket?"),
+                MessageButton::No))
             return false;
         if (!validi.isEmpty()) {
             const QStringList nomi = NomiVociAllegati(validi);
@@ -281,12 +290,14 @@ bool Assistenza::InviaTicket(const QString &problema)
         http_->postMultipart(IndirizzoProduttore(kPercorsoTicket, QStringLiteral("mode=insert")), campi);
     Q_EMIT invioFinito();
     if (r.ok()) {
-        MostraInformazione(QStringLiteral("Il tuo ticket è stato creato correttamente. Un nostro tecnico prenderà in "
-                                          "carico la tua richiesta e ti risponderà nel più breve tempo possibile."));
+        MostraInformazione(
+            QStringLiteral("Il tuo ticket è stato creato correttamente. Un nostro tecnico prenderà in "
+                           "carico la tua richiesta e ti risponderà nel più breve tempo possibile."));
         QFile::remove(archivio);
         return true;
     }
-    offriMail(r.completed() ? QStringLiteral("il sito ha risposto con il codice %1").arg(r.status) : r.error, problema);
+    offriMail(r.completed() ? QStringLiteral("il sito ha risposto con il codice %1").arg(r.status) : r.error,
+              problema);
     return false;
 }
 
@@ -305,8 +316,9 @@ void Assistenza::offriMail(const QString &errore, const QString &problema)
         return;
     // The description typed goes with the mail too, so that nothing the user wrote is lost.
     const QString corpo = conCrLf(problema) + kCrLf + kCrLf + infoSistema;
-    ApriFileAssociato(MailAssistenza(indirizzo, QStringLiteral("Richiesta assistenza per Qualtavo v. 2.02a"), corpo)
-                          .toString(QUrl::FullyEncoded));
+    ApriFileAssociato(
+        MailAssistenza(indirizzo, QStringLiteral("Richiesta assistenza per Qualtavo v. 2.02a"), corpo)
+            .toString(QUrl::FullyEncoded));
 }
 
 // --- remote assistance ---------------------------------------------------------------------------

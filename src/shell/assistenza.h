@@ -50,10 +50,10 @@ public:
     // Whether tickets can be sent at all (the maker's site is configured); else the reason.
     static bool Disponibile(QString *perche = nullptr);
 
-    QString cEmail;         // the address of the last successful login
+    QString cEmail;          // the address of the last successful login
     int nCodiceZentrova = 0; // the customer code that login returned
-    QStringList allegati;   // full paths, in the order added
-    QString infoSistema;    // the system information text sent with the ticket (CR LF lines)
+    QStringList allegati;    // full paths, in the order added
+    QString infoSistema;     // the system information text sent with the ticket (CR LF lines)
 
     // Appends files to the attachments; what is no file (a folder, a name that is gone) is left
     // out and listed to the user.

@@ -48,7 +48,8 @@ QString soloLettereECifre(const QString &testo)
 {
     QString out;
     for (QChar c : testo)
-        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
             (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             out += c;
     return out;
@@ -132,13 +133,14 @@ QString NomePacchetto(const QString &versione, const QString &link)
 
 QString TestoDimensione(qint64 byte)
 {
-    return QStringLiteral("Dimensione del file: ") + (byte < 0 ? QStringLiteral("?") : migliaia(byte / 1024)) +
-           QStringLiteral(" Kb.");
+    return QStringLiteral("Dimensione del file: ") +
+           (byte < 0 ? QStringLiteral("?") : migliaia(byte / 1024)) + QStringLiteral(" Kb.");
 }
 
 QString TestoProgresso(qint64 ricevuti, qint64 totale, qint64 trascorsiMs)
 {
-    QString t = QStringLiteral("Download in corso (") + migliaia(ricevuti / 1024) + QStringLiteral(" Kb. di ");
+    QString t =
+        QStringLiteral("Download in corso (") + migliaia(ricevuti / 1024) + QStringLiteral(" Kb. di ");
     if (totale <= 0)
         return t + QStringLiteral("? Kb.)");
     t += migliaia(totale / 1024) + QStringLiteral(" Kb.) - ");
@@ -184,7 +186,8 @@ bool FirmaValida(const QString &file, const QByteArray &firma, const QByteArray 
 
 // --- the wizard's state --------------------------------------------------------------------------
 
-AutoAggiornamento::AutoAggiornamento(bool programmato, const QList<QSslCertificate> &authorities, QObject *parent)
+AutoAggiornamento::AutoAggiornamento(bool programmato, const QList<QSslCertificate> &authorities,
+                                     QObject *parent)
     : QObject(parent), lAuto(programmato), http_(std::make_unique<HttpClient>(authorities))
 {
     http_->downloadProgress = [this](qint64 ricevuti, qint64 totale) { progresso(ricevuti, totale); };
@@ -235,7 +238,8 @@ bool AutoAggiornamento::Annulla()
         return true;
     }
     if (pagina == Verifica) {
-        if (!ConfermaOkAnnulla(QStringLiteral("Annullare il download del service pack?"), MessageButton::Cancel))
+        if (!ConfermaOkAnnulla(QStringLiteral("Annullare il download del service pack?"),
+                               MessageButton::Cancel))
             return false;
         cResult = kAnnullaOp;
         annullato_ = true;
@@ -265,9 +269,10 @@ void AutoAggiornamento::verifica()
         avanti = false;
         Q_EMIT cambiato();
     };
-    const QUrl url = IndirizzoProduttore(kPercorsoAggiornamenti, QStringLiteral("prodotto=%1&versione=%2&anno=%3")
-                                                                     .arg(kCodiceProdotto)
-                                                                     .arg(kVersioneProdotto, kAnnoProdotto));
+    const QUrl url =
+        IndirizzoProduttore(kPercorsoAggiornamenti, QStringLiteral("prodotto=%1&versione=%2&anno=%3")
+                                                        .arg(kCodiceProdotto)
+                                                        .arg(kVersioneProdotto, kAnnoProdotto));
     const HttpResponse r = url.isValid() ? http_->get(url, kMassimoRisposta) : HttpResponse{};
     if (annullato_)
         return;
@@ -287,11 +292,13 @@ void AutoAggiornamento::verifica()
         Q_EMIT cambiato();
         return;
     }
-    const QString disponibile = QStringLiteral("E' disponibile un aggiornamento gratuito alla versione ") + cVersioneSito;
+    const QString disponibile =
+        QStringLiteral("E' disponibile un aggiornamento gratuito alla versione ") + cVersioneSito;
     const QUrl link(cLink, QUrl::StrictMode);
     if (!HttpClient::acceptable(link))
-        return nonDisponibile(disponibile,
-                              QStringLiteral("Indirizzo di download non sicuro (sono ammessi solo indirizzi https)"));
+        return nonDisponibile(
+            disponibile,
+            QStringLiteral("Indirizzo di download non sicuro (sono ammessi solo indirizzi https)"));
     riga1 = disponibile;
     Q_EMIT cambiato();
     const HttpResponse testa = http_->head(link);
@@ -344,8 +351,9 @@ void AutoAggiornamento::scarica()
     if (firma.isEmpty()) {
         fallito(QStringLiteral("Firma digitale dell'aggiornamento non disponibile"));
         const QString causa = !rf.completed() ? rf.error
-                              : rf.ok()       ? QStringLiteral("il file della firma non è valido")
-                                              : QStringLiteral("il sito ha risposto con il codice %1").arg(rf.status);
+                              : rf.ok()
+                                  ? QStringLiteral("il file della firma non è valido")
+                                  : QStringLiteral("il sito ha risposto con il codice %1").arg(rf.status);
         MostraErrore(QStringLiteral("L'aggiornamento non è stato scaricato: manca la sua firma digitale (") +
                      indirizzoFirma + QStringLiteral(": ") + causa + QLatin1Char(')'));
         return;
@@ -381,7 +389,7 @@ void AutoAggiornamento::scarica()
         Q_EMIT cambiato();
         const QString causa = !r.completed() ? r.error
                               : r.ok()       ? DescrizioneErroreSistema(EIO)
-                                             : QStringLiteral("il sito ha risposto con il codice %1").arg(r.status);
+                                       : QStringLiteral("il sito ha risposto con il codice %1").arg(r.status);
         MostraErrore(QStringLiteral("Errore durante il download dell'aggiornamento: ") + causa +
                      QStringLiteral(". Il file parziale è stato eliminato"));
         return;
@@ -389,8 +397,9 @@ void AutoAggiornamento::scarica()
     if (!FirmaValida(parziale.fileName(), firma, chiave)) {
         parziale.remove();
         fallito(QStringLiteral("Firma digitale non valida: il file scaricato è stato eliminato"));
-        MostraErrore(QStringLiteral("La firma digitale dell'aggiornamento non è valida: il file scaricato non "
-                                    "proviene dal produttore o è danneggiato ed è stato eliminato"));
+        MostraErrore(
+            QStringLiteral("La firma digitale dell'aggiornamento non è valida: il file scaricato non "
+                           "proviene dal produttore o è danneggiato ed è stato eliminato"));
         return;
     }
 

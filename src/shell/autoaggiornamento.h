@@ -64,23 +64,23 @@ public:
     static bool Disponibile(QString *perche = nullptr);
 
     bool lAuto;
-    QString cResult;        // for the caller: the package's path, "ANNULLAOP", "NOUPDATE" or empty
+    QString cResult; // for the caller: the package's path, "ANNULLAOP", "NOUPDATE" or empty
     QString cVersioneSito;
     QString cLink;
-    QString cFileName;      // the verified package in the download folder
+    QString cFileName; // the verified package in the download folder
     bool lDownloadInCorso = false;
     QDateTime dTime;
 
     // What the window shows.
     Pagina pagina = Introduzione;
-    QString riga1, riga2;           // the status lines of the check page
-    bool avanti = true;             // "Avanti >>" enabled
+    QString riga1, riga2; // the status lines of the check page
+    bool avanti = true;   // "Avanti >>" enabled
     bool novitaVisibile = false, novitaAbilitata = true;
     QString captionAnnulla = QStringLiteral("Annulla"); // or "Fine", "Chiudi"
-    bool gruppoDownload = false;    // "Stato download"
-    qint64 barraMassimo = 100, barraPosizione = 0; // maximum 0: a busy bar (unknown length)
+    bool gruppoDownload = false;                        // "Stato download"
+    qint64 barraMassimo = 100, barraPosizione = 0;      // maximum 0: a busy bar (unknown length)
     QString testoDownload;
-    QString rigaFileSalvato;        // "Il file è stato salvato in: " + path
+    QString rigaFileSalvato; // "Il file è stato salvato in: " + path
 
     // "Avanti >>" on the current page: page 1 moves to the check, page 2 downloads, page 3
     // hands the package to the caller (the window then closes).

@@ -21,7 +21,8 @@ inline const QString kValoreEmailAssistenza = QStringLiteral("EmailAssistenza");
 inline const QString kValoreChiaveAggiornamenti = QStringLiteral("ChiaveAggiornamenti");
 inline const QString kValoreAssistenzaRemota = QStringLiteral("AssistenzaRemota");
 
-inline const QString kSitoNonConfigurato = QStringLiteral("indirizzo del sito del produttore non configurato");
+inline const QString kSitoNonConfigurato =
+    QStringLiteral("indirizzo del sito del produttore non configurato");
 
 // The host (and port) of the maker's site, as the setting holds it ("www.example.it", with or
 // without "https://"); empty when it is missing or is not a plain host (another scheme, a path).

@@ -502,7 +502,8 @@ void CreaArchivioFile(const QList<std::pair<QString, QString>> &voci, const QStr
         if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
             if (src)
                 zip_source_free(src);
-            throw failed(QDir::toNativeSeparators(path) + QStringLiteral(": ") + zipErrorText(zip_get_error(z)));
+            throw failed(QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                         zipErrorText(zip_get_error(z)));
         }
     }
     if (zip_close(z) != 0)

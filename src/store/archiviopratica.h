@@ -9,8 +9,8 @@
 #include <QStringList>
 
 #include <functional>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace qv
 {

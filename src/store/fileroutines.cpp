@@ -462,7 +462,8 @@ bool eseguibile(const QFileInfo &fi)
 // or make the mail program attach a local file.
 bool mailAmmessa(const QUrl &url)
 {
-    static const QRegularExpression indirizzo(QStringLiteral("^[^@\\s,;:<>\"()\\[\\]\\\\/]+@[A-Za-z0-9.-]+$"));
+    static const QRegularExpression indirizzo(
+        QStringLiteral("^[^@\\s,;:<>\"()\\[\\]\\\\/]+@[A-Za-z0-9.-]+$"));
     if (!url.isValid() || url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0 ||
         url.hasFragment() || !indirizzo.match(url.path(QUrl::FullyDecoded)).hasMatch())
         return false;
@@ -497,7 +498,8 @@ void ApriFileAssociato(const QString &percorso)
             nonAvviato(QStringLiteral("Nessun programma disponibile per aprire gli indirizzi web"));
         return;
     }
-    static const QRegularExpression posta(QStringLiteral("^mailto:"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression posta(QStringLiteral("^mailto:"),
+                                          QRegularExpression::CaseInsensitiveOption);
     if (posta.match(p).hasMatch()) {
         const QUrl url(p, QUrl::StrictMode);
         if (!mailAmmessa(url))
@@ -507,7 +509,8 @@ void ApriFileAssociato(const QString &percorso)
         return;
     }
     if (schema.match(p).hasMatch())
-        return nonAvviato(QStringLiteral("Si possono aprire solo documenti, indirizzi http o https e messaggi di posta"));
+        return nonAvviato(
+            QStringLiteral("Si possono aprire solo documenti, indirizzi http o https e messaggi di posta"));
     const QFileInfo fi(p);
     if (p.isEmpty() || !fi.exists())
         return nonAvviato(QStringLiteral("File non trovato"));

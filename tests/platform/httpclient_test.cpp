@@ -49,7 +49,8 @@ TEST(HttpClient, AnswersOnlyOverVerifiedHttps)
     EXPECT_EQ(server.requests.size(), 1);
 
     // Plain http and addresses with credentials are never asked.
-    for (const char *u : {"http://127.0.0.1:1/x", "ftp://127.0.0.1/x", "https:///x", "https://u:p@127.0.0.1/x"}) {
+    for (const char *u :
+         {"http://127.0.0.1:1/x", "ftp://127.0.0.1/x", "https:///x", "https://u:p@127.0.0.1/x"}) {
         r = client.get(QUrl(QString::fromLatin1(u)));
         EXPECT_FALSE(r.completed()) << u;
         EXPECT_TRUE(r.error.startsWith("indirizzo non ammesso")) << u;
@@ -68,7 +69,8 @@ TEST(HttpClient, StatusRedirectsAndFailures)
             r.headers.append({"Location", server.url("/arrivo").toEncoded()});
         } else if (req.path() == "/insicuro") {
             r.status = 302;
-            r.headers.append({"Location", "http://127.0.0.1:" + QByteArray::number(server.port()) + "/arrivo"});
+            r.headers.append(
+                {"Location", "http://127.0.0.1:" + QByteArray::number(server.port()) + "/arrivo"});
         } else if (req.path() == "/arrivo") {
             r.body = "arrivato";
         } else if (req.path() == "/lungo") {
@@ -146,9 +148,10 @@ TEST(HttpClient, FormAndMultipartBodies)
     f.close();
     QList<std::pair<qint64, qint64>> inviati;
     client.uploadProgress = [&](qint64 a, qint64 b) { inviati.append({a, b}); };
-    r = client.postMultipart(server.url("/t"), {{"uno", "1", {}, {}, {}, {}},
-                                                {"due", "città", {}, {}, "text/plain; charset=utf-8", "8bit"},
-                                                {"file", {}, f.fileName(), "allegati.zip", "application/octet-stream", {}}});
+    r = client.postMultipart(server.url("/t"),
+                             {{"uno", "1", {}, {}, {}, {}},
+                              {"due", "città", {}, {}, "text/plain; charset=utf-8", "8bit"},
+                              {"file", {}, f.fileName(), "allegati.zip", "application/octet-stream", {}}});
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     const CapturedRequest &multi = server.requests[1];
     const QByteArray type = multi.headers.value("content-type");
@@ -156,13 +159,15 @@ TEST(HttpClient, FormAndMultipartBodies)
     const QByteArray boundary = type.mid(type.indexOf('=') + 1).replace("\"", "");
     const QList<QByteArray> parts = multi.body.split('\n');
     const QByteArray body = multi.body;
-    const qsizetype uno = body.indexOf("Content-Disposition: form-data; name=\"uno\"\r\n\r\n1\r\n--" + boundary);
+    const qsizetype uno =
+        body.indexOf("Content-Disposition: form-data; name=\"uno\"\r\n\r\n1\r\n--" + boundary);
     const qsizetype due = body.indexOf("Content-Disposition: form-data; name=\"due\"\r\n"
                                        "Content-Type: text/plain; charset=utf-8\r\n"
                                        "Content-Transfer-Encoding: 8bit\r\n\r\ncittà\r\n");
-    const qsizetype file = body.indexOf("Content-Disposition: form-data; name=\"file\"; filename=\"allegati.zip\"\r\n"
-                                        "Content-Type: application/octet-stream\r\n\r\nPK\x05\x06 contenuto\r\n--" +
-                                        boundary + "--");
+    const qsizetype file =
+        body.indexOf("Content-Disposition: form-data; name=\"file\"; filename=\"allegati.zip\"\r\n"
+                     "Content-Type: application/octet-stream\r\n\r\nPK\x05\x06 contenuto\r\n--" +
+                     boundary + "--");
     EXPECT_GE(uno, 0);
     EXPECT_GT(due, uno);
     EXPECT_GT(file, due) << body.toStdString();

@@ -136,7 +136,7 @@ TEST(AssistenzaTesti, CustomerCodesNamesAndMail)
     const struct {
         const char *risposta;
         int codice;
-    } codici[] = {{"123", 123}, {" 123\r\n", 123}, {"x", 0}, {"", 0}, {"12,7", 12}, {"12abc", 0},
+    } codici[] = {{"123", 123}, {" 123\r\n", 123}, {"x", 0},   {"", 0},    {"12,7", 12},      {"12abc", 0},
                   {"-5", -5},   {"1e3", 1000},     {"nan", 0}, {"inf", 0}, {"99999999999", 0}};
     for (const auto &c : codici)
         EXPECT_EQ(CodiceCliente(QString::fromLatin1(c.risposta)), c.codice) << c.risposta;
@@ -145,9 +145,11 @@ TEST(AssistenzaTesti, CustomerCodesNamesAndMail)
               (QStringList{"a.pdf", "a (2).pdf", "A (3).PDF", "b", "b (2)", "a (2) (2).pdf"}));
 
     const QString corpo = QStringLiteral("R&D #1 al 100% fatto\r\nriga due con %0D e + e =");
-    const QUrl mail = MailAssistenza("assistenza@example.it", "Richiesta assistenza per Qualtavo v. 2.02a", corpo);
+    const QUrl mail =
+        MailAssistenza("assistenza@example.it", "Richiesta assistenza per Qualtavo v. 2.02a", corpo);
     const QString testo = mail.toString(QUrl::FullyEncoded);
-    EXPECT_TRUE(testo.startsWith("mailto:assistenza@example.it?subject=Richiesta%20assistenza")) << testo.toStdString();
+    EXPECT_TRUE(testo.startsWith("mailto:assistenza@example.it?subject=Richiesta%20assistenza"))
+        << testo.toStdString();
     EXPECT_TRUE(testo.contains("R%26D%20%231%20al%20100%25%20fatto%0D%0Ariga")) << testo.toStdString();
     const QUrl riletto(testo, QUrl::StrictMode);
     EXPECT_FALSE(riletto.hasFragment());
@@ -155,12 +157,13 @@ TEST(AssistenzaTesti, CustomerCodesNamesAndMail)
     EXPECT_EQ(q.queryItemValue("body", QUrl::FullyDecoded), corpo);
     EXPECT_EQ(q.queryItemValue("subject", QUrl::FullyDecoded), "Richiesta assistenza per Qualtavo v. 2.02a");
 
-    EXPECT_EQ(TestoArchivioTroppoGrande(16777217),
-              "La dimensione del file creato è pari a 16,0 Mb (superiore alla dimensione massima consentita di 16 "
-              "Mb).\r\n\r\nIl ticket di assistenza non verrà creato.");
-    EXPECT_EQ(TestoArchivioTroppoGrande(1288490189),
-              "La dimensione del file creato è pari a 1.228,8 Mb (superiore alla dimensione massima consentita di 16 "
-              "Mb).\r\n\r\nIl ticket di assistenza non verrà creato.");
+    EXPECT_EQ(
+        TestoArchivioTroppoGrande(16777217),
+        "La dimensione del file creato è pari a 16,0 Mb (superiore alla dimensione massima consentita di 16 "
+        "Mb).\r\n\r\nIl ticket di assistenza non verrà creato.");
+    EXPECT_EQ(TestoArchivioTroppoGrande(1288490189), "La dimensione del file creato è pari a 1.228,8 Mb "
+                                                     "(superiore alla dimensione massima consentita di 16 "
+                                                     "Mb).\r\n\r\nIl ticket di assistenza non verrà creato.");
 }
 
 TEST_F(Ticket, LoginRepliesAndThePasswordAsTyped)
@@ -177,16 +180,19 @@ TEST_F(Ticket, LoginRepliesAndThePasswordAsTyped)
         {"123", "123", 200, true, true, 123, nullptr},
         {"x", "x", 200, true, true, 0, nullptr},
         {"NOLOGIN", "NOLOGIN", 200, true, false, 0, "Indirizzo email o password non validi."},
-        {"500", "guasto", 500, true, false, 0, "Accesso al sito non riuscito: il sito ha risposto con il codice 500."},
-        {"nessun server", "", 200, false, false, 0, "Connessione non disponibile: connessione rifiutata dal server."},
+        {"500", "guasto", 500, true, false, 0,
+         "Accesso al sito non riuscito: il sito ha risposto con il codice 500."},
+        {"nessun server", "", 200, false, false, 0,
+         "Connessione non disponibile: connessione rifiutata dal server."},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         Assistenza x(HttpsServer::authorities());
         rispostaLogin = c.risposta;
         statoLogin = c.stato;
-        imposta(kValoreSitoProduttore, c.server ? server.hostAndPort()
-                                                : QStringLiteral("127.0.0.1:%1").arg(HttpsServer::closedPort()));
+        imposta(kValoreSitoProduttore, c.server
+                                           ? server.hostAndPort()
+                                           : QStringLiteral("127.0.0.1:%1").arg(HttpsServer::closedPort()));
         server.requests.clear();
         user.messages.clear();
         EXPECT_EQ(x.AccediConEmail("mario.rossi@example.it", "p&ss+word = 100%"), c.riuscito);
@@ -216,8 +222,9 @@ TEST_F(Ticket, MultipartFieldsInOrderWithTheArchive)
     QList<qint64> inviati;
     a.progressoInvio = [&](qint64 n, qint64) { inviati.append(n); };
     ASSERT_TRUE(a.InviaTicket("Non stampa l'F24.\nSeconda riga"));
-    EXPECT_EQ(user.texts(), QStringList{"Il tuo ticket è stato creato correttamente. Un nostro tecnico prenderà in "
-                                        "carico la tua richiesta e ti risponderà nel più breve tempo possibile."});
+    EXPECT_EQ(user.texts(),
+              QStringList{"Il tuo ticket è stato creato correttamente. Un nostro tecnico prenderà in "
+                          "carico la tua richiesta e ti risponderà nel più breve tempo possibile."});
     ASSERT_EQ(ticket().size(), 1);
     const QList<Parte> p = parti(ticket()[0]);
     QList<QByteArray> nomi;
@@ -303,11 +310,12 @@ TEST_F(Ticket, FilesInUseAreListedBeforeThePost)
     user.answers.push_back(MessageButton::No);
     EXPECT_FALSE(a.InviaTicket("Problema"));
     ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_EQ(user.messages[0].text,
-              "I seguenti file risultano in uso da altri programmi o non sono leggibili e non verranno allegati al "
-              "ticket:\r\n\r\n- " +
-                  dir.filePath("bloccato.xlsx") + "\r\n- " + dir.filePath("sparito.doc") +
-                  "\r\n\r\nProseguire comunque con l'invio del ticket?");
+    EXPECT_EQ(
+        user.messages[0].text,
+        "I seguenti file risultano in uso da altri programmi o non sono leggibili e non verranno allegati al "
+        "ticket:\r\n\r\n- " +
+            dir.filePath("bloccato.xlsx") + "\r\n- " + dir.filePath("sparito.doc") +
+            "\r\n\r\nProseguire comunque con l'invio del ticket?");
     EXPECT_EQ(user.messages[0].defaultButton, MessageButton::No);
     EXPECT_TRUE(ticket().isEmpty());
 
@@ -331,10 +339,11 @@ TEST_F(Ticket, FailedPostOffersTheMail)
     user.answers.push_back(MessageButton::Yes);
     EXPECT_FALSE(a.InviaTicket("Il calcolo & la stampa #2 al 100%"));
     ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_EQ(user.messages[0].text,
-              "Errore in fase di creazione del ticket (il sito ha risposto con il codice 500). La richiesta di "
-              "assistenza NON è stata inviata.\r\n\r\nSi desidera inviare una mail all'indirizzo "
-              "assistenza@example.it?");
+    EXPECT_EQ(
+        user.messages[0].text,
+        "Errore in fase di creazione del ticket (il sito ha risposto con il codice 500). La richiesta di "
+        "assistenza NON è stata inviata.\r\n\r\nSi desidera inviare una mail all'indirizzo "
+        "assistenza@example.it?");
     EXPECT_EQ(user.messages[0].defaultButton, MessageButton::No);
     ASSERT_EQ(user.opened.size(), 1u);
     const QUrl mail = user.opened[0];
@@ -352,8 +361,8 @@ TEST_F(Ticket, FailedPostOffersTheMail)
     user.answers.push_back(MessageButton::No);
     EXPECT_FALSE(a.InviaTicket("Problema"));
     ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_TRUE(user.messages[0].text.startsWith(
-        "Errore in fase di creazione del ticket (connessione rifiutata dal server). La richiesta di assistenza NON"));
+    EXPECT_TRUE(user.messages[0].text.startsWith("Errore in fase di creazione del ticket (connessione "
+                                                 "rifiutata dal server). La richiesta di assistenza NON"));
     EXPECT_EQ(user.opened.size(), 1u);
 
     // Without a support address the error is all there is.
@@ -389,11 +398,13 @@ TEST_F(Ticket, RemoteAssistanceStartsOnlyAConfiguredProgramAfterConsent)
         ++chiesto;
         return risposta;
     };
-    for (const QString &valore : {QString(), dir.filePath("mancante"), QStringLiteral("programma-che-non-esiste-qv")}) {
+    for (const QString &valore :
+         {QString(), dir.filePath("mancante"), QStringLiteral("programma-che-non-esiste-qv")}) {
         imposta(kValoreAssistenzaRemota, valore);
         user.messages.clear();
         AvviaAssistenzaRemota(consenso);
-        EXPECT_EQ(user.texts(), QStringList{"Assistenza remota non disponibile: nessun programma configurato."});
+        EXPECT_EQ(user.texts(),
+                  QStringList{"Assistenza remota non disponibile: nessun programma configurato."});
     }
     EXPECT_EQ(chiesto, 0) << "nothing is asked without a program";
 

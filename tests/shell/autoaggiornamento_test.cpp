@@ -43,9 +43,11 @@ TEST(AutoAggiornamento, VersionsCompareByWholeFirstPartThenText)
         const char *sito;
         bool piuRecente;
     } casi[] = {
-        {"2.02a", false}, {"2.02b", true}, {"2.1", true},    {"10.0", true},  {"2.02", false},
-        {"1.99z", false}, {"3", true},     {" 2.03 ", true}, {"abc", false},  {"", false},
-        {"-3.0", false},  {"2.02A", false}, {"02.03", true}, {"999999999999.0", false},
+        {"2.02a", false}, {"2.02b", true},           {"2.1", true},
+        {"10.0", true},   {"2.02", false},           {"1.99z", false},
+        {"3", true},      {" 2.03 ", true},          {"abc", false},
+        {"", false},      {"-3.0", false},           {"2.02A", false},
+        {"02.03", true},  {"999999999999.0", false},
     };
     for (const auto &c : casi)
         EXPECT_EQ(VersionePiuRecente(QString::fromLatin1(c.sito), "2.02a"), c.piuRecente) << c.sito;
@@ -61,7 +63,8 @@ TEST(AutoAggiornamento, ReplyLinesNamesAndTexts)
     r = LeggiRispostaAggiornamento("Anno:2022<br>Versione:2.03a");
     EXPECT_EQ(r.versione, "2.03a");
     EXPECT_TRUE(r.link.isEmpty());
-    EXPECT_EQ(LeggiRispostaAggiornamento("a<br>Versione:" + QByteArray(200, '9') + "<br>l").versione.size(), 99);
+    EXPECT_EQ(LeggiRispostaAggiornamento("a<br>Versione:" + QByteArray(200, '9') + "<br>l").versione.size(),
+              99);
 
     const struct {
         const char *versione, *link, *nome;
@@ -75,14 +78,19 @@ TEST(AutoAggiornamento, ReplyLinesNamesAndTexts)
         {"2.03", "https://x.it/d/setup.", "setup203"},
     };
     for (const auto &n : nomi)
-        EXPECT_EQ(NomePacchetto(QString::fromUtf8(n.versione), QString::fromUtf8(n.link)).toStdString(), n.nome) << n.link;
+        EXPECT_EQ(NomePacchetto(QString::fromUtf8(n.versione), QString::fromUtf8(n.link)).toStdString(),
+                  n.nome)
+            << n.link;
 
     EXPECT_EQ(TestoDimensione(1536000), "Dimensione del file: 1.500 Kb.");
     EXPECT_EQ(TestoDimensione(1023), "Dimensione del file: 0 Kb.");
     EXPECT_EQ(TestoDimensione(-1), "Dimensione del file: ? Kb.");
-    EXPECT_EQ(TestoProgresso(512000, 2048000, 10000), "Download in corso (500 Kb. di 2.000 Kb.) - 00:00:30 al termine");
-    EXPECT_EQ(TestoProgresso(2048000, 2048000, 40000), "Download in corso (2.000 Kb. di 2.000 Kb.) - 00:00:00 al termine");
-    EXPECT_EQ(TestoProgresso(1024, 4096000000, 1000), "Download in corso (1 Kb. di 4.000.000 Kb.) - 1111:06:39 al termine");
+    EXPECT_EQ(TestoProgresso(512000, 2048000, 10000),
+              "Download in corso (500 Kb. di 2.000 Kb.) - 00:00:30 al termine");
+    EXPECT_EQ(TestoProgresso(2048000, 2048000, 40000),
+              "Download in corso (2.000 Kb. di 2.000 Kb.) - 00:00:00 al termine");
+    EXPECT_EQ(TestoProgresso(1024, 4096000000, 1000),
+              "Download in corso (1 Kb. di 4.000.000 Kb.) - 1111:06:39 al termine");
     EXPECT_EQ(TestoProgresso(0, 2048000, 0), "Download in corso (0 Kb. di 2.000 Kb.) - ? al termine");
     EXPECT_EQ(TestoProgresso(512000, -1, 10000), "Download in corso (500 Kb. di ? Kb.)");
 
@@ -100,7 +108,8 @@ TEST(AutoAggiornamento, RepliesGivePageTextsAndButtons)
     const QByteArray link = s.server.url("/pkg/setup.exe").toEncoded();
     const QString nonDisponibile = QStringLiteral("Connessione non disponibile");
     const QString impossibile = QStringLiteral("Impossibile stabilire il collegamento al sito");
-    const QString disponibile = QStringLiteral("E' disponibile un aggiornamento gratuito alla versione 2.03a");
+    const QString disponibile =
+        QStringLiteral("E' disponibile un aggiornamento gratuito alla versione 2.03a");
     const struct Caso {
         const char *nome;
         QByteArray risposta;
@@ -109,28 +118,63 @@ TEST(AutoAggiornamento, RepliesGivePageTextsAndButtons)
         QString riga1, riga2, annulla;
         bool avanti, novita;
     } casi[] = {
-        {"tre righe", "Anno:2022<br>Versione:2.03a<br>" + link, 200, {}, disponibile,
-         "Dimensione del file: 292 Kb.", "Annulla", true, true},
-        {"stessa versione", "Anno:2021<br>Versione:2.02a<br>" + link, 200, {},
-         "Nessun aggiornamento attualmente disponibile", "", "Fine", false, false},
-        {"10.0", "Anno:2030<br>Versione:10.0<br>" + link, 200, {},
-         "E' disponibile un aggiornamento gratuito alla versione 10.0", "Dimensione del file: 292 Kb.", "Annulla",
-         true, true},
-        {"due righe", "Anno:2022<br>Versione:2.03a", 200, {}, "Risposta del servizio di aggiornamento non valida",
-         "Impossibile verificare la disponibilità di aggiornamenti", "Chiudi", false, false},
+        {"tre righe",
+         "Anno:2022<br>Versione:2.03a<br>" + link,
+         200,
+         {},
+         disponibile,
+         "Dimensione del file: 292 Kb.",
+         "Annulla",
+         true,
+         true},
+        {"stessa versione",
+         "Anno:2021<br>Versione:2.02a<br>" + link,
+         200,
+         {},
+         "Nessun aggiornamento attualmente disponibile",
+         "",
+         "Fine",
+         false,
+         false},
+        {"10.0",
+         "Anno:2030<br>Versione:10.0<br>" + link,
+         200,
+         {},
+         "E' disponibile un aggiornamento gratuito alla versione 10.0",
+         "Dimensione del file: 292 Kb.",
+         "Annulla",
+         true,
+         true},
+        {"due righe",
+         "Anno:2022<br>Versione:2.03a",
+         200,
+         {},
+         "Risposta del servizio di aggiornamento non valida",
+         "Impossibile verificare la disponibilità di aggiornamenti",
+         "Chiudi",
+         false,
+         false},
         {"500", "guasto", 500, {}, nonDisponibile, impossibile, "Chiudi", false, false},
-        {"link http", "Anno:2022<br>Versione:2.03a<br>http://127.0.0.1/pkg/setup.exe", 200, {}, disponibile,
-         "Indirizzo di download non sicuro (sono ammessi solo indirizzi https)", "Chiudi", false, false},
-        {"altro certificato", "Anno:2022<br>Versione:2.03a<br>" + link, 200, estraneo.hostAndPort(), nonDisponibile,
-         impossibile, "Chiudi", false, false},
-        {"nessun server", "", 200, QStringLiteral("127.0.0.1:%1").arg(HttpsServer::closedPort()), nonDisponibile,
-         impossibile, "Chiudi", false, false},
+        {"link http",
+         "Anno:2022<br>Versione:2.03a<br>http://127.0.0.1/pkg/setup.exe",
+         200,
+         {},
+         disponibile,
+         "Indirizzo di download non sicuro (sono ammessi solo indirizzi https)",
+         "Chiudi",
+         false,
+         false},
+        {"altro certificato", "Anno:2022<br>Versione:2.03a<br>" + link, 200, estraneo.hostAndPort(),
+         nonDisponibile, impossibile, "Chiudi", false, false},
+        {"nessun server", "", 200, QStringLiteral("127.0.0.1:%1").arg(HttpsServer::closedPort()),
+         nonDisponibile, impossibile, "Chiudi", false, false},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         s.risposta = c.risposta;
         s.statoRisposta = c.stato;
-        ServizioAggiornamenti::imposta(kValoreSitoProduttore, c.sito.isEmpty() ? s.server.hostAndPort() : c.sito);
+        ServizioAggiornamenti::imposta(kValoreSitoProduttore,
+                                       c.sito.isEmpty() ? s.server.hostAndPort() : c.sito);
         s.server.requests.clear();
         Procedura p(s);
         AutoAggiornamento &a = p.verifica();
@@ -143,7 +187,8 @@ TEST(AutoAggiornamento, RepliesGivePageTextsAndButtons)
         EXPECT_TRUE(s.user.messages.empty());
         if (c.sito.isEmpty()) {
             ASSERT_FALSE(s.server.requests.isEmpty());
-            EXPECT_EQ(s.server.requests[0].target, "/vyxbin/update.aspx?prodotto=23&versione=2.02a&anno=2021");
+            EXPECT_EQ(s.server.requests[0].target,
+                      "/vyxbin/update.aspx?prodotto=23&versione=2.02a&anno=2021");
         }
         EXPECT_EQ(s.richieste("/pkg/setup.exe.sig") + int(s.fileInDownload().size()), 0);
     }
@@ -155,7 +200,8 @@ TEST(AutoAggiornamento, RedirectToHttpIsNotFollowed)
     s.server.handler = [&](const CapturedRequest &r) {
         ScriptedReply out;
         out.status = 302;
-        out.headers.append({"Location", "http://127.0.0.1:" + QByteArray::number(s.server.port()) + r.target});
+        out.headers.append(
+            {"Location", "http://127.0.0.1:" + QByteArray::number(s.server.port()) + r.target});
         return out;
     };
     Procedura p(s);
@@ -195,8 +241,8 @@ TEST(AutoAggiornamento, VerifiedPackageGoesToTheDownloadFolder)
     QList<QByteArray> ordine;
     for (const CapturedRequest &r : s.server.requests)
         ordine.append(r.method + ' ' + r.path());
-    EXPECT_EQ(ordine, (QList<QByteArray>{"GET /vyxbin/update.aspx", "HEAD /pkg/setup.exe", "GET /pkg/setup.exe.sig",
-                                         "GET /pkg/setup.exe"}));
+    EXPECT_EQ(ordine, (QList<QByteArray>{"GET /vyxbin/update.aspx", "HEAD /pkg/setup.exe",
+                                         "GET /pkg/setup.exe.sig", "GET /pkg/setup.exe"}));
 
     a.Avanti();
     EXPECT_TRUE(a.chiusa());
@@ -233,14 +279,19 @@ TEST(AutoAggiornamento, OnlyAVerifiedPackageIsKept)
         int pacchettiChiesti;
     } casi[] = {
         {"un byte cambiato", true, false, false, false,
-         "La firma digitale dell'aggiornamento non è valida: il file scaricato non proviene dal produttore o è "
+         "La firma digitale dell'aggiornamento non è valida: il file scaricato non proviene dal produttore o "
+         "è "
          "danneggiato ed è stato eliminato.",
          1},
-        {"nessuna firma", false, true, false, false, "L'aggiornamento non è stato scaricato: manca la sua firma", 0},
+        {"nessuna firma", false, true, false, false,
+         "L'aggiornamento non è stato scaricato: manca la sua firma", 0},
         {"nessuna chiave", false, false, true, false,
-         "Impossibile scaricare l'aggiornamento: la chiave per la verifica degli aggiornamenti non è configurata", 0},
+         "Impossibile scaricare l'aggiornamento: la chiave per la verifica degli aggiornamenti non è "
+         "configurata",
+         0},
         {"chiave non valida", false, false, false, true,
-         "Impossibile scaricare l'aggiornamento: la chiave per la verifica degli aggiornamenti non è valida", 0},
+         "Impossibile scaricare l'aggiornamento: la chiave per la verifica degli aggiornamenti non è valida",
+         0},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -413,7 +464,8 @@ TEST(AutoAggiornamento, AvailableOnlyWithTheMakersSite)
         ServizioAggiornamenti::imposta(kValoreSitoProduttore, QString::fromLatin1(sito));
         QString perche;
         EXPECT_FALSE(AutoAggiornamento::Disponibile(&perche)) << sito;
-        EXPECT_EQ(perche, "Ricerca aggiornamenti non disponibile: indirizzo del sito del produttore non configurato");
+        EXPECT_EQ(perche,
+                  "Ricerca aggiornamenti non disponibile: indirizzo del sito del produttore non configurato");
     }
     for (const char *sito : {"www.example.it", "https://www.example.it/", "127.0.0.1:8443"}) {
         ServizioAggiornamenti::imposta(kValoreSitoProduttore, QString::fromLatin1(sito));

@@ -128,7 +128,8 @@ TEST_F(AssistenzaUi, WizardPagesCaptionsDropAndSend)
     QTest::keyClicks(form.edtPassword, "a&b+c");
     Fotografa(form, "ticket-2-accesso");
     QTest::keyClick(form.edtPassword, Qt::Key_Return);
-    ASSERT_EQ(form.pagine->currentIndex(), TAssistenzaForm::Descrizione) << user.texts().join("|").toStdString();
+    ASSERT_EQ(form.pagine->currentIndex(), TAssistenzaForm::Descrizione)
+        << user.texts().join("|").toStdString();
     EXPECT_EQ(a.nCodiceZentrova, 77);
     EXPECT_EQ(form.lblTitolo->text(), "Descrizione assistenza");
     EXPECT_EQ(form.btnAvanti->text(), "A&vanti");
@@ -193,7 +194,8 @@ TEST_F(AssistenzaUi, WizardPagesCaptionsDropAndSend)
     EXPECT_EQ(caselle, TestiConsenso(false));
     EXPECT_TRUE(riprovato);
     ASSERT_EQ(user.messages.size(), 2u) << user.texts().join("|").toStdString();
-    EXPECT_EQ(user.messages[0].text, "Per proseguire è necessario acconsentire alle condizioni per il trattamento dei dati.");
+    EXPECT_EQ(user.messages[0].text,
+              "Per proseguire è necessario acconsentire alle condizioni per il trattamento dei dati.");
     EXPECT_TRUE(user.messages[1].text.startsWith("Il tuo ticket è stato creato correttamente."));
     EXPECT_EQ(form.result(), QDialog::Accepted);
     const CapturedRequest *t = ticket();
@@ -334,6 +336,8 @@ TEST_F(AssistenzaUi, HelpMenuEntries)
     imposta(kValoreSitoProduttore, {});
     user.messages.clear();
     w.azione("Apri ticket di assistenza tecnica ...")->trigger();
-    EXPECT_EQ(user.texts(),
-              QStringList{"Ticket di assistenza non disponibile: indirizzo del sito del produttore non configurato."});
+    EXPECT_EQ(
+        user.texts(),
+        QStringList{
+            "Ticket di assistenza non disponibile: indirizzo del sito del produttore non configurato."});
 }

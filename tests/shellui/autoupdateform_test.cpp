@@ -1,8 +1,8 @@
 #include "shell/ui/autoupdateform.h"
 
+#include "fotografia.h"
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
-#include "fotografia.h"
 #include "servizioaggiornamenti.h"
 #include "shell/appcontroller.h"
 #include "shell/autoaggiornamento.h"
@@ -48,7 +48,8 @@ TEST(AutoUpdateForm, WalksToThePackageAndHandsItBack)
     EXPECT_TRUE(form.lblAuto->isVisible()) << "the scheduled run tells how to turn it off";
     EXPECT_FALSE(form.btnNovita->isVisible());
     EXPECT_EQ(form.btnAvanti->text(), "Avanti >>");
-    EXPECT_TRUE(testiVisibili(*form.pagine->currentWidget()).contains("Benvenuti nella funzione di auto aggiornamento"));
+    EXPECT_TRUE(testiVisibili(*form.pagine->currentWidget())
+                    .contains("Benvenuti nella funzione di auto aggiornamento"));
     Fotografa(form, "aggiornamento-1");
 
     QTest::mouseClick(form.btnAvanti, Qt::LeftButton);
@@ -143,7 +144,8 @@ TEST(AutoUpdateForm, NoUpdateEndsWithFine)
 TEST(AutoUpdateForm, MenuEntryRunsTheWizardAndStoresTheDate)
 {
     ServizioAggiornamenti s;
-    ServizioAggiornamenti::imposta(kValoreSitoProduttore, QStringLiteral("127.0.0.1:%1").arg(HttpsServer::closedPort()));
+    ServizioAggiornamenti::imposta(kValoreSitoProduttore,
+                                   QStringLiteral("127.0.0.1:%1").arg(HttpsServer::closedPort()));
     AppController app;
     app.AvviaAggiornamento = AvviaAggiornamento;
     TMainForm w(app);
@@ -171,8 +173,9 @@ TEST(AutoUpdateForm, MenuEntryRunsTheWizardAndStoresTheDate)
     // Without the maker's site the entry says so and opens nothing.
     ServizioAggiornamenti::imposta(kValoreSitoProduttore, {});
     voce->trigger();
-    EXPECT_EQ(s.user.texts(), QStringList{"Ricerca aggiornamenti non disponibile: indirizzo del sito del produttore "
-                                          "non configurato."});
+    EXPECT_EQ(s.user.texts(),
+              QStringList{"Ricerca aggiornamenti non disponibile: indirizzo del sito del produttore "
+                          "non configurato."});
     EXPECT_EQ(AvviaAggiornamento(true), QString()) << "the scheduled run keeps quiet";
     EXPECT_EQ(s.user.messages.size(), 1u);
 }

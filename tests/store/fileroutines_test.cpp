@@ -357,7 +357,8 @@ TEST(DataDaFileTime, WindowsEpoch)
 TEST(ApriFileAssociato, MailsToOneAddressWithSubjectAndBodyOnly)
 {
     ScriptedUserInteraction user;
-    const QString buona = "mailto:assistenza@example.it?subject=Richiesta%20assistenza&body=R%26D%20%23%2025%25%0D%0Afine";
+    const QString buona =
+        "mailto:assistenza@example.it?subject=Richiesta%20assistenza&body=R%26D%20%23%2025%25%0D%0Afine";
     ApriFileAssociato(buona);
     ASSERT_EQ(user.opened.size(), 1u);
     EXPECT_EQ(user.opened[0].toString(QUrl::FullyEncoded), buona);

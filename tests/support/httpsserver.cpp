@@ -132,7 +132,8 @@ void HttpsServer::serve(Connection &c)
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
-                req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                req.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                   lines[i].mid(colon + 1).trimmed());
         }
         const qsizetype length = req.headers.value("content-length", "0").toLongLong();
         if (c.buffer.size() < end + 4 + length)

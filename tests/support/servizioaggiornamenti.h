@@ -31,7 +31,10 @@ struct ServizioAggiornamenti {
         server.handler = [this](const CapturedRequest &r) { return rispondi(r); };
     }
 
-    QByteArray chiave() const { return QByteArray(reinterpret_cast<const char *>(pubblica), sizeof pubblica); }
+    QByteArray chiave() const
+    {
+        return QByteArray(reinterpret_cast<const char *>(pubblica), sizeof pubblica);
+    }
     QByteArray firmaDi(const QByteArray &dati) const
     {
         unsigned char s[crypto_sign_BYTES];

@@ -44,12 +44,15 @@ struct Intestazione {
     const char *titolo, *descrizione;
 };
 const Intestazione kIntestazioni[] = {
-    {"Connessione", "Connessione al sito in corso. In caso di mancata connessione premere il pulsante Connetti"},
-    {"Accesso al sito", "Inserire l'indirizzo email e la password di accesso al sito del produttore e premere il "
-                        "pulsante Login"},
+    {"Connessione",
+     "Connessione al sito in corso. In caso di mancata connessione premere il pulsante Connetti"},
+    {"Accesso al sito",
+     "Inserire l'indirizzo email e la password di accesso al sito del produttore e premere il "
+     "pulsante Login"},
     {"Descrizione assistenza", "Descrivere in maniera dettagliata il problema riscontrato"},
-    {"Allega file", "Qualora lo si ritenga necessario, allegare uno o più file che possano essere d'aiuto per la "
-                    "risoluzione del problema"},
+    {"Allega file",
+     "Qualora lo si ritenga necessario, allegare uno o più file che possano essere d'aiuto per la "
+     "risoluzione del problema"},
 };
 
 QLabel *testo(const QString &t, QWidget *padre)
@@ -139,9 +142,10 @@ TAssistenzaForm::TAssistenzaForm(Assistenza &assistenza, QWidget *parent) : QDia
     paginaAllegati->installEventFilter(this);
     auto *l3 = new QVBoxLayout(paginaAllegati);
     auto *barraAllegati = new QHBoxLayout;
-    btnAggiungi = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Aggiungi"),
-                                  paginaAllegati);
-    btnElimina = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Elimina"), paginaAllegati);
+    btnAggiungi = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                  QStringLiteral("Aggiungi"), paginaAllegati);
+    btnElimina = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Elimina"),
+                                 paginaAllegati);
     barraAllegati->addWidget(btnAggiungi);
     barraAllegati->addWidget(btnElimina);
     barraAllegati->addStretch();
@@ -153,9 +157,10 @@ TAssistenzaForm::TAssistenzaForm(Assistenza &assistenza, QWidget *parent) : QDia
     cartella->setPixmap(QFileIconProvider().icon(QFileIconProvider::Folder).pixmap(64, 64));
     cartella->setAlignment(Qt::AlignCenter);
     QLabel *suggerimento = testo(
-        QStringLiteral("Trascinare i file qui per allegarli al ticket. E' anche possibile aggiungere file usando la "
-                       "funzione Aggiungi (Ctrl+Ins) associata al tasto destro del mouse, oppure il relativo pulsante "
-                       "della toolbar"),
+        QStringLiteral(
+            "Trascinare i file qui per allegarli al ticket. E' anche possibile aggiungere file usando la "
+            "funzione Aggiungi (Ctrl+Ins) associata al tasto destro del mouse, oppure il relativo pulsante "
+            "della toolbar"),
         vuota);
     suggerimento->setAlignment(Qt::AlignCenter);
     lv->addStretch();
@@ -359,7 +364,8 @@ void TAssistenzaForm::aggiornaAllegati()
         riga->setToolTip(1, riga->text(1));
     }
     if (grigliaAllegati->topLevelItemCount() > 0)
-        grigliaAllegati->setCurrentItem(grigliaAllegati->topLevelItem(grigliaAllegati->topLevelItemCount() - 1));
+        grigliaAllegati->setCurrentItem(
+            grigliaAllegati->topLevelItem(grigliaAllegati->topLevelItemCount() - 1));
     vistaAllegati->setCurrentIndex(a_.allegati.isEmpty() ? 0 : 1);
     btnElimina->setEnabled(!a_.allegati.isEmpty());
 }

@@ -41,8 +41,9 @@ QLabel *titolo(QWidget *padre, const QString &t)
 // "Premere <b>Avanti</b> per ...": the button's name stands out as on the button.
 QLabel *premere(QWidget *padre, const char *pulsante, const QString &resto)
 {
-    return testo(padre,
-                 QStringLiteral("Premere <b>%1</b> %2").arg(QString::fromUtf8(pulsante), resto.toHtmlEscaped()), true);
+    return testo(
+        padre, QStringLiteral("Premere <b>%1</b> %2").arg(QString::fromUtf8(pulsante), resto.toHtmlEscaped()),
+        true);
 }
 
 } // namespace
@@ -56,11 +57,13 @@ TAutoUpdateForm::TAutoUpdateForm(AutoAggiornamento &stato, QWidget *parent) : QD
     auto *l1 = new QVBoxLayout(introduzione);
     l1->addWidget(titolo(introduzione, QStringLiteral("Benvenuti nella funzione di auto aggiornamento")));
     l1->addSpacing(8);
-    l1->addWidget(testo(introduzione, QStringLiteral("La funzione di auto-aggiornamento utilizzerà la connessione ad "
-                                                     "internet per verificare la disponibilità di eventuali service "
-                                                     "pack.")));
-    l1->addWidget(premere(introduzione, "Avanti",
-                          QStringLiteral("per visualizzare gli aggiornamenti disponibili e le relative novità.")));
+    l1->addWidget(
+        testo(introduzione, QStringLiteral("La funzione di auto-aggiornamento utilizzerà la connessione ad "
+                                           "internet per verificare la disponibilità di eventuali service "
+                                           "pack.")));
+    l1->addWidget(
+        premere(introduzione, "Avanti",
+                QStringLiteral("per visualizzare gli aggiornamenti disponibili e le relative novità.")));
     l1->addStretch();
     lblAuto = testo(introduzione, QStringLiteral("E' possibile disabilitare questa funzione tramite il menù "
                                                  "Strumenti | Impostazioni generali ..."));
@@ -99,10 +102,12 @@ TAutoUpdateForm::TAutoUpdateForm(AutoAggiornamento &stato, QWidget *parent) : QD
 
     auto *completato = new QWidget(pagine);
     auto *l3 = new QVBoxLayout(completato);
-    l3->addWidget(titolo(completato, QStringLiteral("Congratulazioni il download dell'aggiornamento è andato a buon fine.")));
+    l3->addWidget(titolo(
+        completato, QStringLiteral("Congratulazioni il download dell'aggiornamento è andato a buon fine.")));
     l3->addSpacing(8);
     l3->addWidget(premere(completato, "Avanti", QStringLiteral("per aprire la cartella del service pack")));
-    l3->addWidget(premere(completato, "Annulla", QStringLiteral("per installare manualmente il service pack")));
+    l3->addWidget(
+        premere(completato, "Annulla", QStringLiteral("per installare manualmente il service pack")));
     l3->addSpacing(8);
     lblFileSalvato = testo(completato, QString());
     lblFileSalvato->setTextInteractionFlags(Qt::TextSelectableByMouse);

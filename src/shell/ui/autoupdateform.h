@@ -22,9 +22,9 @@ public:
     explicit TAutoUpdateForm(AutoAggiornamento &stato, QWidget *parent = nullptr);
 
     QStackedWidget *pagine;
-    QLabel *lblAuto;        // the scheduled-mode line of the first page
+    QLabel *lblAuto; // the scheduled-mode line of the first page
     QLabel *lblRiga1, *lblRiga2;
-    QWidget *istruzioni; // what "Novità" and "Avanti >>" do, once an update is offered
+    QWidget *istruzioni;    // what "Novità" and "Avanti >>" do, once an update is offered
     QGroupBox *grpDownload; // "Stato download"
     QProgressBar *barra;
     QLabel *lblDownload;

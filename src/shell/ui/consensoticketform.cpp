@@ -23,7 +23,8 @@ namespace
 class TestoCasella : public QLabel
 {
 public:
-    TestoCasella(const QString &testo, QCheckBox *casella, QWidget *padre) : QLabel(testo, padre), casella_(casella)
+    TestoCasella(const QString &testo, QCheckBox *casella, QWidget *padre)
+        : QLabel(testo, padre), casella_(casella)
     {
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
@@ -83,8 +84,8 @@ void TConsensoTicketForm::ok()
 {
     for (QCheckBox *c : caselle)
         if (!c->isChecked()) {
-            MostraInformazione(
-                QStringLiteral("Per proseguire è necessario acconsentire alle condizioni per il trattamento dei dati"));
+            MostraInformazione(QStringLiteral(
+                "Per proseguire è necessario acconsentire alle condizioni per il trattamento dei dati"));
             return;
         }
     lResult = true;

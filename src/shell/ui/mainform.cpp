@@ -5,10 +5,10 @@
 #include "shell/appcontroller.h"
 #include "shell/assistenza.h"
 #include "shell/autoaggiornamento.h"
+#include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
 #include "shell/ui/assistenzaform.h"
 #include "shell/ui/consensoticketform.h"
-#include "shell/servizi.h"
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/pratica.h"
@@ -366,8 +366,8 @@ void TMainForm::costruisciMenu()
     connect(voce(strumenti, QStringLiteral("Informazioni di sistema ...")), &QAction::triggered, this,
             [] { ApriInfoSistema(); });
     strumenti->addSeparator();
-    connect(voce(strumenti, QStringLiteral("Ricerca aggiornamenti su internet ...")), &QAction::triggered, this,
-            [this] { RicercaAggiornamenti(app_.AvviaAggiornamento); });
+    connect(voce(strumenti, QStringLiteral("Ricerca aggiornamenti su internet ...")), &QAction::triggered,
+            this, [this] { RicercaAggiornamenti(app_.AvviaAggiornamento); });
 
     finestreMenu_ = barra->addMenu(QStringLiteral("Fi&nestra"));
     finestreMenu_->setObjectName(QStringLiteral("Fi&nestra"));
@@ -390,12 +390,13 @@ void TMainForm::costruisciMenu()
     QMenu *assistenza = sottomenu(aiuto, QStringLiteral("Assistenza tecnica"));
     connect(voce(assistenza, QStringLiteral("Avvia assistenza remota ...")), &QAction::triggered, this,
             [] { AvviaAssistenzaRemota(RichiediConsenso); });
-    connect(voce(assistenza, QStringLiteral("Apri ticket di assistenza tecnica ...")), &QAction::triggered, this,
-            [] { ApriAssistenza(); });
+    connect(voce(assistenza, QStringLiteral("Apri ticket di assistenza tecnica ...")), &QAction::triggered,
+            this, [] { ApriAssistenza(); });
     const QString sito = SitoProduttore();
-    connect(voce(assistenza, QStringLiteral("Consulta le F.A.Q.") +
-                                 (sito.isEmpty() ? QString() : QStringLiteral(" (") + sito + QLatin1Char(')'))),
-            &QAction::triggered, this, [] { ApriPaginaProduttore(QStringLiteral("/qualtavo/faq/")); });
+    connect(
+        voce(assistenza, QStringLiteral("Consulta le F.A.Q.") +
+                             (sito.isEmpty() ? QString() : QStringLiteral(" (") + sito + QLatin1Char(')'))),
+        &QAction::triggered, this, [] { ApriPaginaProduttore(QStringLiteral("/qualtavo/faq/")); });
     connect(voce(aiuto, QStringLiteral("Ultime novità introdotte ")), &QAction::triggered, this,
             [] { ApriPaginaProduttore(QStringLiteral("/qualtavo/factsheet/tuttelenovita/")); });
     aiuto->addSeparator();
