@@ -4,6 +4,7 @@
 #include "shell/canalemessaggi.h"
 #include "shell/comandipratica.h"
 #include "shell/selezioneadempimento.h"
+#include "shell/ui/autoupdateform.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/selezioneadempimentoform.h"
 #include "shell/ui/splash.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
     qv::InstallaOpzioniStampa(qv::serviziComandiPratica());
     qv::AppController controller;
+    controller.AvviaAggiornamento = qv::AvviaAggiornamento;
     qv::TMainForm w(controller);
     userInteraction.setProgressBar(w.cxProgressBar1());
     // Without a window manager to maximise it, the window still fills the screen.

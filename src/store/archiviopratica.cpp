@@ -841,6 +841,32 @@ void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
     saveStep("documento sostituito");
 }
 
+void CreaArchivioFile(const QList<std::pair<QString, QString>> &voci, const QString &archivio)
+{
+    auto failed = [&](const QString &reason) {
+        QFile::remove(archivio);
+        return ErroreArchivio(QStringLiteral("Impossibile creare l'archivio %1: %2")
+                                  .arg(QDir::toNativeSeparators(archivio), reason));
+    };
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(archivio).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        throw failed(zipErrorText(err));
+    ZipPtr guard(z);
+    for (const auto &[name, path] : voci) {
+        zip_source_t *src = zip_source_file(z, QFile::encodeName(path).constData(), 0, -1);
+        if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            if (src)
+                zip_source_free(src);
+            throw failed(QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                         zipErrorText(zip_get_error(z)));
+        }
+    }
+    if (zip_close(z) != 0)
+        throw failed(zipErrorText(zip_get_error(z)));
+    guard.release();
+}
+
 QHash<QString, QByteArray> LeggiVociPratica(const QString &cDocumento, const QStringList &nomi)
 {
     QHash<QString, QByteArray> out;

@@ -4,11 +4,13 @@
 // packs the folder back into the document, keeping the previous document as its backup.
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace qv
 {
@@ -67,6 +69,10 @@ void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName);
 // stands for a failure or a crash at that step. The program sets none.
 using PassoSalvataggio = std::function<void(const QString &passo)>;
 PassoSalvataggio &passoSalvataggio();
+
+// Writes a new archive of the given files, each entry (name, file) read from the file itself;
+// an archive of that name is replaced. Throws ErroreArchivio, leaving no archive behind.
+void CreaArchivioFile(const QList<std::pair<QString, QString>> &voci, const QString &archivio);
 
 // Unpacks an archive straight into cTempPath; does nothing when the archive is missing.
 void EstraiArchivioInTemp(const QString &cArchivio);

@@ -11,6 +11,7 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <cerrno>
 #include <dirent.h>
@@ -459,6 +460,25 @@ bool eseguibile(const QFileInfo &fi)
     return false;
 }
 
+// A mail to one address with at most a subject and a body: nothing that could add recipients
+// or make the mail program attach a local file.
+bool mailAmmessa(const QUrl &url)
+{
+    static const QRegularExpression indirizzo(
+        QStringLiteral("^[^@\\s,;:<>\"()\\[\\]\\\\/]+@[A-Za-z0-9.-]+$"));
+    if (!url.isValid() || url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0 ||
+        url.hasFragment() || !indirizzo.match(url.path(QUrl::FullyDecoded)).hasMatch())
+        return false;
+    const QUrlQuery query(url);
+    for (const auto &[chiave, valore] : query.queryItems(QUrl::FullyDecoded)) {
+        Q_UNUSED(valore);
+        if (chiave.compare(QLatin1String("subject"), Qt::CaseInsensitive) != 0 &&
+            chiave.compare(QLatin1String("body"), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
 void nonAvviato(const QString &perche)
 {
     MostraErrore(QStringLiteral("Impossibile avviare il file") + kCrLf + perche);
@@ -480,8 +500,19 @@ void ApriFileAssociato(const QString &percorso)
             nonAvviato(QStringLiteral("Nessun programma disponibile per aprire gli indirizzi web"));
         return;
     }
+    static const QRegularExpression posta(QStringLiteral("^mailto:"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (posta.match(p).hasMatch()) {
+        const QUrl url(p, QUrl::StrictMode);
+        if (!mailAmmessa(url))
+            return nonAvviato(QStringLiteral("Indirizzo di posta non valido"));
+        if (!ui().openWithDefaultProgram(url))
+            nonAvviato(QStringLiteral("Nessun programma di posta elettronica disponibile"));
+        return;
+    }
     if (schema.match(p).hasMatch())
-        return nonAvviato(QStringLiteral("Si possono aprire solo documenti e indirizzi http o https"));
+        return nonAvviato(
+            QStringLiteral("Si possono aprire solo documenti, indirizzi http o https e messaggi di posta"));
     const QFileInfo fi(p);
     if (p.isEmpty())
         return nonAvviato(QStringLiteral("File non trovato"));

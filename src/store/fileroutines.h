@@ -74,8 +74,9 @@ void ImpostaDataCreazioneFile(const QString &file, const QDateTime &data);
 QString NomeDocumentoUnivoco(const QString &percorso, const QString &estensione, bool sovrascrivi,
                              bool chiedi);
 QString DescrizioneProgrammaMancante(const QString &estensione);
-// Opens a document, a folder or an http(s) address with the desktop's program for it.
-// Programs, scripts, .desktop entries and other address schemes are refused with a message.
+// Opens a document, a folder, an http(s) address or a mail (mailto: one address, a subject and
+// a body) with the desktop's program for it. Programs, scripts, .desktop entries, other address
+// schemes and mails with other fields are refused with a message.
 void ApriFileAssociato(const QString &percorso);
 
 } // namespace qv

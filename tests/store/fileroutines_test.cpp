@@ -353,3 +353,31 @@ TEST(DataDaFileTime, WindowsEpoch)
     EXPECT_EQ(DataDaFileTime(132539328000000000LL).toUTC(),
               QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC));
 }
+
+TEST(ApriFileAssociato, MailsToOneAddressWithSubjectAndBodyOnly)
+{
+    ScriptedUserInteraction user;
+    const QString buona =
+        "mailto:assistenza@example.it?subject=Richiesta%20assistenza&body=R%26D%20%23%2025%25%0D%0Afine";
+    ApriFileAssociato(buona);
+    ASSERT_EQ(user.opened.size(), 1u);
+    EXPECT_EQ(user.opened[0].toString(QUrl::FullyEncoded), buona);
+    EXPECT_TRUE(user.messages.empty());
+
+    const char *rifiutate[] = {
+        "mailto:a@example.it,b@example.it",           // more recipients
+        "mailto:a@example.it?cc=b@example.it",        // more recipients
+        "mailto:a@example.it?attach=/etc/passwd",     // a local file attached
+        "mailto:a@example.it?attachment=%2Fhome%2Fx", // a local file attached
+        "mailto:?body=x",                             // no address
+        "mailto:a@example.it?body=x#frammento",
+        "mailto:a b@example.it",
+    };
+    for (const char *m : rifiutate) {
+        ScriptedUserInteraction u;
+        ApriFileAssociato(QString::fromLatin1(m));
+        EXPECT_TRUE(u.opened.empty()) << m;
+        ASSERT_EQ(u.messages.size(), 1u) << m;
+        EXPECT_EQ(u.messages[0].text, "Impossibile avviare il file\r\nIndirizzo di posta non valido.") << m;
+    }
+}

@@ -3,7 +3,12 @@
 #include "shell/ui/praticaform.h"
 
 #include "shell/appcontroller.h"
+#include "shell/assistenza.h"
+#include "shell/autoaggiornamento.h"
 #include "shell/servizi.h"
+#include "shell/serviziproduttore.h"
+#include "shell/ui/assistenzaform.h"
+#include "shell/ui/consensoticketform.h"
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/pratica.h"
@@ -370,7 +375,8 @@ void TMainForm::costruisciMenu()
     connect(voce(strumenti, QStringLiteral("Informazioni di sistema ...")), &QAction::triggered, this,
             [] { ApriInfoSistema(); });
     strumenti->addSeparator();
-    nonDisponibile(strumenti, QStringLiteral("Ricerca aggiornamenti su internet ..."));
+    connect(voce(strumenti, QStringLiteral("Ricerca aggiornamenti su internet ...")), &QAction::triggered,
+            this, [this] { RicercaAggiornamenti(app_.AvviaAggiornamento); });
 
     finestreMenu_ = barra->addMenu(QStringLiteral("Fi&nestra"));
     finestreMenu_->setObjectName(QStringLiteral("Fi&nestra"));
@@ -391,12 +397,17 @@ void TMainForm::costruisciMenu()
             [this] { app_.ApriDocumentoProgramma(QStringLiteral("RLI_istruzioni.pdf")); });
     aiuto->addSeparator();
     QMenu *assistenza = sottomenu(aiuto, QStringLiteral("Assistenza tecnica"));
-    nonDisponibile(assistenza, QStringLiteral("Avvia assistenza remota ..."));
-    nonDisponibile(assistenza, QStringLiteral("Apri ticket di assistenza tecnica ..."));
-    connect(voce(assistenza, QStringLiteral("Consulta le F.A.Q.")), &QAction::triggered, this,
-            [this] { app_.ApriPaginaSitoProduttore(QString::fromLatin1(AppController::kPaginaFAQ)); });
+    connect(voce(assistenza, QStringLiteral("Avvia assistenza remota ...")), &QAction::triggered, this,
+            [] { AvviaAssistenzaRemota(RichiediConsenso); });
+    connect(voce(assistenza, QStringLiteral("Apri ticket di assistenza tecnica ...")), &QAction::triggered,
+            this, [] { ApriAssistenza(); });
+    const QString sito = SitoProduttore();
+    connect(
+        voce(assistenza, QStringLiteral("Consulta le F.A.Q.") +
+                             (sito.isEmpty() ? QString() : QStringLiteral(" (") + sito + QLatin1Char(')'))),
+        &QAction::triggered, this, [] { ApriPaginaProduttore(QStringLiteral("/qualtavo/faq/")); });
     connect(voce(aiuto, QStringLiteral("Ultime novità introdotte ")), &QAction::triggered, this,
-            [this] { app_.ApriPaginaSitoProduttore(QString::fromLatin1(AppController::kPaginaNovita)); });
+            [] { ApriPaginaProduttore(QStringLiteral("/qualtavo/factsheet/tuttelenovita/")); });
     aiuto->addSeparator();
     connect(voce(aiuto, QStringLiteral("Informazioni sul programma ...")), &QAction::triggered, this,
             [] { MostraInformazioniProdotto(); });
