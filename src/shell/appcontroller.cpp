@@ -726,17 +726,4 @@ void AppController::ApriDocumentoProgramma(const QString &nomeFile)
     ApriFileAssociato(PercorsoInCartella(cBinPath, nomeFile));
 }
 
-void AppController::ApriPaginaSitoProduttore(const QString &pagina)
-{
-    QString sito = IndirizzoSitoProduttore();
-    if (sito.isEmpty()) {
-        MostraInformazione(QStringLiteral("L'indirizzo del sito web del produttore non è indicato nelle "
-                                          "impostazioni dell'installazione (valore \"SitoWeb\")"));
-        return;
-    }
-    if (!sito.contains(QLatin1String("://")))
-        sito.prepend(QStringLiteral("https://"));
-    ApriFileAssociato(sito + pagina);
-}
-
 } // namespace qv

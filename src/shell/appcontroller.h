@@ -179,11 +179,6 @@ public:
     static bool SuggerimentoDaMostrare(const QString &hint);
     // Documents of the program folder and of the program data, opened with their program.
     void ApriDocumentoProgramma(const QString &nomeFile);
-    // A page of the maker's web site (its base address is a setting of the installation), in
-    // the default browser; "Consulta le F.A.Q." and "Ultime novità introdotte ".
-    static constexpr const char *kPaginaFAQ = "/qualtavo/faq/";
-    static constexpr const char *kPaginaNovita = "/qualtavo/factsheet/tuttelenovita/";
-    void ApriPaginaSitoProduttore(const QString &pagina);
 
 Q_SIGNALS:
     void praticaAperta(qv::Pratica *p);

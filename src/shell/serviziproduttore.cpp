@@ -24,6 +24,8 @@ QString impostazione(const QString &nome)
 QString SitoProduttore()
 {
     QString s = impostazione(kValoreSitoProduttore);
+    if (s.isEmpty()) // the value older installations carry
+        s = impostazione(QStringLiteral("SitoWeb"));
     if (s.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         s = s.mid(8);
     while (s.endsWith(QLatin1Char('/')))

@@ -1,7 +1,8 @@
 #pragma once
 // What the program knows of the maker's web services: its own identity as the services know
 // it, and the installation settings of the program key (machine file) that say where the
-// services are: "SitoProduttore" (the host of every service and page), "EmailAssistenza",
+// services are: "SitoProduttore" (the host of every service and page; older installations
+// have it as "SitoWeb"), "EmailAssistenza",
 // "ChiaveAggiornamenti" (the Ed25519 public key, base64, that signs the update packages) and
 // "AssistenzaRemota" (the remote-support program).
 #include <QByteArray>

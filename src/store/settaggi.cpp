@@ -252,20 +252,6 @@ QString ChiaveCredenziali(QString *errore)
     return {};
 }
 
-QString IdProduttoreSoftware()
-{
-    const QString id = valoreMacchina(QStringLiteral("IdProduttoreSoftware")).trimmed();
-    return id.isEmpty() ? QStringLiteral("04718263590") : id;
-}
-
-QString IndirizzoSitoProduttore()
-{
-    QString sito = valoreMacchina(QStringLiteral("SitoWeb")).trimmed();
-    while (sito.endsWith(QLatin1Char('/')))
-        sito.chop(1);
-    return sito;
-}
-
 QStringList LeggiFileRecenti()
 {
     auto testo = Settings::value(SettingsScope::User, kChiaveMRU, kValoreMRU);

@@ -55,14 +55,6 @@ QString OffuscaCredenziale(const QString &testo, const QString &chiave);
 // written). Empty, with an Italian message, when it can be neither read nor stored.
 QString ChiaveCredenziali(QString *errore = nullptr);
 
-// Values that concern only the maker's services, supplied with the installation (values of the
-// program key of the machine settings), never built into the program.
-// The software producer's tax number written into the telematic files ("IdProduttoreSoftware";
-// "04718263590" when the installation gives none).
-QString IdProduttoreSoftware();
-// The base address of the maker's web site ("SitoWeb"), without a trailing "/"; empty when the
-// installation gives none.
-QString IndirizzoSitoProduttore();
 
 // The recent documents of the user ("MAIN" of the MRU key, paths joined by CR LF), most recent
 // first; the key and an empty value are created when missing.

@@ -478,8 +478,7 @@ TEST(Collegamenti, EveryButtonOfTheGeneralAndFulfilmentPagesAnswers)
     EXPECT_FALSE(telematici.chiamate[0].sceltaDelegato);
     // ... and the technical sheet needs the maker's site, which this installation lacks.
     EXPECT_TRUE(a.user.opened.empty());
-    EXPECT_TRUE(a.user.texts().contains("L'indirizzo del sito web del produttore non è indicato nelle "
-                                        "impostazioni dell'installazione (valore \"SitoWeb\")."));
+    EXPECT_TRUE(a.user.texts().contains("Pagina non disponibile: indirizzo del sito del produttore non configurato."));
     // The dialogs still to come say so.
     EXPECT_GE(a.user.texts().count(kFunzioneNonDisponibile), 9);
 

@@ -1,4 +1,5 @@
 #include "shell/appcontroller.h"
+#include "shell/serviziproduttore.h"
 
 #include "platform/clientdataset.h"
 #include "platform/packetfile.h"
@@ -566,9 +567,9 @@ TEST_F(Controller, ADownloadedUpdateIsShownInItsFolderNeverRunAndTheProgramEnds)
 
 TEST_F(Controller, TheMakersPagesOpenFromTheInstallationsAddress)
 {
-    app.ApriPaginaSitoProduttore(AppController::kPaginaFAQ);
+    ApriPaginaProduttore("/qualtavo/faq/");
     ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_TRUE(user.messages[0].text.contains("SitoWeb"));
+    EXPECT_TRUE(user.messages[0].text.contains("non configurato"));
     EXPECT_TRUE(user.opened.empty());
 
     const std::pair<QString, QString> casi[] = {
@@ -578,12 +579,12 @@ TEST_F(Controller, TheMakersPagesOpenFromTheInstallationsAddress)
     for (const auto &[sito, atteso] : casi) {
         ASSERT_TRUE(Settings::setValue(SettingsScope::Machine, kChiaveProgramma, "SitoWeb", sito));
         user.opened.clear();
-        app.ApriPaginaSitoProduttore(AppController::kPaginaFAQ);
+        ApriPaginaProduttore("/qualtavo/faq/"); // an older installation's "SitoWeb" serves too
         ASSERT_EQ(user.opened.size(), 1u) << sito.toStdString();
         EXPECT_EQ(user.opened[0], QUrl(atteso));
     }
     user.opened.clear();
-    app.ApriPaginaSitoProduttore(AppController::kPaginaNovita);
+    ApriPaginaProduttore("/qualtavo/factsheet/tuttelenovita/");
     ASSERT_EQ(user.opened.size(), 1u);
     EXPECT_EQ(user.opened[0], QUrl("https://www.esempio.it/qualtavo/factsheet/tuttelenovita/"));
     EXPECT_EQ(user.messages.size(), 1u);

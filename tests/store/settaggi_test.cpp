@@ -225,15 +225,4 @@ TEST(FileRecenti, ReadSplitAndWriteJoinWithCrLf)
     EXPECT_EQ(Settings::value(SettingsScope::User, kChiaveMRU, "MAIN").value(), "/x.q7v\r\n/y.q7v");
 }
 
-TEST(Settaggi, MakerValuesComeFromTheInstallation)
-{
-    TempSettings settings;
-    EXPECT_EQ(IdProduttoreSoftware(), "04718263590");
-    EXPECT_TRUE(IndirizzoSitoProduttore().isEmpty());
-    ASSERT_TRUE(
-        Settings::setValue(SettingsScope::Machine, kChiaveProgramma, "IdProduttoreSoftware", "01234567890"));
-    ASSERT_TRUE(
-        Settings::setValue(SettingsScope::Machine, kChiaveProgramma, "SitoWeb", "https://www.esempio.it/"));
-    EXPECT_EQ(IdProduttoreSoftware(), "01234567890");
-    EXPECT_EQ(IndirizzoSitoProduttore(), "https://www.esempio.it");
-}
+

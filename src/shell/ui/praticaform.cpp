@@ -11,7 +11,7 @@
 #include "shell/regoleeditor.h"
 #include "shell/selezioneadempimento.h"
 #include "shell/servizi.h"
-#include "shell/sitoproduttore.h"
+#include "shell/serviziproduttore.h"
 #include "store/comandisuggerimento.h"
 #include "store/fileroutines.h"
 #include "store/messaggi.h"
@@ -1058,7 +1058,7 @@ QWidget *TPraticaForm::creaPaginaCronologia()
     auto *scheda =
         pulsante(QStringLiteral("cxButtonSCHEDATECNICA"), QStringLiteral("Visualizza scheda tecnica"));
     connect(scheda, &QPushButton::clicked, this,
-            [] { ApriPaginaProduttore(QStringLiteral("/images/prodotti/faq/Scheda%20tecnica%20470.PDF")); });
+            [] { ApriPaginaProduttore(QStringLiteral("/images/prodotti/faq/Scheda tecnica 470.PDF")); });
     auto *h = new QHBoxLayout;
     h->addWidget(console);
     h->addWidget(scheda);

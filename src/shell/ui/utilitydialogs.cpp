@@ -6,6 +6,7 @@
 #include "platform/userinteraction.h"
 #include "shell/comandipratica.h"
 #include "shell/infosistema.h"
+#include "shell/serviziproduttore.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
 #include "store/sistema.h"
@@ -262,8 +263,8 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
         });
         layout->addWidget(b);
     };
-    if (const QString sito = IndirizzoSitoProduttore(); !sito.isEmpty())
-        collegamento(sito, QUrl::fromUserInput(sito), QStringLiteral("Impossibile avviare il browser"));
+    if (const QString sito = SitoProduttore(); !sito.isEmpty())
+        collegamento(sito, IndirizzoProduttore(QStringLiteral("/")), QStringLiteral("Impossibile avviare il browser"));
     for (const char *email : {"EmailInformazioni", "EmailAssistenza"})
         if (const QString indirizzo = datoProduttore(email); !indirizzo.isEmpty())
             collegamento(indirizzo, QUrl(QStringLiteral("mailto:") + indirizzo),
