@@ -78,6 +78,8 @@ void OneShotPageServer::accept()
 {
     while (server_ && server_->hasPendingConnections()) {
         QTcpSocket *s = server_->nextPendingConnection();
+        // A socket outlives the listener: the answer is still being sent when the listener goes.
+        s->setParent(nullptr);
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         QTimer::singleShot(kRequestTimeoutMs, s, [s] { s->abort(); });
         connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });

@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/credentialvault.h"
+#include "platform/windows1252.h"
 #include "store/settaggi.h"
 
 #include <vector>
@@ -31,7 +32,7 @@ std::optional<QString> vecchioValore(ClientDataSet &ds, const QString &campo, QS
         fallisci(errore, motivo);
         return std::nullopt;
     }
-    return OffuscaCredenziale(valore, chiave);
+    return OffuscaCredenzialeTabella(valore, chiave);
 }
 
 // Moves the record's old values into the vault, all three or none.
@@ -73,6 +74,13 @@ bool senzaSegreti(const ClientDataSet &ds)
 }
 
 } // namespace
+
+QString OffuscaCredenzialeTabella(const QString &valore, const QString &chiave)
+{
+    // Earlier versions scrambled bytes and stored bytes: "€" was 0x80 both in the text and in the
+    // field, which our reader hands over as U+20AC.
+    return decodeWindows1252(OffuscaCredenziale(QString::fromLatin1(encodeWindows1252(valore)), chiave).toLatin1());
+}
 
 const QStringList &CampiCredenzialiIntermediario()
 {

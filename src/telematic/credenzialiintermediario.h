@@ -19,6 +19,10 @@ inline const QString kCampoPasswordAmbiente = QStringLiteral("ENTRATEL_PASSWORD"
 inline const QString kCampoPin = QStringLiteral("ENTRATEL_PINCODE");
 inline const QString kCampoCredenzialiProtette = QStringLiteral("CREDENZIALIPROTETTE");
 
+// OffuscaCredenziale as the table's single-byte fields hold its result: the scramble works on
+// the Windows-1252 bytes of the text. Self-inverse like the routine itself.
+QString OffuscaCredenzialeTabella(const QString &valore, const QString &chiave);
+
 // The three secret fields.
 const QStringList &CampiCredenzialiIntermediario();
 
