@@ -1,3 +1,4 @@
+#include "platform/desktopvault.h"
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
@@ -7,6 +8,11 @@
 #include "shell/ui/splash.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
+#include "telematic/invioterzi.h"
+#include "telematic/servizitelematici.h"
+#include "telematic/tabelladelegati.h"
+#include "telematic/ui/datiinviocontoterziform.h"
+#include "telematic/ui/tabelladelegatiform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -28,6 +34,12 @@ int main(int argc, char **argv)
         return 1;
     }
     qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
+    // The intermediaries' Entratel secrets: the desktop keyring, else a passphrase file.
+    const std::unique_ptr<qv::CredentialVault> vault = qv::makeDesktopVault();
+    qv::setCredentialVault(vault.get());
+    qv::InstallaServiziTelematici();
+    qv::InstallaFinestraTabellaDelegati(qv::MostraTabellaDelegati);
+    qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
     qv::AppController controller;
     qv::TMainForm w(controller);
     userInteraction.setProgressBar(w.cxProgressBar1());

@@ -10,8 +10,10 @@
 #include "shell/referencetables.h"
 #include "shell/regoleeditor.h"
 #include "shell/selezioneadempimento.h"
+#include "shell/servizi.h"
 #include "store/fileroutines.h"
 #include "store/messaggi.h"
+#include "store/routinedataset.h"
 #include "store/settaggi.h"
 #include "store/ui/eventicontrolli.h"
 
@@ -890,6 +892,19 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                                {"CCBANCARIOF23", "Conto corrente:", Tipo::Testo},
                                {"UFFICIOF23", "Ufficio F23:", Tipo::Testo, true},
                                {"CODICEUFFICIOF23", "Codice ufficio F23:", Tipo::Testo, true}});
+    if (QWidget *cognome = controllo(c, QStringLiteral("DELEGACOGNOME"))) {
+        // The delegate is picked from the intermediaries table (the button that fills DELEGA*).
+        auto *scegli = pulsante(QStringLiteral("cxDBButtonEdit1"), QStringLiteral("..."));
+        scegli->setToolTip(QStringLiteral("Scegli il delegato dalla tabella degli intermediari"));
+        scegli->setFixedWidth(32);
+        connect(scegli, &QPushButton::clicked, this, [this] {
+            ClientDataSet &cr = pratica_->ClientDataSetCRONOLOGIA;
+            servizi().telematici->ApriTabellaDelegati(pratica_.get(), false, false);
+            PostSeInModifica(cr);
+        });
+        affianca(versamento, cognome, scegli);
+        cognome->setMinimumWidth(300); // the button beside it must not squeeze the surname
+    }
     l->addWidget(versamento);
     gruppi_.insert(GruppoVersamento, versamento);
 
