@@ -2,11 +2,16 @@
 
 #include "kitfinto.h"
 #include "platform/awaitoutput.h"
+#include "platform/ui/qtuserinteraction.h"
 #include "scripteduserinteraction.h"
 #include "telematic/argconfigwriter.h"
 #include "telematic/toolkitlayout.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
@@ -200,4 +205,31 @@ TEST_F(Strumenti, AMissingProgramIsAnItalianMessageAndNothingRuns)
     EXPECT_FALSE(r.start(c, &errore));
     EXPECT_TRUE(errore.startsWith("Programma non trovato")) << errore.toStdString();
     EXPECT_FALSE(r.running());
+}
+
+TEST_F(Strumenti, AnnullaInTheRealWaitWindowEndsTheGroup)
+{
+    kit->scenario({{"mode", "hang"}});
+    QtUserInteraction qt;
+    UserInteraction *prima = setUserInteraction(&qt);
+    ToolRunner r;
+    QString errore;
+    ASSERT_TRUE(r.start(autentica(), &errore));
+    bool premuto = false;
+    QTimer::singleShot(300, [&] {
+        auto *finestra = QApplication::activeModalWidget();
+        ASSERT_NE(finestra, nullptr);
+        EXPECT_TRUE(finestra->findChild<QLabel *>()->text().contains("Autenticazione"));
+        if (const QString cartella = qEnvironmentVariable("QV_SCREENSHOTS"); !cartella.isEmpty())
+            finestra->grab().save(cartella + "/attesa-strumento.png");
+        QTest::mouseClick(finestra->findChild<QPushButton *>("cxButtonANNULLA"), Qt::LeftButton);
+        premuto = true;
+    });
+    AwaitRequest a = attesaLog();
+    a.text = "Autenticazione del file in corso";
+    EXPECT_EQ(awaitOutput(r, a), AwaitResult::Cancelled);
+    EXPECT_TRUE(premuto);
+    EXPECT_TRUE(ToolRunner::groupProcesses(r.processGroup()).isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window went with the wait";
+    setUserInteraction(prima);
 }

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qv
@@ -176,7 +177,10 @@ void TTabellaDelegatiForm::costruisci()
     cxTextEditPASSWORDACCESSO = mascherato("cxTextEditPASSWORDACCESSO");
     for (QLineEdit *e : {cxTextEditPASSWORD, cxTextEditPIN, cxTextEditPASSWORDACCESSO}) {
         e->setFixedWidth(180);
-        connect(e, &QLineEdit::editingFinished, this, [this] { scriviSegretiModificati(); });
+        // Later, not inside the focus change: storing may ask the keyring or the passphrase, and
+        // a window opened there would swallow the click that moved the focus.
+        connect(e, &QLineEdit::editingFinished, this,
+                [this] { QTimer::singleShot(0, this, [this] { scriviSegretiModificati(); }); });
     }
     fe->addRow(QStringLiteral("Nome utente:"), cxDBTextEditUSERNAME);
     fe->addRow(QStringLiteral("Password di protezione (ambiente di sicurezza):"), cxTextEditPASSWORD);
@@ -243,6 +247,7 @@ void TTabellaDelegatiForm::costruisci()
     comandi->addWidget(cxButtonCONTOTERZI, 1, 0);
     comandi->addWidget(cxButtonSCHEDATECNICA, 1, 1);
 
+    dettaglio_ = {soggetto, archivio, entratel, cxButtonCOPIAAMBIENTE, cxButtonCONTOTERZI, cxButtonENTRATEL};
     auto *destra = new QVBoxLayout;
     destra->addWidget(soggetto);
     destra->addWidget(archivio);
@@ -275,11 +280,12 @@ void TTabellaDelegatiForm::mostraSegreti()
     cxTextEditPASSWORD->setText(s.passwordAmbiente);
     cxTextEditPIN->setText(s.pin);
     cxTextEditPASSWORDACCESSO->setText(s.passwordAccesso);
-    const bool record = !tabella_.ClientDataSetDELEGATI.isEmpty();
-    for (QLineEdit *e : {cxTextEditPASSWORD, cxTextEditPIN, cxTextEditPASSWORDACCESSO}) {
+    for (QLineEdit *e : {cxTextEditPASSWORD, cxTextEditPIN, cxTextEditPASSWORDACCESSO})
         e->setModified(false);
-        e->setEnabled(record);
-    }
+    // An empty table has no record to edit: "Appendi soggetto" makes the first one.
+    const bool record = !tabella_.ClientDataSetDELEGATI.isEmpty();
+    for (QWidget *w : dettaglio_)
+        w->setEnabled(record);
 }
 
 void TTabellaDelegatiForm::scriviSegretiModificati()

@@ -6,6 +6,7 @@
 #include "telematic/tabelladelegati.h"
 
 #include <QDialog>
+#include <QList>
 
 class QCheckBox;
 class QComboBox;
@@ -79,6 +80,7 @@ private:
     bool chiusa_ = false;
     Bookmark segretiDi_ = NoBookmark; // the record the masked edits show
     bool spostando_ = false;
+    QList<QWidget *> dettaglio_; // what edits the current record
 };
 
 // Shows the window modally (the program installs this with InstallaFinestraTabellaDelegati).
