@@ -125,8 +125,9 @@ QString CredentialVault::protect(const QString &secret, QString *error, const QS
     }
     reasons.removeAll(QString());
     reasons.removeDuplicates();
-    fail(error, QStringLiteral("Nessun archivio protetto può conservare le credenziali%1")
-                    .arg(reasons.isEmpty() ? QString() : QStringLiteral(": ") + reasons.join(QStringLiteral("; "))));
+    fail(error,
+         QStringLiteral("Nessun archivio protetto può conservare le credenziali%1")
+             .arg(reasons.isEmpty() ? QString() : QStringLiteral(": ") + reasons.join(QStringLiteral("; "))));
     return {};
 }
 

@@ -64,11 +64,13 @@ bool OneShotPageServer::listen(QString *error)
     server_ = new QTcpServer(this);
     if (!server_->listen(QHostAddress::LocalHost, 0)) {
         if (error)
-            *error = QStringLiteral("Impossibile preparare la pagina di accesso: %1").arg(server_->errorString());
+            *error =
+                QStringLiteral("Impossibile preparare la pagina di accesso: %1").arg(server_->errorString());
         return false;
     }
     path_ = randomPath();
-    url_ = QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_->serverPort()).arg(QString::fromLatin1(path_)));
+    url_ = QUrl(
+        QStringLiteral("http://127.0.0.1:%1%2").arg(server_->serverPort()).arg(QString::fromLatin1(path_)));
     connect(server_, &QTcpServer::newConnection, this, &OneShotPageServer::accept);
     QTimer::singleShot(idleMs_, this, [this] { close(false); });
     return true;

@@ -19,7 +19,8 @@ class OneShotPageServer : public QObject
 {
     Q_OBJECT
 public:
-    OneShotPageServer(QByteArray page, QByteArray contentType, int idleMs = 30'000, QObject *parent = nullptr);
+    OneShotPageServer(QByteArray page, QByteArray contentType, int idleMs = 30'000,
+                      QObject *parent = nullptr);
     ~OneShotPageServer() override;
 
     // Starts listening; false with an Italian message when no port could be opened.

@@ -30,8 +30,10 @@ constexpr unsigned long long kMaxOperations = 16;
 constexpr unsigned long long kMaxMemory = 1ULL << 30;
 
 const QString kTitolo = QStringLiteral("Archivio delle credenziali");
-const QString kErrata = QStringLiteral("Passphrase errata, oppure l'archivio delle credenziali è stato alterato");
-const QString kAnnullata = QStringLiteral("Passphrase non inserita: le credenziali protette non sono disponibili");
+const QString kErrata =
+    QStringLiteral("Passphrase errata, oppure l'archivio delle credenziali è stato alterato");
+const QString kAnnullata =
+    QStringLiteral("Passphrase non inserita: le credenziali protette non sono disponibili");
 
 bool fail(QString *error, const QString &text)
 {
@@ -208,8 +210,8 @@ bool PassphraseFileBackend::unlockExisting(QString *error)
             return fail(error, kAnnullata);
         }
         QByteArray plain;
-        const bool ok = derive(key, passphrase, p.salt, p.operations, std::size_t(p.memory)) &&
-                        openBox(p, key, &plain);
+        const bool ok =
+            derive(key, passphrase, p.salt, p.operations, std::size_t(p.memory)) && openBox(p, key, &plain);
         wipe(plain);
         passphrase.fill(QChar(0));
         if (ok) {
@@ -229,9 +231,10 @@ bool PassphraseFileBackend::createNew(QString *error)
 {
     for (;;) {
         QString prima, seconda;
-        if (!chiedi(QStringLiteral("Nessun portachiavi del desktop risponde: le credenziali saranno conservate in "
-                                   "un archivio protetto da una passphrase.\nScegliere la passphrase (almeno %1 "
-                                   "caratteri):")
+        if (!chiedi(QStringLiteral(
+                        "Nessun portachiavi del desktop risponde: le credenziali saranno conservate in "
+                        "un archivio protetto da una passphrase.\nScegliere la passphrase (almeno %1 "
+                        "caratteri):")
                         .arg(kMinLength),
                     &prima))
             return fail(error, kAnnullata);
@@ -311,7 +314,8 @@ bool PassphraseFileBackend::save(const std::map<QString, QString> &entries, QStr
     out += nonce;
     QByteArray box(plain.size() + crypto_secretbox_MACBYTES, Qt::Uninitialized);
     crypto_secretbox_easy(reinterpret_cast<unsigned char *>(box.data()),
-                          reinterpret_cast<const unsigned char *>(plain.constData()), (unsigned long long)plain.size(),
+                          reinterpret_cast<const unsigned char *>(plain.constData()),
+                          (unsigned long long)plain.size(),
                           reinterpret_cast<const unsigned char *>(nonce.constData()), key_);
     wipe(plain);
     out += box;
@@ -332,7 +336,8 @@ bool PassphraseFileBackend::read(const QString &id, QString *secret, QString *er
     return true;
 }
 
-bool PassphraseFileBackend::change(const std::function<bool(std::map<QString, QString> &)> &edit, QString *error)
+bool PassphraseFileBackend::change(const std::function<bool(std::map<QString, QString> &)> &edit,
+                                   QString *error)
 {
     if (!usable(error))
         return false;

@@ -68,8 +68,8 @@ bool makePrivateDirs(const QString &folder, QString *error)
                                .arg(native(clean), native(p)));
     for (const QString &m : missing) {
         if (::mkdir(QFile::encodeName(m).constData(), 0700) != 0 && errno != EEXIST)
-            return fail(error,
-                        QStringLiteral("Impossibile creare la cartella %1: %2").arg(native(m), systemErrorText(errno)));
+            return fail(error, QStringLiteral("Impossibile creare la cartella %1: %2")
+                                   .arg(native(m), systemErrorText(errno)));
     }
     if (!QFileInfo(clean).isDir())
         return fail(error, QStringLiteral("Impossibile creare la cartella %1").arg(native(clean)));
@@ -83,8 +83,9 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
     QByteArray temp = dir + "/." + QFile::encodeName(fi.fileName()) + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // created 0600
     if (fd < 0)
-        return fail(error, QStringLiteral("Impossibile scrivere il file %1: %2")
-                               .arg(native(path), systemErrorText(errno)));
+        return fail(
+            error,
+            QStringLiteral("Impossibile scrivere il file %1: %2").arg(native(path), systemErrorText(errno)));
     bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
     const int err = errno;
     ok = (::close(fd) == 0) && ok;
@@ -98,7 +99,9 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
     }
     const int cause = ok ? errno : err;
     ::unlink(temp.constData());
-    return fail(error, QStringLiteral("Impossibile scrivere il file %1: %2").arg(native(path), systemErrorText(cause)));
+    return fail(
+        error,
+        QStringLiteral("Impossibile scrivere il file %1: %2").arg(native(path), systemErrorText(cause)));
 }
 
 bool copyPrivateFile(const QString &source, const QString &target, QString *error)

@@ -147,8 +147,9 @@ bool ToolRunner::start(const ToolCommand &command, QString *error)
         process_.reset();
         wipe(secrets);
         removeSecretFile();
-        return fail(error, QStringLiteral("Impossibile avviare %1: %2")
-                               .arg(QDir::toNativeSeparators(command.program), why));
+        return fail(
+            error,
+            QStringLiteral("Impossibile avviare %1: %2").arg(QDir::toNativeSeparators(command.program), why));
     }
     group_ = pid_t(process_->processId());
     ::setpgid(group_, group_); // the child did it too; whichever comes first wins the race

@@ -26,7 +26,8 @@ QString nativo(const QString &p)
 QString testoMancanti(const EsitoCopiaAmbiente &e, const QString &origine)
 {
     if (e.mancanti.size() == 2)
-        return QStringLiteral("Nella cartella %1 non sono presenti i file %2 e %3: nessun file è stato copiato")
+        return QStringLiteral(
+                   "Nella cartella %1 non sono presenti i file %2 e %3: nessun file è stato copiato")
             .arg(nativo(origine), kFileCifra, kFileFirma);
     return QStringLiteral("Nella cartella %1 non è presente il file %2: è stato copiato solo %3")
         .arg(nativo(origine), e.mancanti.first(), e.mancanti.first() == kFileCifra ? kFileFirma : kFileCifra);
@@ -82,8 +83,9 @@ void CopiaAmbienteSicurezza(ClientDataSet &delegati, const ToolkitLayout &kit)
     }
     // 1. the user agrees to keep the environment here
     if (!delegati.value("AMBIENTESICSAVED").toBool()) {
-        if (!ConfermaSiNo(QStringLiteral("Si desidera memorizzare l'ambiente di sicurezza all'interno di Qualtavo?"),
-                          MessageButton::No))
+        if (!ConfermaSiNo(
+                QStringLiteral("Si desidera memorizzare l'ambiente di sicurezza all'interno di Qualtavo?"),
+                MessageButton::No))
             return;
         delegati.edit();
         delegati.setValue("AMBIENTESICSAVED", true);
@@ -111,8 +113,9 @@ void CopiaAmbienteSicurezza(ClientDataSet &delegati, const ToolkitLayout &kit)
     }
     // 4.-6.
     const QString cartella = ToolkitLayout::CartellaAmbienteDaPreferenze(testo);
-    const bool trovati = !cartella.isEmpty() && (QFileInfo(PercorsoInCartella(cartella, kFileCifra)).isFile() ||
-                                                 QFileInfo(PercorsoInCartella(cartella, kFileFirma)).isFile());
+    const bool trovati =
+        !cartella.isEmpty() && (QFileInfo(PercorsoInCartella(cartella, kFileCifra)).isFile() ||
+                                QFileInfo(PercorsoInCartella(cartella, kFileFirma)).isFile());
     if (!trovati) {
         MostraInformazione(QStringLiteral("File non trovati in ") + cartella);
         scegliECopia(destinazione);

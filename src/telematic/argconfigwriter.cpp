@@ -34,9 +34,10 @@ bool ArgConfigWriter::Scrivi(const QString &file, const QStringList &valori, QSt
     };
     for (const QString &v : valori)
         if (v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n')) || v.contains(QChar(0)))
-            return fallisci(QStringLiteral("Il valore \"%1\" non può essere scritto nel file di configurazione %2: "
-                                           "contiene un ritorno a capo")
-                                .arg(v.simplified(), QDir::toNativeSeparators(file)));
+            return fallisci(
+                QStringLiteral("Il valore \"%1\" non può essere scritto nel file di configurazione %2: "
+                               "contiene un ritorno a capo")
+                    .arg(v.simplified(), QDir::toNativeSeparators(file)));
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return fallisci(QStringLiteral("Impossibile creare la cartella %1")
                             .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
@@ -49,21 +50,34 @@ bool ArgConfigWriter::Scrivi(const QString &file, const QStringList &valori, QSt
 
 QStringList ArgConfigWriter::Autentica(const ToolkitLayout &kit, const QString &ambiente)
 {
-    return {kit.cartella(kFileDaAutenticare), kit.cartella(kFileDaInviare), ambiente, kit.cartella(kFileEsiti)};
+    return {kit.cartella(kFileDaAutenticare), kit.cartella(kFileDaInviare), ambiente,
+            kit.cartella(kFileEsiti)};
 }
 
 QStringList ArgConfigWriter::Invio(const ToolkitLayout &kit, const QString &utente, const QString &proxy,
                                    int portaProxy, const QString &cfTerzi, const QString &sedeTerzi)
 {
-    return {kit.cartella(kFileDaInviare), utente,   proxy, porta(proxy, portaProxy), cfTerzi,
-            sedeTerzi,                    kit.cartella(kFileInviati), kit.cartella(kFileEsiti)};
+    return {kit.cartella(kFileDaInviare),
+            utente,
+            proxy,
+            porta(proxy, portaProxy),
+            cfTerzi,
+            sedeTerzi,
+            kit.cartella(kFileInviati),
+            kit.cartella(kFileEsiti)};
 }
 
 QStringList ArgConfigWriter::Download(const ToolkitLayout &kit, const QString &utente, const QString &proxy,
                                       int portaProxy, const QString &cfTerzi, const QString &sedeTerzi)
 {
-    QStringList v = {kit.cartella(kRichiesteDownload), utente, proxy, porta(proxy, portaProxy), cfTerzi, sedeTerzi,
-                     kit.cartella(kRicevuteElaborate), kit.cartella(kStatoInvii)};
+    QStringList v = {kit.cartella(kRichiesteDownload),
+                     utente,
+                     proxy,
+                     porta(proxy, portaProxy),
+                     cfTerzi,
+                     sedeTerzi,
+                     kit.cartella(kRicevuteElaborate),
+                     kit.cartella(kStatoInvii)};
     for (int i = 9; i <= 13; ++i)
         v << QString();
     v << kit.cartella(kRicevuteDaElaborare) << QString() << kit.cartella(kFileEsiti);
@@ -72,14 +86,21 @@ QStringList ArgConfigWriter::Download(const ToolkitLayout &kit, const QString &u
 
 QStringList ArgConfigWriter::Apri(const ToolkitLayout &kit, const QString &ambiente)
 {
-    return {kit.cartella(kRicevuteDaElaborare), kit.cartella(kRicevuteElaborate), ambiente, kit.cartella(kFileEsiti),
-            QStringLiteral("400")};
+    return {kit.cartella(kRicevuteDaElaborare), kit.cartella(kRicevuteElaborate), ambiente,
+            kit.cartella(kFileEsiti), QStringLiteral("400")};
 }
 
 QStringList ArgConfigWriter::Visualizza(const ToolkitLayout &kit, const QString &ricevute)
 {
-    return {kit.cartella(kRicevuteElaborate), ricevute, kit.cartella(kFileEsiti), QStringLiteral("RC"), QString(),
-            QString(), QString(), QString(), QStringLiteral("400")};
+    return {kit.cartella(kRicevuteElaborate),
+            ricevute,
+            kit.cartella(kFileEsiti),
+            QStringLiteral("RC"),
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            QStringLiteral("400")};
 }
 
 } // namespace qv

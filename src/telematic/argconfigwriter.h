@@ -21,10 +21,10 @@ public:
 
     // The values of the five runs.
     static QStringList Autentica(const ToolkitLayout &kit, const QString &cartellaAmbiente);
-    static QStringList Invio(const ToolkitLayout &kit, const QString &utente, const QString &proxy, int portaProxy,
-                             const QString &codiceFiscaleTerzi, const QString &sedeTerzi);
-    static QStringList Download(const ToolkitLayout &kit, const QString &utente, const QString &proxy, int portaProxy,
-                                const QString &codiceFiscaleTerzi, const QString &sedeTerzi);
+    static QStringList Invio(const ToolkitLayout &kit, const QString &utente, const QString &proxy,
+                             int portaProxy, const QString &codiceFiscaleTerzi, const QString &sedeTerzi);
+    static QStringList Download(const ToolkitLayout &kit, const QString &utente, const QString &proxy,
+                                int portaProxy, const QString &codiceFiscaleTerzi, const QString &sedeTerzi);
     static QStringList Apri(const ToolkitLayout &kit, const QString &cartellaAmbiente);
     static QStringList Visualizza(const ToolkitLayout &kit, const QString &cartellaRicevute);
 };

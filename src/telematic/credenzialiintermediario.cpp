@@ -39,9 +39,10 @@ std::optional<QString> vecchioValore(ClientDataSet &ds, const QString &campo, QS
 bool proteggiRecord(ClientDataSet &ds, QString *errore)
 {
     if (!ds.hasField(kCampoCredenzialiProtette))
-        return fallisci(errore, QStringLiteral("La tabella degli intermediari non ha il campo %1: riavviare il "
-                                               "programma per aggiornarla")
-                                    .arg(kCampoCredenzialiProtette));
+        return fallisci(errore,
+                        QStringLiteral("La tabella degli intermediari non ha il campo %1: riavviare il "
+                                       "programma per aggiornarla")
+                            .arg(kCampoCredenzialiProtette));
     std::vector<std::pair<QString, QString>> nuovi; // field, reference
     for (const QString &campo : CampiCredenzialiIntermediario()) {
         const std::optional<QString> chiaro = vecchioValore(ds, campo, errore);
@@ -79,7 +80,8 @@ QString OffuscaCredenzialeTabella(const QString &valore, const QString &chiave)
 {
     // Earlier versions scrambled bytes and stored bytes: "€" was 0x80 both in the text and in the
     // field, which our reader hands over as U+20AC.
-    return decodeWindows1252(OffuscaCredenziale(QString::fromLatin1(encodeWindows1252(valore)), chiave).toLatin1());
+    return decodeWindows1252(
+        OffuscaCredenziale(QString::fromLatin1(encodeWindows1252(valore)), chiave).toLatin1());
 }
 
 const QStringList &CampiCredenzialiIntermediario()
@@ -106,7 +108,8 @@ std::optional<QString> LeggiCredenzialeIntermediario(ClientDataSet &ds, const QS
     return chiaro;
 }
 
-bool ScriviCredenzialeIntermediario(ClientDataSet &ds, const QString &campo, const QString &testo, QString *errore)
+bool ScriviCredenzialeIntermediario(ClientDataSet &ds, const QString &campo, const QString &testo,
+                                    QString *errore)
 {
     if (!CampiCredenzialiIntermediario().contains(campo))
         throw DataSetError(QStringLiteral("%1 non è un campo di credenziali").arg(campo));

@@ -5,7 +5,8 @@
 namespace qv
 {
 
-void ServiziTelematiciProgramma::ApriTabellaDelegati(Pratica *pratica, bool editorTabella, bool sceltaDelegato)
+void ServiziTelematiciProgramma::ApriTabellaDelegati(Pratica *pratica, bool editorTabella,
+                                                     bool sceltaDelegato)
 {
     qv::ApriTabellaDelegati(pratica, editorTabella, sceltaDelegato);
 }

@@ -122,9 +122,10 @@ bool TabellaDelegati::Apri(QString *errore)
             MostraErrore(salvataggio);
     }
     if (!motivo.isEmpty())
-        MostraInformazione(QStringLiteral("Le credenziali memorizzate dalle versioni precedenti non sono ancora "
-                                          "protette: ") +
-                           motivo);
+        MostraInformazione(
+            QStringLiteral("Le credenziali memorizzate dalle versioni precedenti non sono ancora "
+                           "protette: ") +
+            motivo);
     return true;
 }
 
@@ -166,9 +167,9 @@ bool TabellaDelegati::ScriviSegreti(const SegretiIntermediario &segreti)
         return true;
     QString errore;
     bool ok = true;
-    for (const auto &[campo, testo] : {std::pair{kCampoPasswordAmbiente, segreti.passwordAmbiente},
-                                       std::pair{kCampoPin, segreti.pin},
-                                       std::pair{kCampoPasswordAccesso, segreti.passwordAccesso}}) {
+    for (const auto &[campo, testo] :
+         {std::pair{kCampoPasswordAmbiente, segreti.passwordAmbiente}, std::pair{kCampoPin, segreti.pin},
+          std::pair{kCampoPasswordAccesso, segreti.passwordAccesso}}) {
         QString motivo;
         if (!ScriviCredenzialeIntermediario(ds, campo, testo, &motivo)) {
             ok = false;
@@ -198,8 +199,9 @@ bool TabellaDelegati::EliminaSoggetto()
     ClientDataSet &ds = ClientDataSetDELEGATI;
     if (ds.isEmpty())
         return false;
-    if (!ConfermaOkAnnulla(QStringLiteral("Eliminare dalla tabella il soggetto\r\n") + ds.value("COGNOME").toString() +
-                               QLatin1Char(' ') + ds.value("NOME").toString() + QLatin1Char('?'),
+    if (!ConfermaOkAnnulla(QStringLiteral("Eliminare dalla tabella il soggetto\r\n") +
+                               ds.value("COGNOME").toString() + QLatin1Char(' ') +
+                               ds.value("NOME").toString() + QLatin1Char('?'),
                            MessageButton::Cancel))
         return false;
     ds.checkBrowseMode();
@@ -213,13 +215,15 @@ void TabellaDelegati::ScegliArchivio()
     ClientDataSet &ds = ClientDataSetDELEGATI;
     if (ds.isEmpty())
         return;
-    const QString cartella = ui().folderName(QStringLiteral("Percorso archiviazione documenti Desktop Telematico"),
-                                             ds.value("ARCHIVIODT").toString());
+    const QString cartella =
+        ui().folderName(QStringLiteral("Percorso archiviazione documenti Desktop Telematico"),
+                        ds.value("ARCHIVIODT").toString());
     if (cartella.isEmpty())
         return;
     const int larghezza = ds.fieldDefs()[ds.fieldIndex("ARCHIVIODT")].size;
     if (cartella.size() > larghezza) {
-        MostraInformazione(QStringLiteral("Il percorso scelto è troppo lungo (al massimo %1 caratteri)").arg(larghezza));
+        MostraInformazione(
+            QStringLiteral("Il percorso scelto è troppo lungo (al massimo %1 caratteri)").arg(larghezza));
         return;
     }
     ds.edit();
@@ -242,8 +246,9 @@ void TabellaDelegati::CalcolaScadenza()
     const int giorni = risposta.trimmed().toInt(&numero);
     const QDate scadenza = numero ? oggi().addDays(giorni) : QDate();
     if (!scadenza.isValid() || scadenza.year() > 9999) {
-        MostraInformazione(QStringLiteral("Indicare il numero di giorni come numero intero: la scadenza non è stata "
-                                          "cambiata"));
+        MostraInformazione(
+            QStringLiteral("Indicare il numero di giorni come numero intero: la scadenza non è stata "
+                           "cambiata"));
         return;
     }
     ds.edit();
@@ -276,8 +281,8 @@ void TabellaDelegati::AccediEntratel(const SegretiIntermediario &segreti)
     ScriviSegreti(segreti);
     const QString utente = ds.value("ENTRATEL_USERNAME").toString();
     if (utente.isEmpty() || segreti.passwordAccesso.isEmpty() || segreti.pin.isEmpty()) {
-        MostraInformazione(
-            QStringLiteral("Per accedere all'area Entratel è necessario specificare nome utente, password e pin"));
+        MostraInformazione(QStringLiteral(
+            "Per accedere all'area Entratel è necessario specificare nome utente, password e pin"));
         return;
     }
     ApriAccessoEntratel(utente, segreti.passwordAccesso, segreti.pin);
@@ -311,7 +316,8 @@ void TabellaDelegati::Conferma()
         return;
     if (!pratica_ || pratica_->ClientDataSetCRONOLOGIA.isEmpty()) {
         // An edit on an empty dataset would append a fulfilment of nothing.
-        MostraInformazione(QStringLiteral("La pratica non ha alcun adempimento in cui riportare il soggetto scelto"));
+        MostraInformazione(
+            QStringLiteral("La pratica non ha alcun adempimento in cui riportare il soggetto scelto"));
         return;
     }
     ClientDataSet &c = pratica_->ClientDataSetCRONOLOGIA;
@@ -335,8 +341,9 @@ bool TabellaDelegati::Chiudi(const SegretiIntermediario &segreti)
     QString errore;
     if (SalvaTabellaDelegati(ds, &errore))
         return true;
-    return ConfermaSiNo(errore + QStringLiteral("\r\nChiudere comunque la finestra? Le modifiche fatte andranno perse."),
-                        MessageButton::No);
+    return ConfermaSiNo(
+        errore + QStringLiteral("\r\nChiudere comunque la finestra? Le modifiche fatte andranno perse."),
+        MessageButton::No);
 }
 
 void InstallaFinestraTabellaDelegati(FinestraTabellaDelegati finestra)

@@ -80,9 +80,9 @@ QString ToolkitLayout::fileConfigurazione(EsecuzioneKit r) const
 QString ToolkitLayout::script(EsecuzioneKit r) const
 {
     // Only a name inside prog: the setting cannot point the toolkit's runs elsewhere.
-    const QString nome = QFileInfo(Impostazione(QString::fromLatin1(run(r).impostazione),
-                                                QString::fromLatin1(run(r).script)))
-                             .fileName();
+    const QString nome =
+        QFileInfo(Impostazione(QString::fromLatin1(run(r).impostazione), QString::fromLatin1(run(r).script)))
+            .fileName();
     return prog() + QLatin1Char('/') + nome;
 }
 
@@ -147,9 +147,10 @@ QString ToolkitLayout::cartellaModuloControllo() const
 
 QString ToolkitLayout::databaseDesktop() const
 {
-    return Impostazione(QStringLiteral("DatabaseDesktopTelematico"),
-                        QDir::homePath() +
-                            QStringLiteral("/DesktopTelematico/DesktopTelematico/databases/Desktop/seg0/c470.dat"));
+    return Impostazione(
+        QStringLiteral("DatabaseDesktopTelematico"),
+        QDir::homePath() +
+            QStringLiteral("/DesktopTelematico/DesktopTelematico/databases/Desktop/seg0/c470.dat"));
 }
 
 int ToolkitLayout::limiteAttesaMs() const
@@ -199,8 +200,8 @@ QString ToolkitLayout::CartellaAmbienteDaPreferenze(const QString &testo)
 
 QString ToolkitLayout::IndirizzoAccessoEntratel(QString *errore)
 {
-    const QString valore =
-        Impostazione(QStringLiteral("IndirizzoAccessoEntratel"), QStringLiteral("https://telematici.agenziaentrate.gov.it"));
+    const QString valore = Impostazione(QStringLiteral("IndirizzoAccessoEntratel"),
+                                        QStringLiteral("https://telematici.agenziaentrate.gov.it"));
     const QUrl url(valore, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() || url.hasQuery() ||
         url.hasFragment() || !url.userInfo().isEmpty()) {

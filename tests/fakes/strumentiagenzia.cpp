@@ -235,7 +235,8 @@ int invio(const QString &mode)
     QString testo;
     for (const QString &ccf : files(cfg[0], QStringLiteral("*.ccf"))) {
         const QString nome = QFileInfo(ccf).fileName();
-        QFile::rename(ccf, cfg[6] + QLatin1Char('/') + nome + QStringLiteral("_[") + protocollo + QLatin1Char(']'));
+        QFile::rename(ccf, cfg[6] + QLatin1Char('/') + nome + QStringLiteral("_[") + protocollo +
+                               QLatin1Char(']'));
         testo += QStringLiteral("Il file %1 e' stato protocollato con il numero %2 in data %3\r\n")
                      .arg(nome, protocollo, today());
     }
@@ -349,8 +350,9 @@ int main(int argc, char **argv)
     const QByteArray digest = QCryptographicHash::hash(input, QCryptographicHash::Sha256).toHex();
 
     if (name.startsWith(QLatin1String("java")))
-        role = args.contains(QStringLiteral("it.finanze.entrate.sco.main.MRLI12")) ? QStringLiteral("controllo")
-                                                                                   : QStringLiteral("visualxml");
+        role = args.contains(QStringLiteral("it.finanze.entrate.sco.main.MRLI12"))
+                   ? QStringLiteral("controllo")
+                   : QStringLiteral("visualxml");
     else if (name.startsWith(QLatin1String("runAutentica")))
         role = QStringLiteral("autentica");
     else if (name.startsWith(QLatin1String("runInvio")))

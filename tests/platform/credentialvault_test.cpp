@@ -35,7 +35,8 @@ QByteArray contenuto(const QString &path)
     return f.readAll();
 }
 
-std::unique_ptr<CredentialVault> vaultDi(std::unique_ptr<CredentialBackend> a, std::unique_ptr<CredentialBackend> b = {})
+std::unique_ptr<CredentialVault> vaultDi(std::unique_ptr<CredentialBackend> a,
+                                         std::unique_ptr<CredentialBackend> b = {})
 {
     std::vector<std::unique_ptr<CredentialBackend>> v;
     v.push_back(std::move(a));
@@ -52,10 +53,14 @@ TEST(CredentialVault, ReferencesAreASchemeAndTwentyTwoRandomCharacters)
         const char *valore;
         bool riferimento;
     } casi[] = {
-        {"kr:abcdefghijklmnopqrstuv", true},  {"pv:ABCDEFGHIJ0123456789-_", true},
-        {"kr:abcdefghijklmnopqrstu", false},  {"kr:abcdefghijklmnopqrstuvw", false},
-        {"xx:abcdefghijklmnopqrstuv", false}, {"kr:abcdefghijklmnopqrst+/", false},
-        {"", false},                          {"PASSWORD1", false},
+        {"kr:abcdefghijklmnopqrstuv", true},
+        {"pv:ABCDEFGHIJ0123456789-_", true},
+        {"kr:abcdefghijklmnopqrstu", false},
+        {"kr:abcdefghijklmnopqrstuvw", false},
+        {"xx:abcdefghijklmnopqrstuv", false},
+        {"kr:abcdefghijklmnopqrst+/", false},
+        {"", false},
+        {"PASSWORD1", false},
     };
     for (const auto &c : casi)
         EXPECT_EQ(CredentialVault::isReference(QString::fromLatin1(c.valore)), c.riferimento) << c.valore;
@@ -95,7 +100,8 @@ TEST(CredentialVault, AKeyringThatDoesNotAnswerPassesToTheNextAndNoneStoresNothi
     auto *keyring = new MemoryCredentialBackend("kr");
     auto *file = new MemoryCredentialBackend("pv");
     keyring->available = false;
-    auto vault = vaultDi(std::unique_ptr<CredentialBackend>(keyring), std::unique_ptr<CredentialBackend>(file));
+    auto vault =
+        vaultDi(std::unique_ptr<CredentialBackend>(keyring), std::unique_ptr<CredentialBackend>(file));
     QString errore;
     const QString rif = vault->protect("segreto", &errore);
     EXPECT_TRUE(rif.startsWith("pv:")) << rif.toStdString();
@@ -137,9 +143,9 @@ TEST_F(PassphraseVault, NewFileIsPrivateSealedAndOpensAgainWithThePassphrase)
     EXPECT_EQ(modo(percorso()), 0600);
     EXPECT_EQ(modo(QFileInfo(percorso()).absolutePath()), 0700);
     const QByteArray bytes = contenuto(percorso());
-    for (const QByteArray &forma : {segreto.toUtf8(), QByteArray(reinterpret_cast<const char *>(segreto.utf16()),
-                                                                 segreto.size() * 2),
-                                    QByteArray("PIN12345"), QByteArray("id1")})
+    for (const QByteArray &forma :
+         {segreto.toUtf8(), QByteArray(reinterpret_cast<const char *>(segreto.utf16()), segreto.size() * 2),
+          QByteArray("PIN12345"), QByteArray("id1")})
         EXPECT_FALSE(bytes.contains(forma)) << forma.toStdString();
 
     PassphraseFileBackend riaperto(percorso(), kEconomico);
@@ -223,7 +229,8 @@ TEST(KeyringBackend, RoundTripOnAPrivateGnomeKeyring)
         GTEST_SKIP() << "dbus-run-session o gnome-keyring-daemon non installati: portachiavi non provato";
     QTemporaryDir casa;
     QDir().mkpath(casa.path() + "/run");
-    QFile::setPermissions(casa.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(casa.path() + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", casa.path());
     env.insert("XDG_DATA_HOME", casa.path() + "/share");

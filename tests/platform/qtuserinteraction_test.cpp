@@ -96,7 +96,8 @@ TEST(QtUserInteraction, TextQuestionIsTypedMaskedAndCancelKeepsTheAnswer)
             QTest::keyClick(edit, Qt::Key_Return);
         });
         QString risposta = "prima";
-        ASSERT_TRUE(service.askText({"Calcolo giorno di scadenza", "Giorni da oggi:", {}, masked}, &risposta));
+        ASSERT_TRUE(
+            service.askText({"Calcolo giorno di scadenza", "Giorni da oggi:", {}, masked}, &risposta));
         EXPECT_EQ(risposta, "90");
     }
     QTimer::singleShot(20, [] {

@@ -8,16 +8,16 @@
 #include "telematic/toolkitlayout.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -51,10 +51,10 @@ protected:
         dcm.write("<rli/>");
         dcm.close();
         QString errore;
-        ASSERT_TRUE(ArgConfigWriter::Scrivi(layout.fileConfigurazione(EsecuzioneKit::Autentica),
-                                            ArgConfigWriter::Autentica(
-                                                layout, kit->cartella("certificato_utente/RSSMRA80A01H501U")),
-                                            &errore));
+        ASSERT_TRUE(ArgConfigWriter::Scrivi(
+            layout.fileConfigurazione(EsecuzioneKit::Autentica),
+            ArgConfigWriter::Autentica(layout, kit->cartella("certificato_utente/RSSMRA80A01H501U")),
+            &errore));
     }
 
     ToolCommand autentica(QStringList segreti = {kPassword}) const
@@ -113,9 +113,9 @@ TEST_F(Strumenti, SecretsGoOnStdinNeverIntoArgumentsEnvironmentOrConfiguration)
     ASSERT_EQ(awaitOutput(r, attesaLog()), AwaitResult::Ready);
     const QStringList report = kit->righeReport();
     ASSERT_EQ(report.size(), 1);
-    const QByteArray atteso = QCryptographicHash::hash((kPassword + "\n" + kPin + "\n").toUtf8(),
-                                                       QCryptographicHash::Sha256)
-                                  .toHex();
+    const QByteArray atteso =
+        QCryptographicHash::hash((kPassword + "\n" + kPin + "\n").toUtf8(), QCryptographicHash::Sha256)
+            .toHex();
     EXPECT_TRUE(report[0].endsWith("stdin_sha256=" + QString::fromLatin1(atteso))) << report[0].toStdString();
     EXPECT_TRUE(report[0].contains("cartella=" + layout.prog())) << "started in its prog folder";
 }

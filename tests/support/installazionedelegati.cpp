@@ -21,7 +21,8 @@ std::unique_ptr<CredentialVault> vaultInMemoria(MemoryCredentialBackend **memori
 } // namespace
 
 InstallazioneDelegati::InstallazioneDelegati()
-    : vault(vaultInMemoria(&memoria)), comuneSalvato_(cCommonPath), vaultPrecedente_(setCredentialVault(vault.get()))
+    : vault(vaultInMemoria(&memoria)), comuneSalvato_(cCommonPath),
+      vaultPrecedente_(setCredentialVault(vault.get()))
 {
     cCommonPath = comune();
     QDir().mkpath(cCommonPath);

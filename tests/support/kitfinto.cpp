@@ -7,10 +7,10 @@ namespace
 {
 const char *const kScript[] = {"runAutentica.sh", "runInvio.sh", "runDownload.sh", "runRicevute.sh",
                                "runVisualizzaRicevute.sh"};
-const char *const kCartelle[] = {"file_da_autenticare", "file_da_inviare", "file_inviati",
-                                 "file_esiti",          "certificato_utente", "richieste_download",
-                                 "ricevute_da_elaborare", "ricevute_elaborate", "stato_invii",
-                                 "ricevute_pdf/locazioni"};
+const char *const kCartelle[] = {
+    "file_da_autenticare", "file_da_inviare",       "file_inviati",          "file_esiti",
+    "certificato_utente",  "richieste_download",    "ricevute_da_elaborare", "ricevute_elaborate",
+    "stato_invii",         "ricevute_pdf/locazioni"};
 } // namespace
 
 QString KitFinto::programmaFinto()

@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ QByteArray get(const QUrl &url, const QByteArray &path = {})
     s.connectToHost("127.0.0.1", quint16(url.port()));
     if (!s.waitForConnected(2000))
         return {};
-    s.write("GET " + (path.isEmpty() ? url.path().toLatin1() : path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    s.write("GET " + (path.isEmpty() ? url.path().toLatin1() : path) +
+            " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray risposta;
     QElapsedTimer t;
     t.start();
@@ -52,15 +53,16 @@ TEST(AccessoEntratel, PageEscapesEveryValueAndPostsToTheLoginForm)
     EXPECT_TRUE(pagina.contains("name=\"j_password\" value=\"pw&amp;&lt;&gt;&#39;&quot;\""));
     EXPECT_TRUE(pagina.contains("name=\"codicepin\" value=\"p&quot;i&lt;n\""));
     EXPECT_TRUE(pagina.contains("<body onload=\"document.forms['logonForm'].submit()\">"));
-    for (const char *t : {"Nome utente:", "Password:", "Codice pin:", "Inserisci le credenziali Fisconline - Entratel",
-                          "value=\"OK\""})
+    for (const char *t : {"Nome utente:", "Password:", "Codice pin:",
+                          "Inserisci le credenziali Fisconline - Entratel", "value=\"OK\""})
         EXPECT_TRUE(pagina.contains(QString::fromUtf8(t))) << t;
 }
 
 TEST(AccessoEntratel, ARealGetGetsThePageOnceAndASecondNothing)
 {
     TempSettings s;
-    Settings::setValue(SettingsScope::User, kChiaveTelematica, "IndirizzoAccessoEntratel", "https://agenzia.example");
+    Settings::setValue(SettingsScope::User, kChiaveTelematica, "IndirizzoAccessoEntratel",
+                       "https://agenzia.example");
     ScriptedUserInteraction user;
     ASSERT_TRUE(ApriAccessoEntratel("UTENTE1", "pw<&>", "PIN\"9"));
     ASSERT_EQ(user.opened.size(), 1u);
@@ -97,7 +99,8 @@ TEST(AccessoEntratel, TheListenerClosesWhenNobodyAsks)
 TEST(AccessoEntratel, AnAddressSettingThatIsNotHttpsOpensNothing)
 {
     TempSettings s;
-    Settings::setValue(SettingsScope::User, kChiaveTelematica, "IndirizzoAccessoEntratel", "http://agenzia.example");
+    Settings::setValue(SettingsScope::User, kChiaveTelematica, "IndirizzoAccessoEntratel",
+                       "http://agenzia.example");
     ScriptedUserInteraction user;
     EXPECT_FALSE(ApriAccessoEntratel("U", "P", "PIN"));
     EXPECT_TRUE(user.opened.empty());

@@ -115,7 +115,8 @@ TEST_F(Credenziali, WritingProtectsTheWholeRecordAndAnUnchangedTextChangesNothin
     ds->post();
     EXPECT_TRUE(CredenzialiProtette(*ds));
     EXPECT_EQ(LeggiCredenzialeIntermediario(*ds, kCampoPin).value(), "NUOVOPIN");
-    EXPECT_EQ(LeggiCredenzialeIntermediario(*ds, kCampoPasswordAccesso).value(), kAccesso) << "migrated with it";
+    EXPECT_EQ(LeggiCredenzialeIntermediario(*ds, kCampoPasswordAccesso).value(), kAccesso)
+        << "migrated with it";
     const QString riferimento = ds->value(kCampoPin).toString();
     EXPECT_EQ(riferimento.size(), 25);
 
@@ -158,8 +159,8 @@ TEST_F(Credenziali, NoSecretInAnyFileOfProgramDataTempRootSettingsOrToolkit)
 {
     // The passphrase vault of the user's data folder, as on a desktop without keyring.
     std::vector<std::unique_ptr<CredentialBackend>> b;
-    b.push_back(std::make_unique<PassphraseFileBackend>(inst.settings.path("home/.local/share/qualtavo/c.qvc"),
-                                                        PassphraseCost{1, 8192}));
+    b.push_back(std::make_unique<PassphraseFileBackend>(
+        inst.settings.path("home/.local/share/qualtavo/c.qvc"), PassphraseCost{1, 8192}));
     CredentialVault vault(std::move(b));
     CredentialVault *prima = setCredentialVault(&vault);
     user.textAnswers = {QString("passphrase di prova"), QString("passphrase di prova")};
@@ -181,8 +182,8 @@ TEST_F(Credenziali, NoSecretInAnyFileOfProgramDataTempRootSettingsOrToolkit)
     const QStringList segreti = {LeggiCredenzialeIntermediario(*ds, kCampoPasswordAccesso).value(),
                                  LeggiCredenzialeIntermediario(*ds, kCampoPin).value()};
     EXPECT_EQ(segreti[1], "PinNuovo·1");
-    ASSERT_TRUE(EseguiKit(layout, EsecuzioneKit::Download, ArgConfigWriter::Download(layout, "UTENTE1", "", 0, "", ""),
-                          segreti, "Attendere")
+    ASSERT_TRUE(EseguiKit(layout, EsecuzioneKit::Download,
+                          ArgConfigWriter::Download(layout, "UTENTE1", "", 0, "", ""), segreti, "Attendere")
                     .ok());
 
     EXPECT_EQ(fileCon(inst.root(), {kAccesso, kAmbiente, kPin, "PinNuovo·1"}), QStringList{})

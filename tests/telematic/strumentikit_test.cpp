@@ -38,20 +38,22 @@ TEST(ArgConfigWriter, LinesOfTheFiveRuns)
         QByteArray atteso;
     } casi[] = {
         {"autentica", ArgConfigWriter::Autentica(kit, "/c/cert"),
-         ("ARG1 " + mf + "file_da_autenticare\r\nARG2 " + mf + "file_da_inviare\r\nARG3 /c/cert\r\nARG4 " + mf +
-          "file_esiti\r\n")
+         ("ARG1 " + mf + "file_da_autenticare\r\nARG2 " + mf + "file_da_inviare\r\nARG3 /c/cert\r\nARG4 " +
+          mf + "file_esiti\r\n")
              .toUtf8()},
         {"invio senza proxy", ArgConfigWriter::Invio(kit, "UTENTE1", "", 8080, "", ""),
          ("ARG1 " + mf + "file_da_inviare\r\nARG2 UTENTE1\r\nARG3 \r\nARG4 \r\nARG5 \r\nARG6 \r\nARG7 " + mf +
           "file_inviati\r\nARG8 " + mf + "file_esiti\r\n")
              .toUtf8()},
-        {"invio con proxy e per conto di terzi", ArgConfigWriter::Invio(kit, "U", "proxy.studio.it", 3128,
-                                                                        "01234567890", "000"),
-         ("ARG1 " + mf + "file_da_inviare\r\nARG2 U\r\nARG3 proxy.studio.it\r\nARG4 3128\r\nARG5 01234567890\r\n"
-                         "ARG6 000\r\nARG7 " +
+        {"invio con proxy e per conto di terzi",
+         ArgConfigWriter::Invio(kit, "U", "proxy.studio.it", 3128, "01234567890", "000"),
+         ("ARG1 " + mf +
+          "file_da_inviare\r\nARG2 U\r\nARG3 proxy.studio.it\r\nARG4 3128\r\nARG5 01234567890\r\n"
+          "ARG6 000\r\nARG7 " +
           mf + "file_inviati\r\nARG8 " + mf + "file_esiti\r\n")
              .toUtf8()},
-        {"proxy con porta non positiva", ArgConfigWriter::Invio(kit, "U", "p", 0, "", "").mid(2, 2), "ARG1 p\r\nARG2 \r\n"},
+        {"proxy con porta non positiva", ArgConfigWriter::Invio(kit, "U", "p", 0, "", "").mid(2, 2),
+         "ARG1 p\r\nARG2 \r\n"},
         {"download", ArgConfigWriter::Download(kit, "U", "", 0, "", ""),
          ("ARG1 " + mf + "richieste_download\r\nARG2 U\r\nARG3 \r\nARG4 \r\nARG5 \r\nARG6 \r\nARG7 " + mf +
           "ricevute_elaborate\r\nARG8 " + mf +
@@ -59,8 +61,8 @@ TEST(ArgConfigWriter, LinesOfTheFiveRuns)
           "ricevute_da_elaborare\r\nARG15 \r\nARG16 " + mf + "file_esiti\r\n")
              .toUtf8()},
         {"decifratura", ArgConfigWriter::Apri(kit, "/c/cert"),
-         ("ARG1 " + mf + "ricevute_da_elaborare\r\nARG2 " + mf + "ricevute_elaborate\r\nARG3 /c/cert\r\nARG4 " +
-          mf + "file_esiti\r\nARG5 400\r\n")
+         ("ARG1 " + mf + "ricevute_da_elaborare\r\nARG2 " + mf +
+          "ricevute_elaborate\r\nARG3 /c/cert\r\nARG4 " + mf + "file_esiti\r\nARG5 400\r\n")
              .toUtf8()},
         {"ricevute pdf", ArgConfigWriter::Visualizza(kit, "/r"),
          ("ARG1 " + mf + "ricevute_elaborate\r\nARG2 /r\r\nARG3 " + mf +
@@ -100,15 +102,15 @@ TEST(LogJudge, PhrasesFirstMatchWinsThenMarkers)
         {"tutto bene", true, EsitoKit::Riuscito, EsitoKit::NonRiuscito, EsitoKit::Riuscito},
         {"Credenziali non valide", true, EsitoKit::CredenzialiNonValide, EsitoKit::CredenzialiNonValide,
          EsitoKit::CredenzialiNonValide},
-        {"errore: credenziali di autenticazione (sezione 2 della busta)", false, EsitoKit::CredenzialiNonValide,
-         EsitoKit::CredenzialiNonValide, EsitoKit::CredenzialiNonValide},
+        {"errore: credenziali di autenticazione (sezione 2 della busta)", false,
+         EsitoKit::CredenzialiNonValide, EsitoKit::CredenzialiNonValide, EsitoKit::CredenzialiNonValide},
         {"Errore nel caricamento o nella verifica dei certificati\nCredenziali non valide", true,
          EsitoKit::CredenzialiNonValide, EsitoKit::CredenzialiNonValide, EsitoKit::CredenzialiNonValide},
         {"Verificare che l'ambiente di sicurezza e la password inserita siano corretti", true,
          EsitoKit::ErroreCertificati, EsitoKit::NonRiuscito, EsitoKit::ErroreCertificati},
         {"credenziali non valide", true, EsitoKit::Riuscito, EsitoKit::NonRiuscito, EsitoKit::Riuscito},
-        {"Il file X.ccf e' stato protocollato con il numero 123 in data 01/02/2024", false, EsitoKit::NonRiuscito,
-         EsitoKit::Protocollato, EsitoKit::Riuscito},
+        {"Il file X.ccf e' stato protocollato con il numero 123 in data 01/02/2024", false,
+         EsitoKit::NonRiuscito, EsitoKit::Protocollato, EsitoKit::Riuscito},
         {"Annullamento richiesto dal server", false, EsitoKit::NonRiuscito, EsitoKit::AnnullatoDalServer,
          EsitoKit::Riuscito},
     };
@@ -128,10 +130,10 @@ TEST(ToolkitLayout, PreferencesOfTheDesktopApplication)
     const struct {
         const char *archivio, *preferenze;
     } percorsi[] = {
-        {"C:\\DT\\ENTRATEL\\DOCUMENTI",
-         "C:\\DT\\.metadata\\.plugins\\org.eclipse.core.runtime\\.settings\\it.sogei.rcp.ui.preferences.prefs"},
-        {"/home/u/DT/ENTRATEL/DOCUMENTI",
-         "/home/u/DT/.metadata/.plugins/org.eclipse.core.runtime/.settings/it.sogei.rcp.ui.preferences.prefs"},
+        {"C:\\DT\\ENTRATEL\\DOCUMENTI", "C:\\DT\\.metadata\\.plugins\\org.eclipse.core.runtime\\."
+                                        "settings\\it.sogei.rcp.ui.preferences.prefs"},
+        {"/home/u/DT/ENTRATEL/DOCUMENTI", "/home/u/DT/.metadata/.plugins/org.eclipse.core.runtime/.settings/"
+                                          "it.sogei.rcp.ui.preferences.prefs"},
         {"/home/u/DT/ENTRATEL/DOCUMENTI/",
          "/home/u/DT/ENTRATEL/.metadata/.plugins/org.eclipse.core.runtime/.settings/"
          "it.sogei.rcp.ui.preferences.prefs"},
@@ -146,7 +148,8 @@ TEST(ToolkitLayout, PreferencesOfTheDesktopApplication)
     const struct {
         const char *testo, *cartella;
     } valori[] = {
-        {"#Mon Jan 01\r\npatSupportoPreference=C\\:\\\\Users\\\\x\\\\Sicurezza\r\naltro=1\r\n", "C:\\Users\\x\\Sicurezza"},
+        {"#Mon Jan 01\r\npatSupportoPreference=C\\:\\\\Users\\\\x\\\\Sicurezza\r\naltro=1\r\n",
+         "C:\\Users\\x\\Sicurezza"},
         {"patSupportoPreference=/home/x//Sicurezza\n", "/home/x/Sicurezza"},
         {"a=1\npatSupportoPreference = /home/x/S\n", "/home/x/S"},
         {"patSupportoPreference=/primo\npatSupportoPreference=/secondo\n", "/primo"},
@@ -165,12 +168,18 @@ TEST(ToolkitLayout, ATaxCodeNamesAFolderOnlyWhenItIsOne)
     const struct {
         const char *cf, *cartella;
     } casi[] = {
-        {"RSSMRA80A01H501U", "/RSSMRA80A01H501U"}, {"rssmra80a01h501u", "/RSSMRA80A01H501U"},
-        {"01234567890", "/01234567890"},            {"", ""},
-        {"../x", nullptr},                          {"..", nullptr},
-        {"RSSMRA80A01H501U/..", nullptr},           {"RSSMRA80A01H501", nullptr},
-        {"0123456789", nullptr},                    {"0123456789A", nullptr},
-        {"RSSMRA80A01H50 U", nullptr},              {"RSSMRA80A01H501UX", nullptr},
+        {"RSSMRA80A01H501U", "/RSSMRA80A01H501U"},
+        {"rssmra80a01h501u", "/RSSMRA80A01H501U"},
+        {"01234567890", "/01234567890"},
+        {"", ""},
+        {"../x", nullptr},
+        {"..", nullptr},
+        {"RSSMRA80A01H501U/..", nullptr},
+        {"RSSMRA80A01H501", nullptr},
+        {"0123456789", nullptr},
+        {"0123456789A", nullptr},
+        {"RSSMRA80A01H50 U", nullptr},
+        {"RSSMRA80A01H501UX", nullptr},
     };
     for (const auto &c : casi) {
         QString errore;
@@ -225,7 +234,8 @@ TEST(ToolkitLayout, SettingsNameScriptsJavaTimeLimitAndLogin)
     for (const auto &i : indirizzi) {
         Settings::setValue(SettingsScope::User, kChiaveTelematica, "IndirizzoAccessoEntratel", i.valore);
         errore.clear();
-        EXPECT_EQ(ToolkitLayout::IndirizzoAccessoEntratel(&errore), QString::fromLatin1(i.atteso)) << i.valore;
+        EXPECT_EQ(ToolkitLayout::IndirizzoAccessoEntratel(&errore), QString::fromLatin1(i.atteso))
+            << i.valore;
         EXPECT_EQ(errore.isEmpty(), *i.atteso != 0) << i.valore;
     }
 }
@@ -250,8 +260,8 @@ protected:
     }
     RisultatoKit autentica(const QStringList &segreti)
     {
-        return EseguiKit(layout, EsecuzioneKit::Autentica, ArgConfigWriter::Autentica(layout, ambiente), segreti,
-                         "Autenticazione in corso");
+        return EseguiKit(layout, EsecuzioneKit::Autentica, ArgConfigWriter::Autentica(layout, ambiente),
+                         segreti, "Autenticazione in corso");
     }
     QTemporaryDir dir;
     TempSettings settings;
@@ -263,8 +273,7 @@ protected:
 
 TEST_F(EsecuzioneKitFinto, EachScenarioGivesItsOutcome)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash("SEGRETO1\n", QCryptographicHash::Sha256).toHex();
+    const QByteArray digest = QCryptographicHash::hash("SEGRETO1\n", QCryptographicHash::Sha256).toHex();
     const struct {
         const char *mode;
         QStringList segreti;
@@ -296,9 +305,9 @@ TEST_F(EsecuzioneKitFinto, TransmissionLogCarriesTheProtocolAndTheSentFileIsRena
     ccf.open(QIODevice::WriteOnly);
     ccf.close();
     kit->scenario({{"protocol", "24010112345678901"}});
-    const RisultatoKit r = EseguiKit(layout, EsecuzioneKit::Invio,
-                                     ArgConfigWriter::Invio(layout, "UTENTE1", "", 0, "", ""),
-                                     {"Password", "PIN1"}, "Invio in corso");
+    const RisultatoKit r =
+        EseguiKit(layout, EsecuzioneKit::Invio, ArgConfigWriter::Invio(layout, "UTENTE1", "", 0, "", ""),
+                  {"Password", "PIN1"}, "Invio in corso");
     ASSERT_TRUE(r.ok()) << r.errore.toStdString();
     EXPECT_EQ(Giudica(GiudizioInvio(), r.log), EsitoKit::Protocollato);
     EXPECT_TRUE(r.log.contains("stato protocollato con il numero 24010112345678901 in data"));
@@ -317,14 +326,15 @@ TEST_F(EsecuzioneKitFinto, ReceiptsComeThroughDownloadDecryptionAndPdfCreation)
          {std::pair{EsecuzioneKit::Download, ArgConfigWriter::Download(layout, "U", "", 0, "", "")},
           std::pair{EsecuzioneKit::Ricevute, ArgConfigWriter::Apri(layout, ambiente)},
           std::pair{EsecuzioneKit::VisualizzaRicevute, ArgConfigWriter::Visualizza(layout, ricevute)}}) {
-        const RisultatoKit r = EseguiKit(layout, run, cfg, run == EsecuzioneKit::VisualizzaRicevute
-                                                               ? QStringList{}
-                                                               : QStringList{"Password", "PIN1"},
-                                         "Attendere");
+        const RisultatoKit r = EseguiKit(
+            layout, run, cfg,
+            run == EsecuzioneKit::VisualizzaRicevute ? QStringList{} : QStringList{"Password", "PIN1"},
+            "Attendere");
         ASSERT_TRUE(r.ok()) << r.errore.toStdString();
         EXPECT_EQ(Giudica(GiudizioDownload(), r.log), EsitoKit::Riuscito);
     }
-    EXPECT_EQ(QDir(ricevute).entryList({"*.pdf"}, QDir::Files), (QStringList{"777_RC_1.pdf", "777_RC_2.pdf"}));
+    EXPECT_EQ(QDir(ricevute).entryList({"*.pdf"}, QDir::Files),
+              (QStringList{"777_RC_1.pdf", "777_RC_2.pdf"}));
     EXPECT_TRUE(leggi(ricevute + "/777_RC_1.pdf").startsWith("%PDF-1.4"));
     EXPECT_TRUE(LeggiLogKit(layout.log(EsecuzioneKit::Ricevute)).contains("fine validita : 31/12/2027"));
 }
@@ -352,8 +362,13 @@ TEST_F(EsecuzioneKitFinto, TheControlModuleAnswersAsJava)
     ToolCommand c;
     c.program = layout.java();
     c.workingDirectory = layout.cartellaModuloControllo();
-    c.arguments = {"-ms30M", "-mx800M", "-cp", "SuppTelem.jar;ModuliControlloRLI12.jar",
-                   "it.finanze.entrate.sco.main.MRLI12", rli.fileName(), temp.path() + "/PRATICA.dgn",
+    c.arguments = {"-ms30M",
+                   "-mx800M",
+                   "-cp",
+                   "SuppTelem.jar;ModuliControlloRLI12.jar",
+                   "it.finanze.entrate.sco.main.MRLI12",
+                   rli.fileName(),
+                   temp.path() + "/PRATICA.dgn",
                    temp.path() + "/PRATICA.dcm"};
     QString errore;
     ASSERT_TRUE(r.start(c, &errore)) << errore.toStdString();
@@ -363,8 +378,12 @@ TEST_F(EsecuzioneKitFinto, TheControlModuleAnswersAsJava)
     EXPECT_TRUE(QFileInfo::exists(temp.path() + "/PRATICA.dcm"));
 
     ToolRunner v;
-    c.arguments = {"-ms30M", "-mx800M", "-cp", "SuppTelem.jar;ModuliControlloRLI12.jar",
-                   "it.finanze.entrate.sco.common2012.VisualXml", temp.path() + "/PRATICA.dgn"};
+    c.arguments = {"-ms30M",
+                   "-mx800M",
+                   "-cp",
+                   "SuppTelem.jar;ModuliControlloRLI12.jar",
+                   "it.finanze.entrate.sco.common2012.VisualXml",
+                   temp.path() + "/PRATICA.dgn"};
     ASSERT_TRUE(v.start(c, &errore));
     a.file = temp.path() + "/PRATICA.wri";
     ASSERT_EQ(awaitOutput(v, a), AwaitResult::Ready);

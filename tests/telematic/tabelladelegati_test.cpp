@@ -9,9 +9,9 @@
 #include "telematic/tabelladelegati.h"
 
 #include <QDir>
-#include <deque>
 #include <QFile>
 #include <QFileInfo>
+#include <deque>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -48,12 +48,19 @@ class Tabella : public ::testing::Test
 protected:
     void SetUp() override
     {
-        inst.scriviDelegati({{{"COGNOME", "ROSSI"}, {"NOME", "MARIO"}, {"CODFIS", "RSSMRA80A01H501U"},
-                              {"NATURA", "PERSONA FISICA"}, {"CREDENZIALIPROTETTE", true}},
-                             {{"COGNOME", "BIANCHI"}, {"NOME", "ANNA"}, {"CODFIS", "BNCNNA70A41F205X"},
-                              {"NATURA", "PERSONA FISICA"}, {"CREDENZIALIPROTETTE", true}}});
+        inst.scriviDelegati({{{"COGNOME", "ROSSI"},
+                              {"NOME", "MARIO"},
+                              {"CODFIS", "RSSMRA80A01H501U"},
+                              {"NATURA", "PERSONA FISICA"},
+                              {"CREDENZIALIPROTETTE", true}},
+                             {{"COGNOME", "BIANCHI"},
+                              {"NOME", "ANNA"},
+                              {"CODFIS", "BNCNNA70A41F205X"},
+                              {"NATURA", "PERSONA FISICA"},
+                              {"CREDENZIALIPROTETTE", true}}});
     }
-    std::unique_ptr<TabellaDelegati> apri(Pratica *p = nullptr, bool archivio = true, bool intermediario = false)
+    std::unique_ptr<TabellaDelegati> apri(Pratica *p = nullptr, bool archivio = true,
+                                          bool intermediario = false)
     {
         auto t = std::make_unique<TabellaDelegati>(p, archivio, intermediario);
         t->oggi = [] { return QDate(2024, 3, 1); };
@@ -206,8 +213,9 @@ TEST_F(Tabella, AccessWithAnEmptyPinStoresTheOthersAndOpensNothing)
     ds.setValue("ENTRATEL_USERNAME", "UTENTE1");
     ds.post();
     t->AccediEntratel({"Ambiente1", "", "Accesso1"});
-    EXPECT_EQ(user.texts(), QStringList{"Per accedere all'area Entratel è necessario specificare nome utente, "
-                                        "password e pin."});
+    EXPECT_EQ(user.texts(),
+              QStringList{"Per accedere all'area Entratel è necessario specificare nome utente, "
+                          "password e pin."});
     EXPECT_TRUE(user.opened.empty());
     EXPECT_EQ(LeggiCredenzialeIntermediario(ds, kCampoPasswordAmbiente).value(), "Ambiente1");
     EXPECT_EQ(LeggiCredenzialeIntermediario(ds, kCampoPasswordAccesso).value(), "Accesso1");
@@ -253,7 +261,8 @@ TEST_F(Tabella, PickModeWithoutAFulfilmentCopiesNothing)
     t->Conferma();
     EXPECT_EQ(p->ClientDataSetCRONOLOGIA.recordCount(), 0) << "no fulfilment of nothing";
     EXPECT_EQ(p->ClientDataSetCRONOLOGIA.state(), DataSetState::Browse);
-    EXPECT_EQ(user.texts(), QStringList{"La pratica non ha alcun adempimento in cui riportare il soggetto scelto."});
+    EXPECT_EQ(user.texts(),
+              QStringList{"La pratica non ha alcun adempimento in cui riportare il soggetto scelto."});
 }
 
 TEST_F(Tabella, ClosingSavesEveryEditInBinaryWithTheSecretsProtected)
@@ -274,7 +283,8 @@ TEST_F(Tabella, ClosingSavesEveryEditInBinaryWithTheSecretsProtected)
 TEST_F(Tabella, OpeningProtectsOldValuesAndSavesTheTableAtOnce)
 {
     const QString chiave = ChiaveCredenziali();
-    inst.scriviDelegati({{{"COGNOME", "VERDI"}, {"ENTRATEL_PINCODE", OffuscaCredenzialeTabella("PIN0€", chiave)}}});
+    inst.scriviDelegati(
+        {{{"COGNOME", "VERDI"}, {"ENTRATEL_PINCODE", OffuscaCredenzialeTabella("PIN0€", chiave)}}});
     auto t = apri();
     auto salvata = inst.leggiDelegati();
     EXPECT_TRUE(CredenzialiProtette(*salvata));
@@ -312,15 +322,17 @@ TEST_F(Tabella, SecurityEnvironmentFromTheDesktopPreferences)
 
     user.answers = {MessageButton::No};
     t->CopiaAmbienteSicurezza();
-    EXPECT_EQ(user.messages[0].text, "Si desidera memorizzare l'ambiente di sicurezza all'interno di Qualtavo?");
+    EXPECT_EQ(user.messages[0].text,
+              "Si desidera memorizzare l'ambiente di sicurezza all'interno di Qualtavo?");
     EXPECT_EQ(user.messages[0].defaultButton, MessageButton::No);
     EXPECT_FALSE(QFileInfo::exists(certificati()));
 
     user.messages.clear();
     user.answers = {MessageButton::Yes};
     t->CopiaAmbienteSicurezza();
-    EXPECT_EQ(user.texts(), (QStringList{"Si desidera memorizzare l'ambiente di sicurezza all'interno di Qualtavo?",
-                                         "Operazione terminata."}));
+    EXPECT_EQ(user.texts(),
+              (QStringList{"Si desidera memorizzare l'ambiente di sicurezza all'interno di Qualtavo?",
+                           "Operazione terminata."}));
     EXPECT_TRUE(ds.value("AMBIENTESICSAVED").toBool());
     const QString mia = certificati("RSSMRA80A01H501U");
     EXPECT_EQ(leggi(mia + "/UTEC.P12"), "cifra");
@@ -337,7 +349,8 @@ TEST_F(Tabella, SecurityEnvironmentFromTheDesktopPreferences)
     user.messages.clear();
     t->CopiaAmbienteSicurezza();
     ASSERT_EQ(user.messages.size(), 1u) << "asked once: AMBIENTESICSAVED is set";
-    EXPECT_TRUE(user.messages[0].text.contains("non è presente il file UTEF.P12")) << user.messages[0].text.toStdString();
+    EXPECT_TRUE(user.messages[0].text.contains("non è presente il file UTEF.P12"))
+        << user.messages[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(mia + "/UTEF.P12"));
 
     // Preferences naming a folder without the files: the user picks them.

@@ -97,10 +97,16 @@ protected:
         InstallaServiziTelematici();
         InstallaFinestraTabellaDelegati(MostraTabellaDelegati);
         InstallaFinestraInvioContoTerzi(MostraInvioContoTerzi);
-        inst.scriviDelegati({{{"COGNOME", "ROSSI"}, {"NOME", "MARIO"}, {"CODFIS", "RSSMRA80A01H501U"},
-                              {"NATURA", "PERSONA FISICA"}, {"CREDENZIALIPROTETTE", true}},
-                             {{"COGNOME", "BIANCHI"}, {"NOME", "ANNA"}, {"CODFIS", "BNCNNA70A41F205X"},
-                              {"NATURA", "PERSONA FISICA"}, {"CREDENZIALIPROTETTE", true}}});
+        inst.scriviDelegati({{{"COGNOME", "ROSSI"},
+                              {"NOME", "MARIO"},
+                              {"CODFIS", "RSSMRA80A01H501U"},
+                              {"NATURA", "PERSONA FISICA"},
+                              {"CREDENZIALIPROTETTE", true}},
+                             {{"COGNOME", "BIANCHI"},
+                              {"NOME", "ANNA"},
+                              {"CODFIS", "BNCNNA70A41F205X"},
+                              {"NATURA", "PERSONA FISICA"},
+                              {"CREDENZIALIPROTETTE", true}}});
     }
     std::unique_ptr<ClientDataSet> salvato(const char *cognome)
     {
@@ -251,7 +257,8 @@ TEST_F(FinestraDelegati, OnBehalfDialogShowsOfficeZeroAndConfirmStoresBoth)
         QTest::mouseClick(d.cxButtonANNULLA, Qt::LeftButton);
     });
     QTest::mouseClick(f.cxButtonCONTOTERZI, Qt::LeftButton);
-    EXPECT_EQ(t.ClientDataSetDELEGATI.value("CODICEFISCALECONTOTERZI").toString(), "01234567890") << "Annulla";
+    EXPECT_EQ(t.ClientDataSetDELEGATI.value("CODICEFISCALECONTOTERZI").toString(), "01234567890")
+        << "Annulla";
     QTest::mouseClick(f.cxButtonOK, Qt::LeftButton);
     EXPECT_EQ(salvato("BIANCHI")->value("SEDECONTOTERZI").toString(), "000");
 }

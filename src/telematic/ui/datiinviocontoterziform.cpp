@@ -13,7 +13,8 @@
 namespace qv
 {
 
-TDatiInvioContoTerziForm::TDatiInvioContoTerziForm(const QString &codiceFiscale, const QString &sede, QWidget *parent)
+TDatiInvioContoTerziForm::TDatiInvioContoTerziForm(const QString &codiceFiscale, const QString &sede,
+                                                   QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("DatiInvioContoTerziForm"));
@@ -22,8 +23,8 @@ TDatiInvioContoTerziForm::TDatiInvioContoTerziForm(const QString &codiceFiscale,
     cxTextEditCODFIS->setObjectName(QStringLiteral("cxTextEditCODFIS"));
     cxTextEditCODFIS->setMaxLength(16);
     cxTextEditCODFIS->setFixedWidth(170);
-    cxTextEditCODFIS->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,16}")), cxTextEditCODFIS));
+    cxTextEditCODFIS->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,16}")), cxTextEditCODFIS));
     cxTextEditSEDE = new QLineEdit(sede);
     cxTextEditSEDE->setObjectName(QStringLiteral("cxTextEditSEDE"));
     cxTextEditSEDE->setMaxLength(3);

@@ -79,7 +79,9 @@ TTabellaDelegatiForm::TTabellaDelegatiForm(TabellaDelegati &tabella, QWidget *pa
         mostraSegreti();
         applicaNatura();
     });
-    ds.fieldOnChange(QStringLiteral("NATURA")).attach([this](ClientDataSet &, const QString &) { applicaNatura(); });
+    ds.fieldOnChange(QStringLiteral("NATURA")).attach([this](ClientDataSet &, const QString &) {
+        applicaNatura();
+    });
     mostraSegreti();
     applicaNatura();
     cxGrid1->setFocus();
@@ -99,12 +101,12 @@ void TTabellaDelegatiForm::costruisci()
 
     cxGrid1 = new QTableView;
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    modello_ = new DataSetTableModel(
-        ds,
-        {{QStringLiteral("COGNOME"), QStringLiteral("Cognome"), {}},
-         {QStringLiteral("NOME"), QStringLiteral("Nome"), {}},
-         {QStringLiteral("CODFIS"), QStringLiteral("Codice fiscale"), [](const Value &v) { return v.toString().toUpper(); }}},
-        this);
+    modello_ = new DataSetTableModel(ds,
+                                     {{QStringLiteral("COGNOME"), QStringLiteral("Cognome"), {}},
+                                      {QStringLiteral("NOME"), QStringLiteral("Nome"), {}},
+                                      {QStringLiteral("CODFIS"), QStringLiteral("Codice fiscale"),
+                                       [](const Value &v) { return v.toString().toUpper(); }}},
+                                     this);
     collegaGriglia(cxGrid1, modello_);
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -131,7 +133,8 @@ void TTabellaDelegatiForm::costruisci()
     auto *fs = new QGridLayout(soggetto);
     cxDBComboBoxNATURA = new QComboBox;
     cxDBComboBoxNATURA->setObjectName(QStringLiteral("cxDBComboBoxNATURA"));
-    legami_->combo(ds, QStringLiteral("NATURA"), cxDBComboBoxNATURA, {{kPersonaFisica, {}}, {kPersonaNonFisica, {}}});
+    legami_->combo(ds, QStringLiteral("NATURA"), cxDBComboBoxNATURA,
+                   {{kPersonaFisica, {}}, {kPersonaNonFisica, {}}});
     EventiControlli::istanza().collegaEdit(cxDBComboBoxNATURA);
     cxDBTextEditCOGNOME = edit("cxDBTextEditCOGNOME");
     legami_->lineEdit(ds, QStringLiteral("COGNOME"), cxDBTextEditCOGNOME);
@@ -161,7 +164,8 @@ void TTabellaDelegatiForm::costruisci()
     cxButtonARCHIVIODT = pulsante("cxButtonARCHIVIODT", QStringLiteral("..."));
     cxButtonARCHIVIODT->setToolTip(QStringLiteral("Scegli la cartella"));
     cxButtonARCHIVIODT->setFixedWidth(32);
-    connect(cxButtonARCHIVIODT, &QPushButton::clicked, this, [this] { esegui([this] { tabella_.ScegliArchivio(); }); });
+    connect(cxButtonARCHIVIODT, &QPushButton::clicked, this,
+            [this] { esegui([this] { tabella_.ScegliArchivio(); }); });
     la->addWidget(cxDBTextEditARCHIVIODT, 1);
     la->addWidget(cxButtonARCHIVIODT);
 
@@ -199,7 +203,8 @@ void TTabellaDelegatiForm::costruisci()
     cxDBDateEditSCADENZAAMBIENTE = edit("cxDBDateEditSCADENZAAMBIENTE");
     cxDBDateEditSCADENZAAMBIENTE->setFixedWidth(100);
     cxDBDateEditSCADENZAAMBIENTE->setToolTip(QStringLiteral("Doppio click per modificare la data"));
-    legami_->dateEdit(ds, QStringLiteral("DDDISCA_AMBIENTE_SIC"), cxDBDateEditSCADENZAAMBIENTE)->setReadOnly(true);
+    legami_->dateEdit(ds, QStringLiteral("DDDISCA_AMBIENTE_SIC"), cxDBDateEditSCADENZAAMBIENTE)
+        ->setReadOnly(true);
     cxDBDateEditSCADENZAAMBIENTE->installEventFilter(this);
     fe->addRow(QStringLiteral(" Scadenza ambiente di sicurezza (automatica):"),
                riga({cxDBDateEditSCADENZAAMBIENTE, new QLabel(QStringLiteral("Validità 3 anni"))}));
@@ -213,15 +218,19 @@ void TTabellaDelegatiForm::costruisci()
     cxDBCheckBoxAMBIENTESICSAVED = new QCheckBox(QStringLiteral("Memorizza ambiente di sicurezza"));
     cxDBCheckBoxAMBIENTESICSAVED->setObjectName(QStringLiteral("cxDBCheckBoxAMBIENTESICSAVED"));
     legami_->checkBox(ds, QStringLiteral("AMBIENTESICSAVED"), cxDBCheckBoxAMBIENTESICSAVED);
-    fe->addRow(QString(), riga({cxDBCheckBoxAUTENTICA, cxDBCheckBoxTRASMISSIONE, cxDBCheckBoxAMBIENTESICSAVED}));
+    fe->addRow(QString(),
+               riga({cxDBCheckBoxAUTENTICA, cxDBCheckBoxTRASMISSIONE, cxDBCheckBoxAMBIENTESICSAVED}));
 
     // Commands
-    cxButtonCOPIAAMBIENTE = pulsante("cxButtonCOPIAAMBIENTE", QStringLiteral("Copia file dell'ambiente di sicurezza"));
+    cxButtonCOPIAAMBIENTE =
+        pulsante("cxButtonCOPIAAMBIENTE", QStringLiteral("Copia file dell'ambiente di sicurezza"));
     connect(cxButtonCOPIAAMBIENTE, &QPushButton::clicked, this,
             [this] { esegui([this] { tabella_.CopiaAmbienteSicurezza(); }); });
-    cxButtonCONTOTERZI = pulsante("cxButtonCONTOTERZI",
-                                  QStringLiteral("Invii per conto di altri soggetti (studi associati, società ecc.)"));
-    connect(cxButtonCONTOTERZI, &QPushButton::clicked, this, [this] { esegui([this] { tabella_.InviiContoTerzi(); }); });
+    cxButtonCONTOTERZI =
+        pulsante("cxButtonCONTOTERZI",
+                 QStringLiteral("Invii per conto di altri soggetti (studi associati, società ecc.)"));
+    connect(cxButtonCONTOTERZI, &QPushButton::clicked, this,
+            [this] { esegui([this] { tabella_.InviiContoTerzi(); }); });
     cxButtonENTRATEL = pulsante("cxButtonENTRATEL", QStringLiteral("Accedi ad Entratel"));
     connect(cxButtonENTRATEL, &QPushButton::clicked, this, [this] {
         esegui([this] {

@@ -44,7 +44,7 @@ public:
     QLineEdit *cxDBTextEditARCHIVIODT = nullptr;
     QPushButton *cxButtonARCHIVIODT = nullptr;
     QLineEdit *cxDBTextEditUSERNAME = nullptr;
-    QLineEdit *cxTextEditPASSWORD = nullptr;       // security environment
+    QLineEdit *cxTextEditPASSWORD = nullptr; // security environment
     QLineEdit *cxTextEditPIN = nullptr;
     QLineEdit *cxTextEditPASSWORDACCESSO = nullptr; // Entratel access
     QCheckBox *cxDBCheckBoxAUTENTICA = nullptr;
