@@ -22,4 +22,20 @@ public:
     QString clipboardText() override { return {}; }
     void setClipboardText(const QString &) override {}
     bool openWithDefaultProgram(const QUrl &) override { return false; }
+    // A text question gets `risposta` when one is set, else it is cancelled.
+    QString risposta;
+    bool askText(const qv::TextRequest &, QString *answer) override
+    {
+        if (risposta.isNull())
+            return false;
+        *answer = risposta;
+        return true;
+    }
+    std::unique_ptr<qv::WaitWindow> showWait(const QString &, const QString &) override
+    {
+        struct Attesa : qv::WaitWindow {
+            bool cancelled() const override { return false; }
+        };
+        return std::make_unique<Attesa>();
+    }
 };

@@ -1,4 +1,5 @@
 #include "platform/qttranslations.h"
+#include "platform/desktopvault.h"
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
@@ -12,6 +13,11 @@
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
+#include "telematic/invioterzi.h"
+#include "telematic/servizitelematici.h"
+#include "telematic/tabelladelegati.h"
+#include "telematic/ui/datiinviocontoterziform.h"
+#include "telematic/ui/tabelladelegatiform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -38,6 +44,12 @@ int main(int argc, char **argv)
     }
     qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
     qv::InstallaOpzioniStampa(qv::serviziComandiPratica());
+    // The intermediaries' Entratel secrets: the desktop keyring, else a passphrase file.
+    const std::unique_ptr<qv::CredentialVault> vault = qv::makeDesktopVault();
+    qv::setCredentialVault(vault.get());
+    qv::InstallaServiziTelematici();
+    qv::InstallaFinestraTabellaDelegati(qv::MostraTabellaDelegati);
+    qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
     qv::AppController controller;
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
     qv::TMainForm w(controller);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+
 namespace qv
 {
 
@@ -73,6 +75,25 @@ struct FileDialogRequest {
     QString defaultExtension; // without the dot; added to a typed name that has none
 };
 
+// A question answered with a line of text; a masked one shows dots instead of what is typed
+// (passwords, passphrases).
+struct TextRequest {
+    QString title;
+    QString prompt;
+    QString text; // proposed answer
+    bool masked = false;
+};
+
+// The window shown while the program waits for an outside program: a text and the button
+// "Annulla". It closes when the object goes.
+class WaitWindow
+{
+public:
+    virtual ~WaitWindow() = default;
+    // The user pressed "Annulla" (or closed the window).
+    virtual bool cancelled() const = 0;
+};
+
 class UserInteraction
 {
 public:
@@ -87,6 +108,11 @@ public:
     virtual QString openFileName(const FileDialogRequest &request) = 0;
     virtual QString saveFileName(const FileDialogRequest &request) = 0;
     virtual QString folderName(const QString &title, const QString &folder) = 0;
+    // A line of text: false when cancelled (*answer is then left as it was).
+    virtual bool askText(const TextRequest &request, QString *answer) = 0;
+    // Shows the wait window until the returned object is destroyed; the caller polls cancelled()
+    // while it processes events.
+    virtual std::unique_ptr<WaitWindow> showWait(const QString &title, const QString &text) = 0;
 
     // Progress of a long task in the main window's status bar; maximum 0 hides it.
     virtual void setProgress(int value, int maximum) = 0;

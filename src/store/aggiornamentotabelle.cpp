@@ -350,6 +350,13 @@ void AggiornaDelegatiEntratel()
           });
 }
 
+void AggiornaDelegatiCredenzialiProtette()
+{
+    // Records without the flag hold the scrambled values of earlier versions; the intermediaries
+    // table protects them the first time it reads them.
+    parte(inSistema(kDelegati), "CREDENZIALIPROTETTE", "CREDENZIALIPROTETTE:B");
+}
+
 void AggiornaModelliCedolareSecca()
 {
     const QString marcatore = inSistema(kMarcatoreCedolareSecca);
@@ -425,6 +432,7 @@ void AggiornaTabelleProgramma()
     AggiornaOpzioniSkin();
     AggiornaDelegatiArchivioDT();
     AggiornaDelegatiEntratel();
+    AggiornaDelegatiCredenzialiProtette();
     AggiornaModelliCedolareSecca();
     AggiornaModelliDaStampare();
 }

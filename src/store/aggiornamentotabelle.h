@@ -31,6 +31,9 @@ void AggiornaVariabiliSistema();
 void AggiornaOpzioniSkin();
 void AggiornaDelegatiArchivioDT();
 void AggiornaDelegatiEntratel();
+// Adds CREDENZIALIPROTETTE (boolean): set on a record once its Entratel secrets are stored in the
+// credential vault; without it the secrets are the scrambled values of earlier versions.
+void AggiornaDelegatiCredenzialiProtette();
 void AggiornaModelliCedolareSecca();
 void AggiornaModelliDaStampare();
 

@@ -1,5 +1,6 @@
 #include "store/fileroutines.h"
 
+#include "platform/systemerror.h"
 #include "platform/userinteraction.h"
 #include "platform/windows1252.h"
 #include "store/messaggi.h"
@@ -31,28 +32,7 @@ ErroreFile::ErroreFile(const QString &messaggio)
 
 QString DescrizioneErroreSistema(int errnum)
 {
-    switch (errnum) {
-    case ENOENT:
-        return QStringLiteral("file non trovato");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("accesso al file non consentito");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("spazio su disco esaurito");
-    case EROFS:
-        return QStringLiteral("il disco è di sola lettura");
-    case ENOTSUP:
-        return QStringLiteral("operazione non consentita dal file system");
-    case EISDIR:
-        return QStringLiteral("il percorso è una cartella");
-    case EIO:
-        return QStringLiteral("errore di lettura o scrittura del disco");
-    case EFBIG:
-        return QStringLiteral("il file supera la dimensione che il disco ammette");
-    default:
-        return QStringLiteral("errore di sistema %1").arg(errnum);
-    }
+    return systemErrorText(errnum);
 }
 
 namespace

@@ -1,6 +1,8 @@
 #include "platform/ui/qtuserinteraction.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -100,5 +102,59 @@ TEST(QtUserInteraction, EveryButtonClosesTheMessageWithItsOwnAnswer)
         timer.start();
         EXPECT_EQ(service.showMessage(request("scegli", pulsanti, B::None)), scelto.button)
             << scelto.caption.toStdString();
+    }
+}
+
+TEST(QtUserInteraction, TextQuestionIsTypedMaskedAndCancelKeepsTheAnswer)
+{
+    QtUserInteraction service;
+    for (bool masked : {true, false}) {
+        QTimer::singleShot(20, [masked] {
+            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            auto *edit = d->findChild<QLineEdit *>();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->echoMode(), masked ? QLineEdit::Password : QLineEdit::Normal);
+            EXPECT_EQ(d->labelText(), "Giorni da oggi:");
+            QTest::keyClicks(edit, "90");
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QString risposta = "prima";
+        ASSERT_TRUE(
+            service.askText({"Calcolo giorno di scadenza", "Giorni da oggi:", {}, masked}, &risposta));
+        EXPECT_EQ(risposta, "90");
+    }
+    QTimer::singleShot(20, [] {
+        auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::keyClicks(d->findChild<QLineEdit *>(), "x");
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->text() == "Annulla")
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    QString risposta = "prima";
+    EXPECT_FALSE(service.askText({"T", "P", {}, true}, &risposta));
+    EXPECT_EQ(risposta, "prima");
+}
+
+TEST(QtUserInteraction, WaitWindowReportsAnnullaAndTheCloseBox)
+{
+    QtUserInteraction service;
+    for (bool pulsante : {true, false}) {
+        auto attesa = service.showWait("Attendere", "Autenticazione del file in corso");
+        QApplication::processEvents();
+        auto *w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), "Attendere");
+        EXPECT_FALSE(attesa->cancelled());
+        if (pulsante)
+            QTest::mouseClick(w->findChild<QPushButton *>("cxButtonANNULLA"), Qt::LeftButton);
+        else
+            w->close();
+        EXPECT_TRUE(attesa->cancelled());
+        EXPECT_TRUE(w->isVisible()) << "it stays until the wait ends";
+        attesa.reset();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }

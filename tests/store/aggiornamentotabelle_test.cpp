@@ -257,6 +257,10 @@ TEST_F(AggiornamentoTabelle, OldFolderIsBroughtUpToDateAndASecondRunChangesNothi
         salvato.push_back(delegati.value("AMBIENTESICSAVED").toBool());
     }
     EXPECT_EQ(salvato, (std::vector<bool>{true, false, false})) << "only the tax code with a certificate";
+    ASSERT_TRUE(delegati.hasField("CREDENZIALIPROTETTE")) << "added after the Entratel fields";
+    EXPECT_EQ(delegati.fieldDefs().last().name, "CREDENZIALIPROTETTE");
+    for (delegati.first(); !delegati.eof(); delegati.next())
+        EXPECT_TRUE(delegati.value("CREDENZIALIPROTETTE").isNull()) << "old records keep their old values";
 
     // The residential models get the flat-rate clause where the signatures were.
     for (const char *modello :

@@ -68,3 +68,43 @@ bool ScriptedUserInteraction::openWithDefaultProgram(const QUrl &url)
     opened.push_back(url);
     return openSucceeds;
 }
+
+bool ScriptedUserInteraction::askText(const qv::TextRequest &request, QString *answer)
+{
+    textQuestions.push_back(request);
+    if (textAnswers.empty())
+        return false;
+    std::optional<QString> a = textAnswers.front();
+    textAnswers.pop_front();
+    if (!a)
+        return false;
+    *answer = *a;
+    return true;
+}
+
+namespace
+{
+class ScriptedWait : public qv::WaitWindow
+{
+public:
+    explicit ScriptedWait(int after) : left_(after) {}
+    bool cancelled() const override
+    {
+        if (left_ < 0)
+            return false;
+        if (left_ == 0)
+            return true;
+        --left_;
+        return false;
+    }
+
+private:
+    mutable int left_;
+};
+} // namespace
+
+std::unique_ptr<qv::WaitWindow> ScriptedUserInteraction::showWait(const QString &title, const QString &)
+{
+    waits.push_back(title);
+    return std::make_unique<ScriptedWait>(cancelWaitAfter);
+}

@@ -13,6 +13,7 @@
 #include "platform/userinteraction.h"
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 class ScriptedUserInteraction : public qv::UserInteraction
@@ -27,12 +28,18 @@ public:
     std::vector<qv::FileDialogRequest> fileDialogs;
     std::vector<QUrl> opened; // every openWithDefaultProgram call
     std::vector<std::pair<int, int>> progress;
+    std::vector<qv::TextRequest> textQuestions;
+    std::vector<QString> waits; // titles of the wait windows shown
 
     // Answers, taken from the front.
     std::deque<qv::MessageButton> answers;
     std::deque<int> choices;
     std::deque<QString> fileNames; // for open, save and folder dialogs alike
     bool openSucceeds = true;      // result of openWithDefaultProgram
+    // Answers to text questions; an empty optional cancels. Without one the question is cancelled.
+    std::deque<std::optional<QString>> textAnswers;
+    // A wait window reports "Annulla" once cancelled() has been asked this many times; -1 never.
+    int cancelWaitAfter = -1;
 
     int busyDepth = 0; // current nesting of the hourglass
     int busyCount = 0; // how many times it was shown
@@ -53,6 +60,8 @@ public:
     QString clipboardText() override { return clipboard; }
     void setClipboardText(const QString &text) override { clipboard = text; }
     bool openWithDefaultProgram(const QUrl &url) override;
+    bool askText(const qv::TextRequest &request, QString *answer) override;
+    std::unique_ptr<qv::WaitWindow> showWait(const QString &title, const QString &text) override;
 
 private:
     QString nextFileName();

@@ -2,12 +2,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <map>
 
@@ -58,6 +64,63 @@ QMessageBox::ButtonRole roleOf(MessageButton b)
     }
     return QMessageBox::InvalidRole;
 }
+
+// The wait window: modal to the program while it is shown, yet shown without a nested exec(),
+// since the caller runs the loop that polls for the outside program's output.
+class FinestraAttesa : public QDialog
+{
+public:
+    FinestraAttesa(QWidget *parent, const QString &titolo, const QString &testo) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("FinestraAttesa"));
+        setWindowTitle(titolo);
+        setWindowModality(Qt::ApplicationModal);
+        auto *l = new QVBoxLayout(this);
+        auto *etichetta = new QLabel(testo);
+        etichetta->setTextFormat(Qt::PlainText);
+        etichetta->setWordWrap(true);
+        l->addWidget(etichetta);
+        auto *barra = new QProgressBar;
+        barra->setRange(0, 0);
+        barra->setTextVisible(false);
+        l->addWidget(barra);
+        auto *riga = new QHBoxLayout;
+        riga->addStretch();
+        auto *annulla = new QPushButton(QStringLiteral("Annulla"));
+        annulla->setObjectName(QStringLiteral("cxButtonANNULLA"));
+        riga->addWidget(annulla);
+        l->addLayout(riga);
+        connect(annulla, &QPushButton::clicked, this, [this] { annullato_ = true; });
+        setMinimumWidth(380);
+    }
+    bool annullato() const { return annullato_; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        annullato_ = true;
+        e->ignore(); // the window goes when the wait ends
+    }
+    void reject() override { annullato_ = true; }
+
+private:
+    bool annullato_ = false;
+};
+
+class AttesaQt : public WaitWindow
+{
+public:
+    AttesaQt(QWidget *parent, const QString &titolo, const QString &testo)
+        : finestra_(new FinestraAttesa(parent, titolo, testo))
+    {
+        finestra_->show();
+    }
+    ~AttesaQt() override { delete finestra_.data(); }
+    bool cancelled() const override { return !finestra_ || finestra_->annullato(); }
+
+private:
+    QPointer<FinestraAttesa> finestra_;
+};
 
 } // namespace
 
@@ -133,6 +196,28 @@ QString QtUserInteraction::saveFileName(const FileDialogRequest &request)
 QString QtUserInteraction::folderName(const QString &title, const QString &folder)
 {
     return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+}
+
+bool QtUserInteraction::askText(const TextRequest &request, QString *answer)
+{
+    QInputDialog d(parentWindow());
+    d.setObjectName(QStringLiteral("DomandaTesto"));
+    d.setInputMode(QInputDialog::TextInput);
+    d.setWindowTitle(request.title);
+    d.setLabelText(request.prompt);
+    d.setTextValue(request.text);
+    d.setTextEchoMode(request.masked ? QLineEdit::Password : QLineEdit::Normal);
+    d.setOkButtonText(QStringLiteral("OK"));
+    d.setCancelButtonText(QStringLiteral("Annulla"));
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    *answer = d.textValue();
+    return true;
+}
+
+std::unique_ptr<WaitWindow> QtUserInteraction::showWait(const QString &title, const QString &text)
+{
+    return std::make_unique<AttesaQt>(parentWindow(), title, text);
 }
 
 void QtUserInteraction::setProgress(int value, int maximum)

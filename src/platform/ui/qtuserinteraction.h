@@ -31,6 +31,8 @@ public:
     QString openFileName(const FileDialogRequest &request) override;
     QString saveFileName(const FileDialogRequest &request) override;
     QString folderName(const QString &title, const QString &folder) override;
+    bool askText(const TextRequest &request, QString *answer) override;
+    std::unique_ptr<WaitWindow> showWait(const QString &title, const QString &text) override;
     void setProgress(int value, int maximum) override;
     void beginBusy() override;
     void endBusy() override;

@@ -1008,17 +1008,6 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                 {"INTERMEDIARIONOME", "Nome:", Tipo::Maiuscolo},
                 {"INTERMEDIARIOCODFIS", "Codice fiscale:", Tipo::Maiuscolo},
                 {"IBAN", "IBAN:", Tipo::Maiuscolo}});
-    if (QWidget *cognome = controllo(c, QStringLiteral("INTERMEDIARIOCOGNOME"))) {
-        // The intermediary is picked from the program's table of intermediaries.
-        auto *scegli = pulsante(QStringLiteral("cxDBButtonEdit1"), QStringLiteral("..."));
-        scegli->setToolTip(QStringLiteral("Seleziona dalla tabella dei delegati/intermediari"));
-        scegli->setMaximumWidth(32);
-        connect(scegli, &QPushButton::clicked, this, [this] {
-            if (scriviModifiche())
-                esegui([this] { servizi().telematici->ApriTabellaDelegati(pratica_.get(), false, false); });
-        });
-        affianca(intermediario, cognome, scegli);
-    }
     aggiungiPulsanti(intermediario, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA1"))});
     l->addWidget(intermediario);
     gruppi_.insert(GruppoIntermediario, intermediario);
@@ -1035,6 +1024,22 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                                {"UFFICIOF23", "Ufficio F23:", Tipo::Ufficio},
                                {"CODICEUFFICIOF23", "Codice ufficio F23:", Tipo::Testo, true}});
     aggiungiPulsanti(versamento, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA2"))});
+    if (QWidget *cognome = controllo(c, QStringLiteral("DELEGACOGNOME"))) {
+        // The delegate is picked from the intermediaries table (the button that fills DELEGA*).
+        auto *scegli = pulsante(QStringLiteral("cxDBButtonEdit1"), QStringLiteral("..."));
+        scegli->setToolTip(QStringLiteral("Scegli il delegato dalla tabella degli intermediari"));
+        scegli->setFixedWidth(32);
+        connect(scegli, &QPushButton::clicked, this, [this] {
+            if (!scriviModifiche())
+                return;
+            esegui([this] {
+                servizi().telematici->ApriTabellaDelegati(pratica_.get(), false, false);
+                PostSeInModifica(pratica_->ClientDataSetCRONOLOGIA);
+            });
+        });
+        affianca(versamento, cognome, scegli);
+        cognome->setMinimumWidth(300); // the button beside it must not squeeze the surname
+    }
     l->addWidget(versamento);
     gruppi_.insert(GruppoVersamento, versamento);
 

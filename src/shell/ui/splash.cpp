@@ -97,4 +97,16 @@ QString Splash::folderName(const QString &title, const QString &folder)
     return inner_.folderName(title, folder);
 }
 
+bool Splash::askText(const TextRequest &request, QString *answer)
+{
+    chiudi();
+    return inner_.askText(request, answer);
+}
+
+std::unique_ptr<WaitWindow> Splash::showWait(const QString &title, const QString &text)
+{
+    chiudi();
+    return inner_.showWait(title, text);
+}
+
 } // namespace qv

@@ -1,0 +1,20 @@
+#pragma once
+// The telematic services the shell reaches through servizi().telematici, as far as this
+// subsystem has built them; the rest keep the shell's placeholder answers.
+#include "shell/servizi.h"
+
+namespace qv
+{
+
+class ServiziTelematiciProgramma : public ServiziTelematici
+{
+public:
+    // editorTabella: maintenance of the table; sceltaDelegato: the choice fills the fulfilment's
+    // intermediary fields (else its delegate fields).
+    void ApriTabellaDelegati(Pratica *pratica, bool editorTabella, bool sceltaDelegato) override;
+};
+
+// Puts these services in force for the whole program.
+void InstallaServiziTelematici();
+
+} // namespace qv
