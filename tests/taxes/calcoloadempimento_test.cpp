@@ -815,11 +815,18 @@ TEST(CalcoloAdempimento, InstalledAsTheHookOfThePratica)
     o.tassi = nullptr; // read from the program-data folder at every run
     InstallaCalcoloTributi(*p.pratica, o);
 
-    p.pratica->RicalcolaAdempimento(); // no rates file: told, nothing written
+    // The shipped rates are always within reach, so a damaged user's copy is what stops the run.
+    {
+        QFile danneggiata(FileTassiLegali());
+        ASSERT_TRUE(danneggiata.open(QIODevice::WriteOnly));
+        danneggiata.write("2020-01-01;uno\n");
+    }
+    p.pratica->RicalcolaAdempimento(); // rates that cannot be read: told, nothing written
     ASSERT_EQ(utente.messages.size(), 1u);
     EXPECT_TRUE(utente.messages[0].text.contains(QStringLiteral("TASSILEGALI.TXT")));
     EXPECT_TRUE(p.cron("IMPORTOTRIBUTO1").isNull());
 
+    ASSERT_TRUE(QFile::remove(FileTassiLegali()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/data/TASSILEGALI.TXT"), FileTassiLegali()));
     p.pratica->setPraticaModificata(false);
     p.pratica->RicalcolaAdempimento();
