@@ -7,6 +7,8 @@
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tipiadempimento.h"
+#include "taxes/calcolocedolaresecca.h"
+#include "taxes/stampacalcoloimposte.h"
 
 #include <QDir>
 
@@ -205,6 +207,15 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
     });
     s.registra(QStringLiteral("ApriConsoleRicevute"), [](const RichiestaComando &r) {
         servizi().telematici->ApriConsoleRicevute(&r.editor.pratica());
+    });
+    // The flat-rate comparison may print a document into the working folder.
+    s.registra(QStringLiteral("CalcolaConvenienzaCedolareSecca"), [](const RichiestaComando &r) {
+        if (!CalcolaConvenienzaCedolareSecca(r.editor.pratica()))
+            MostraInformazione(MessaggioNonDisponibile());
+        r.editor.AggiornaElencoAllegati();
+    });
+    s.registra(QStringLiteral("StampaCalcoloImposte"), [](const RichiestaComando &r) {
+        StampaCalcoloImposte(r.editor.pratica(), r.comando.modo);
     });
 }
 
