@@ -7,6 +7,8 @@
 #include "shell/ui/splash.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
+#include "taxes/calcolocedolaresecca.h"
+#include "taxes/ui/calcolocedolareseccaform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -28,6 +30,7 @@ int main(int argc, char **argv)
         return 1;
     }
     qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
+    qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
     qv::AppController controller;
     qv::TMainForm w(controller);
     userInteraction.setProgressBar(w.cxProgressBar1());
