@@ -1,5 +1,6 @@
 #include "taxes/calcolocedolaresecca.h"
 
+#include "irpefspedita.h"
 #include "pdftesto.h"
 #include "platform/packetfile.h"
 #include "praticabuilder.h"
@@ -26,13 +27,7 @@ namespace
 
 const TabellaIrpef &tabella()
 {
-    static const TabellaIrpef t = [] {
-        TabellaIrpef t;
-        QString errore;
-        EXPECT_TRUE(t.carica(QStringLiteral(QV_SOURCE_DIR "/data/IRPEF.TXT"), &errore)) << errore.toStdString();
-        return t;
-    }();
-    return t;
+    return qvtest::TabellaIrpefSpedita();
 }
 
 const BloccoIrpef &anno2007()

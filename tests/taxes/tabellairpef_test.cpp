@@ -1,5 +1,7 @@
 #include "taxes/tabellairpef.h"
 
+#include "irpefspedita.h"
+
 #include "store/tabelladistribuita.h"
 #include "taxes/calcolodetrazioni.h"
 
@@ -16,13 +18,7 @@ namespace
 
 const TabellaIrpef &spedita()
 {
-    static const TabellaIrpef t = [] {
-        TabellaIrpef t;
-        QString errore;
-        EXPECT_TRUE(t.carica(QStringLiteral(QV_SOURCE_DIR "/data/IRPEF.TXT"), &errore)) << errore.toStdString();
-        return t;
-    }();
-    return t;
+    return qvtest::TabellaIrpefSpedita();
 }
 
 // A minimal complete block for the loader's cases.

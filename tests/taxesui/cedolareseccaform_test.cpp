@@ -1,6 +1,7 @@
 #include "taxes/ui/calcolocedolareseccaform.h"
 
 #include "../editorui/ambiente.h"
+#include "irpefspedita.h"
 #include "platform/packetfile.h"
 #include "praticabuilder.h"
 #include "scripteduserinteraction.h"
@@ -33,13 +34,7 @@ namespace
 
 const BloccoIrpef &anno2007()
 {
-    static const TabellaIrpef t = [] {
-        TabellaIrpef t;
-        QString errore;
-        EXPECT_TRUE(t.carica(QStringLiteral(QV_SOURCE_DIR "/data/IRPEF.TXT"), &errore)) << errore.toStdString();
-        return t;
-    }();
-    return t.blocco(2007);
+    return qvtest::TabellaIrpefSpedita().blocco(2007);
 }
 
 QByteArray leggi(const QString &file)
