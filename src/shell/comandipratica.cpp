@@ -214,9 +214,8 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
             MostraInformazione(MessaggioNonDisponibile());
         r.editor.AggiornaElencoAllegati();
     });
-    s.registra(QStringLiteral("StampaCalcoloImposte"), [](const RichiestaComando &r) {
-        StampaCalcoloImposte(r.editor.pratica(), r.comando.modo);
-    });
+    s.registra(QStringLiteral("StampaCalcoloImposte"),
+               [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
 }
 
 ServiziComandiPratica &serviziComandiPratica()

@@ -114,7 +114,8 @@ double QuotaRedditoLocazione(bool canoneConcordato)
     return canoneConcordato ? 0.665 : 0.95;
 }
 
-std::vector<RigaStampaCedolare> RigheStampaCedolare(const DatiCedolareSecca &d, const RisultatoCedolareSecca &r)
+std::vector<RigaStampaCedolare> RigheStampaCedolare(const DatiCedolareSecca &d,
+                                                    const RisultatoCedolareSecca &r)
 {
     const ColonnaCedolareSecca &s = r.standard, &c = r.cedolare;
     const auto testo = TestoImportoCedolare;
@@ -134,10 +135,10 @@ std::vector<RigaStampaCedolare> RigheStampaCedolare(const DatiCedolareSecca &d, 
         {QStringLiteral("Altre tipologie di detrazioni d'imposta"), testo(s.detrazioniAltre),
          testo(c.detrazioniAltre)},
         {QStringLiteral("TOTALE DETRAZIONI"), testo(s.totaleDetrazioni), testo(c.totaleDetrazioni), true},
-        {percento(QStringLiteral("Addizionale regionale"), d.addizionaleRegionale), testo(s.addizionaleRegionale),
-         testo(c.addizionaleRegionale)},
-        {percento(QStringLiteral("Addizionale comunale"), d.addizionaleComunale), testo(s.addizionaleComunale),
-         testo(c.addizionaleComunale)},
+        {percento(QStringLiteral("Addizionale regionale"), d.addizionaleRegionale),
+         testo(s.addizionaleRegionale), testo(c.addizionaleRegionale)},
+        {percento(QStringLiteral("Addizionale comunale"), d.addizionaleComunale),
+         testo(s.addizionaleComunale), testo(c.addizionaleComunale)},
         {QStringLiteral("Imposta di registro"), testo(s.imposta), {}},
         {QStringLiteral("Imposta \"cedolare secca\""), {}, testo(c.imposta)},
         {QStringLiteral("TOTALE IMPOSTE"), testo(s.totaleImposte), testo(c.totaleImposte), true},
@@ -189,12 +190,14 @@ void DisegnaStampaCedolare(Report &report, const std::vector<RigaStampaCedolare>
 
     y += h;
     report.setFont(grassetto);
-    report.text(x0, y, QStringLiteral("Regime più conveniente: ") +
-                           (r.cedolareConveniente ? QStringLiteral("cedolare secca")
-                                                  : QStringLiteral("tassazione ordinaria (calcolo standard)")));
+    report.text(x0, y,
+                QStringLiteral("Regime più conveniente: ") +
+                    (r.cedolareConveniente ? QStringLiteral("cedolare secca")
+                                           : QStringLiteral("tassazione ordinaria (calcolo standard)")));
     y += report.lineHeight() + 1;
     report.setFont(normale);
-    report.text(x0, y, QStringLiteral("Scaglioni IRPEF e detrazioni della legge in vigore nel %1.").arg(anno));
+    report.text(x0, y,
+                QStringLiteral("Scaglioni IRPEF e detrazioni della legge in vigore nel %1.").arg(anno));
 }
 
 const QStringList &CalcoloCedolareSecca::CampiInput()
@@ -247,7 +250,8 @@ bool CalcoloCedolareSecca::Apri(QString *errore)
                                        importo(CanoneAnnuo() * QuotaRedditoLocazione(concordato)));
     }
     for (const QString &campo : CampiInput())
-        ClientDataSetCEDOLARE.fieldOnChange(campo).attach([this](ClientDataSet &, const QString &) { Ricalcola(); });
+        ClientDataSetCEDOLARE.fieldOnChange(campo).attach(
+            [this](ClientDataSet &, const QString &) { Ricalcola(); });
     Ricalcola();
     ClientDataSetCEDOLARE.edit();
     return true;
@@ -262,9 +266,27 @@ double CalcoloCedolareSecca::CanoneAnnuo() const
         return canone * 12;
     if (tipo == kAnnuale)
         return canone;
-    const int anni = AnniTraDate(dati.value(QStringLiteral("DALGIORNO")).toDate(),
-                                 dati.value(QStringLiteral("ALGIORNO")).toDate());
+    const QDate dal = dati.value(QStringLiteral("DALGIORNO")).toDate(),
+                al = dati.value(QStringLiteral("ALGIORNO")).toDate();
+    // Without both dates the years are unknown: a missing date would count from 1899.
+    if (!dal.isValid() || !al.isValid())
+        return canone;
+    const int anni = AnniTraDate(dal, al);
     return anni >= 1 ? canone / anni : canone;
+}
+
+QString CalcoloCedolareSecca::AvvisoCanone() const
+{
+    const ClientDataSet &dati = pratica_.ClientDataSetDATI;
+    const QString tipo = dati.value(QStringLiteral("TIPOCANONE")).toString();
+    if (tipo == kMensile || tipo == kAnnuale || dati.value(QStringLiteral("CANONE")).toDouble() == 0)
+        return {};
+    if (dati.value(QStringLiteral("DALGIORNO")).toDate().isValid() &&
+        dati.value(QStringLiteral("ALGIORNO")).toDate().isValid())
+        return {};
+    return QStringLiteral(
+        "Il canone è riferito all'intera durata del contratto ma manca la data di inizio o di fine "
+        "(\"Dal giorno\", \"Al giorno\"): il confronto considera annuo l'intero canone.");
 }
 
 DatiCedolareSecca CalcoloCedolareSecca::Dati() const
@@ -369,10 +391,10 @@ QString CalcoloCedolareSecca::Stampa(QString *errore)
 
     QString nome;
     try {
-        nome = NomeDocumentoUnivoco(QDir(pratica_.cArchivioPath)
-                                        .filePath(DataAnnoMeseGiorno(OggiImposte()) +
-                                                  QStringLiteral(".CONVENIENZA CEDOLARE SECCA")),
-                                    QStringLiteral("PDF"), true, false);
+        nome = NomeDocumentoUnivoco(
+            QDir(pratica_.cArchivioPath)
+                .filePath(DataAnnoMeseGiorno(OggiImposte()) + QStringLiteral(".CONVENIENZA CEDOLARE SECCA")),
+            QStringLiteral("PDF"), true, false);
     } catch (const std::exception &e) {
         *errore = QString::fromUtf8(e.what());
         return {};

@@ -97,7 +97,12 @@ public:
     Pratica &pratica() { return pratica_; }
     const BloccoIrpef &blocco() const { return blocco_; }
 
+    // The rent of a year: a monthly rent times 12, a yearly one, or a whole-term rent divided by
+    // the contract's years (whole when shorter than a year or when a contract date is missing).
     double CanoneAnnuo() const;
+    // What the user is told when the annual rent cannot be worked out from the contract; empty
+    // when it can.
+    QString AvvisoCanone() const;
     DatiCedolareSecca Dati() const;
     const RisultatoCedolareSecca &Risultato() const { return risultato_; }
 

@@ -34,7 +34,8 @@ double CalcolaDetrazione(const TabellaIrpef &tabella, int tipo, int eta, double 
     return DetrazioneIrpef(tabella.blocco(anno), TipoRedditoDetrazioni(tipo, eta), reddito);
 }
 
-CalcoloDetrazioni::CalcoloDetrazioni(const BloccoIrpef &blocco, double reddito) : blocco_(blocco), reddito_(reddito)
+CalcoloDetrazioni::CalcoloDetrazioni(const BloccoIrpef &blocco, double reddito)
+    : blocco_(blocco), reddito_(reddito)
 {
     Ricalcola();
 }

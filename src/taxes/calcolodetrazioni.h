@@ -13,7 +13,7 @@ namespace qv
 {
 
 // The dialog's lists, in their fixed order.
-QStringList TipiRedditoDetrazioni(); // "Lavoro dipendente", "Pensione", "Altri redditi (...)"
+QStringList TipiRedditoDetrazioni();   // "Lavoro dipendente", "Pensione", "Altri redditi (...)"
 QStringList EtaPensionatoDetrazioni(); // "età inferiore a 75 anni", "età superiore a 75 anni"
 
 // The row kind of the table for a list position of each list.

@@ -123,8 +123,9 @@ bool LeggiDatiCalcoloImposte(Pratica &p, DatiCalcoloImposte &d, QString *errore)
     const ClientDataSet &dati = p.ClientDataSetDATI;
     const ClientDataSet &c = p.ClientDataSetCRONOLOGIA;
     if (!c.active() || c.isEmpty()) {
-        *errore = QStringLiteral("La pratica non contiene adempimenti: non c'è alcun calcolo delle imposte da "
-                                 "stampare.");
+        *errore =
+            QStringLiteral("La pratica non contiene adempimenti: non c'è alcun calcolo delle imposte da "
+                           "stampare.");
         return false;
     }
     auto testo = [&](const char *campo) { return c.value(QString::fromLatin1(campo)).toString(); };
@@ -191,8 +192,10 @@ std::vector<RigaCalcoloImposte> RigheCalcoloImposte(const DatiCalcoloImposte &d)
 
     titolo(Sezione::Contratto, QStringLiteral("RIEPILOGO DATI CONTRATTUALI"));
     riga(Sezione::Contratto, {});
-    riga(Sezione::Contratto, {QStringLiteral("Tipologia del contratto:"), InizialiMaiuscole(d.tipoContratto)});
-    riga(Sezione::Contratto, {QStringLiteral("Tipologia adempimento:"), InizialiMaiuscole(d.tipoAdempimento)});
+    riga(Sezione::Contratto,
+         {QStringLiteral("Tipologia del contratto:"), InizialiMaiuscole(d.tipoContratto)});
+    riga(Sezione::Contratto,
+         {QStringLiteral("Tipologia adempimento:"), InizialiMaiuscole(d.tipoAdempimento)});
     riga(Sezione::Contratto, {QStringLiteral("Imponibile per imposta di registro:"), E(d.imponibile)});
     chiudi(Sezione::Contratto);
 
@@ -201,13 +204,14 @@ std::vector<RigaCalcoloImposte> RigheCalcoloImposte(const DatiCalcoloImposte &d)
     riga(I, {});
     riga(I, {d.codiceTributo1, QStringLiteral("Imposta di registro:"), E(d.importoTributo1)});
     if (d.sanzioni.units > 0)
-        riga(I, {CodiceSanzioni(d.tipoAdempimento, d.cedolareTotale), QStringLiteral("Sanzioni su imposta di registro:"),
-                 E(d.sanzioni)});
+        riga(I, {CodiceSanzioni(d.tipoAdempimento, d.cedolareTotale),
+                 QStringLiteral("Sanzioni su imposta di registro:"), E(d.sanzioni)});
     if (d.interessi.units > 0)
         riga(I, {CodiceInteressi(d.tipoAdempimento), QStringLiteral("Interessi su imposta di registro:"),
                  E(d.interessi)});
     if (d.importoTributo2.units > 0)
-        riga(I, {d.codiceTributo2, QStringLiteral("Tributi speciali per rilascio copie:"), E(d.importoTributo2)});
+        riga(I, {d.codiceTributo2, QStringLiteral("Tributi speciali per rilascio copie:"),
+                 E(d.importoTributo2)});
     riga(I, {QString(), QStringLiteral("Imposta di bollo:"), E(d.impostaBollo)});
     if (d.allegati)
         riga(I, {QString(), QStringLiteral("Imposta di bollo per allegati:"), E(d.impostaBolloAllegati)});
@@ -218,8 +222,9 @@ std::vector<RigaCalcoloImposte> RigheCalcoloImposte(const DatiCalcoloImposte &d)
         riga(I, {QString(), QStringLiteral("Interessi su imposta di bollo:"), E(d.interessiBollo)});
     riga(I, {});
     const Fixed zero = Fixed::fromUnits(0, 2);
-    const Fixed totale = somma({d.importoTributo1, d.importoTributo2, d.sanzioni, d.interessi, d.impostaBollo,
-                                d.allegati ? d.impostaBolloAllegati : zero, d.sanzioniBollo, d.interessiBollo});
+    const Fixed totale =
+        somma({d.importoTributo1, d.importoTributo2, d.sanzioni, d.interessi, d.impostaBollo,
+               d.allegati ? d.impostaBolloAllegati : zero, d.sanzioniBollo, d.interessiBollo});
     riga(I, {QString(), QStringLiteral("TOTALE:"), E(totale)}, true);
     chiudi(I);
 
@@ -235,29 +240,36 @@ std::vector<RigaCalcoloImposte> RigheCalcoloImposte(const DatiCalcoloImposte &d)
         if (!is.isEmpty())
             is = QStringLiteral("- ") + is;
         riga(D, {QStringLiteral("Sconto per versamento unico:"), fs, is});
-        riga(D, {QStringLiteral("Imposta di registro netta: "), QStringLiteral("(valore arrotondato)"),
-                 E(d.importoTributo1)},
+        riga(D,
+             {QStringLiteral("Imposta di registro netta: "), QStringLiteral("(valore arrotondato)"),
+              E(d.importoTributo1)},
              false, true);
         riga(D, {});
     } else if (d.cedolareTotale) {
-        riga(D, {QStringLiteral("Imposta di registro da versare: "), QStringLiteral("(esenzione cedolare secca)"),
-                 E(d.importoTributo1)},
+        riga(D,
+             {QStringLiteral("Imposta di registro da versare: "),
+              QStringLiteral("(esenzione cedolare secca)"), E(d.importoTributo1)},
              false, true);
         riga(D, {});
     }
     if (!d.descSanzioni.isEmpty())
-        riga(D, {QStringLiteral("Sanzioni su imposta di registro:"), d.descSanzioni.trimmed(), E(d.sanzioni)});
+        riga(D,
+             {QStringLiteral("Sanzioni su imposta di registro:"), d.descSanzioni.trimmed(), E(d.sanzioni)});
     if (!d.descInteressi.isEmpty())
-        riga(D, {QStringLiteral("Interessi su imposta di registro:"), d.descInteressi.trimmed(), E(d.interessi)});
+        riga(D, {QStringLiteral("Interessi su imposta di registro:"), d.descInteressi.trimmed(),
+                 E(d.interessi)});
     if (d.importoTributo2.units > 0)
-        riga(D, {QStringLiteral("Tributi speciali per rilascio copie:"), d.descImportoTributo2.trimmed(), E(d.importoTributo2)});
+        riga(D, {QStringLiteral("Tributi speciali per rilascio copie:"), d.descImportoTributo2.trimmed(),
+                 E(d.importoTributo2)});
     riga(D, {});
     if (d.impostaBollo.units > 0)
         riga(D, {QStringLiteral("Imposta di bollo:"), d.descImportoBollo.trimmed(), E(d.impostaBollo)});
     if (!d.descSanzioniBollo.isEmpty())
-        riga(D, {QStringLiteral("Sanzioni su imposta di bollo:"), d.descSanzioniBollo.trimmed(), E(d.sanzioniBollo)});
+        riga(D, {QStringLiteral("Sanzioni su imposta di bollo:"), d.descSanzioniBollo.trimmed(),
+                 E(d.sanzioniBollo)});
     if (!d.descInteressiBollo.isEmpty())
-        riga(D, {QStringLiteral("Interessi su imposta di bollo:"), d.descInteressiBollo.trimmed(), E(d.interessiBollo)});
+        riga(D, {QStringLiteral("Interessi su imposta di bollo:"), d.descInteressiBollo.trimmed(),
+                 E(d.interessiBollo)});
     r.push_back({Tipo::Chiusura, D, {}});
     return r;
 }
@@ -368,8 +380,8 @@ QString StampaCalcoloImposte(Pratica &pratica, int nDestinazioneStampa)
                                                           : QStringLiteral("PDF");
     QString nome;
     try {
-        nome = NomeDocumentoUnivoco(QDir(cTempPath).filePath(QStringLiteral("CALCOLO IMPOSTE")), estensione, true,
-                                    false);
+        nome = NomeDocumentoUnivoco(QDir(cTempPath).filePath(QStringLiteral("CALCOLO IMPOSTE")), estensione,
+                                    true, false);
     } catch (const std::exception &e) {
         return fallita(QString::fromUtf8(e.what()));
     }
@@ -380,7 +392,8 @@ QString StampaCalcoloImposte(Pratica &pratica, int nDestinazioneStampa)
             scritto = EsportaReportRtf(report, nome, &errore);
         else if (nDestinazioneStampa == 2)
             // The export puts its own ".XLSX" in place of a four-character extension.
-            scritto = EsportaReportXls(report, nome.chopped(estensione.size() + 1) + QStringLiteral(".XLS"), &errore);
+            scritto = EsportaReportXls(report, nome.chopped(estensione.size() + 1) + QStringLiteral(".XLS"),
+                                       &errore);
         else if (report.savePdf(nome, &errore))
             scritto = nome;
     }

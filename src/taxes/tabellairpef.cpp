@@ -127,12 +127,14 @@ bool Lettore::riga(const QStringList &grezzi)
         if (!aliquota || *aliquota > 100)
             return errore(QStringLiteral("l'aliquota deve essere un numero da 0 a 100"));
         if (!b.scaglioni.empty() && std::isinf(b.scaglioni.back().finoA))
-            return errore(QStringLiteral("uno scaglione segue quello senza limite, che deve essere l'ultimo"));
+            return errore(
+                QStringLiteral("uno scaglione segue quello senza limite, che deve essere l'ultimo"));
         double finoA = kSenzaLimite;
         if (!campi[2].isEmpty()) {
             const auto f = numero(campi[2]);
             if (!f || *f <= 0)
-                return errore(QStringLiteral("il limite dello scaglione deve essere un importo maggiore di zero"));
+                return errore(
+                    QStringLiteral("il limite dello scaglione deve essere un importo maggiore di zero"));
             finoA = *f;
         }
         if (!b.scaglioni.empty() && finoA <= b.scaglioni.back().finoA)
@@ -153,7 +155,8 @@ bool Lettore::riga(const QStringList &grezzi)
 
     if (genere == QLatin1String("DETRAZIONE")) {
         if (campi.size() != 8)
-            return errore(QStringLiteral("attesi anno;DETRAZIONE;tipo;fino a;fisso;variabile;riferimento;divisore"));
+            return errore(
+                QStringLiteral("attesi anno;DETRAZIONE;tipo;fino a;fisso;variabile;riferimento;divisore"));
         std::optional<double> v[5];
         for (int i = 0; i < 5; ++i)
             if (!(v[i] = numero(campi[3 + i])))
@@ -197,12 +200,13 @@ bool Lettore::chiudiBlocco()
 {
     const BloccoIrpef &b = blocchi_.back();
     auto incompleto = [&](const QString &manca) {
-        *errore_ = QStringLiteral("La tabella IRPEF \"%1\" è danneggiata: il blocco dell'anno %2 (dalla riga %3) "
-                                  "è incompleto: %4.")
-                       .arg(QDir::toNativeSeparators(nomeFile_))
-                       .arg(b.anno)
-                       .arg(lineaBlocco_)
-                       .arg(manca);
+        *errore_ =
+            QStringLiteral("La tabella IRPEF \"%1\" è danneggiata: il blocco dell'anno %2 (dalla riga %3) "
+                           "è incompleto: %4.")
+                .arg(QDir::toNativeSeparators(nomeFile_))
+                .arg(b.anno)
+                .arg(lineaBlocco_)
+                .arg(manca);
         return false;
     };
     if (b.scaglioni.empty() || !std::isinf(b.scaglioni.back().finoA))
@@ -255,7 +259,8 @@ bool TabellaIrpef::carica(const QString &file, QString *errore)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        *errore = QStringLiteral("Impossibile leggere la tabella IRPEF \"%1\".").arg(QDir::toNativeSeparators(file));
+        *errore = QStringLiteral("Impossibile leggere la tabella IRPEF \"%1\".")
+                      .arg(QDir::toNativeSeparators(file));
         return false;
     }
     return leggi(f.readAll(), file, errore);

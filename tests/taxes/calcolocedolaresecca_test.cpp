@@ -90,7 +90,12 @@ TEST(CalcoloCedolareSecca, DefaultRentalIncomeFlatTaxAndRegistrationShare)
         {"agreed rent elsewhere", 2, {{"COMUNETENSIONE", Value(false)}}, 5700, 1260, 60},
         {"students, high-tension municipality", 4, {{"COMUNETENSIONE", Value(true)}}, 3990, 600, 42},
         {"open-market lease", 1, {{"COMUNETENSIONE", Value(false)}}, 5700, 1260, 60},
-        {"open-market lease, high-tension municipality", 1, {{"COMUNETENSIONE", Value(true)}}, 5700, 1260, 60},
+        {"open-market lease, high-tension municipality",
+         1,
+         {{"COMUNETENSIONE", Value(true)}},
+         5700,
+         1260,
+         60},
         {"lease under VAT", 1, {{"SOGGETTOIVA", Value(true)}}, 5700, 1260, 0},
     };
     for (const Caso &k : casi) {
@@ -111,12 +116,16 @@ TEST(CalcoloCedolareSecca, AnnualRentByRentType)
         double canone;
         QDate dal, al;
         double annuo;
+        bool avviso = false; // the user is told how the annual rent was taken
     };
     const Caso casi[] = {
         {"MENSILE", 500, {}, {}, 6000},
         {"ANNUALE", 7200, {}, {}, 7200},
         {"INTERA DURATA DEL CONTRATTO", 30000, QDate(2024, 1, 1), QDate(2026, 12, 31), 10000},
         {"INTERA DURATA DEL CONTRATTO", 4000, QDate(2024, 1, 1), QDate(2024, 6, 30), 4000}, // under a year
+        // A missing date would count from 1899 and divide by 125 years: the whole rent, and the user told.
+        {"INTERA DURATA DEL CONTRATTO", 30000, {}, QDate(2026, 12, 31), 30000, true},
+        {"INTERA DURATA DEL CONTRATTO", 30000, QDate(2024, 1, 1), {}, 30000, true},
     };
     for (const Caso &k : casi) {
         Cedolare c(1, {});
@@ -128,6 +137,7 @@ TEST(CalcoloCedolareSecca, AnnualRentByRentType)
         dati.setValue(QStringLiteral("ALGIORNO"), k.al);
         CalcoloCedolareSecca calcolo(*c.p, anno2007());
         EXPECT_DOUBLE_EQ(calcolo.CanoneAnnuo(), k.annuo) << k.tipo << " " << k.canone;
+        EXPECT_EQ(!calcolo.AvvisoCanone().isEmpty(), k.avviso) << k.tipo << " " << k.canone;
     }
 }
 
@@ -298,7 +308,8 @@ TEST(CalcoloCedolareSecca, DamagedPacketIsToldAndLeftAsItIs)
         CalcoloCedolareSecca calcolo(*c.p, anno2007());
         QString errore;
         EXPECT_FALSE(calcolo.Apri(&errore));
-        EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile aprire il calcolo della convenienza"))) << errore.toStdString();
+        EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile aprire il calcolo della convenienza")))
+            << errore.toStdString();
         EXPECT_EQ(leggi(c.file()), danno);
     }
 }
@@ -331,15 +342,18 @@ TEST(CalcoloCedolareSecca, PrintIsADocumentOfThePraticaWrittenOverTheSameDay)
     QString mancante;
     EXPECT_TRUE(qvtest::InOrdine(
         righe,
-        {QStringLiteral("Calcolo convenienza cedolare secca"), QStringLiteral("CALCOLO STANDARD CEDOLARE SECCA"),
+        {QStringLiteral("Calcolo convenienza cedolare secca"),
+         QStringLiteral("CALCOLO STANDARD CEDOLARE SECCA"),
          QStringLiteral("Reddito complessivo (escluso quello da locazione) 20.000,00 20.000,00"),
-         QStringLiteral("Reddito da locazione 3.990,00"), QStringLiteral("Reddito netto imponibile 23.990,00 20.000,00"),
+         QStringLiteral("Reddito da locazione 3.990,00"),
+         QStringLiteral("Reddito netto imponibile 23.990,00 20.000,00"),
          QStringLiteral("IMPOSTA LORDA 5.877,00 4.800,00"),
          QStringLiteral("Detrazioni da lavoro dipendente, pensione e assimilati -1.047,00 -1.047,00"),
-         QStringLiteral("Addizionale regionale (1,23 %) 295,00 246,00"), QStringLiteral("Imposta di registro 42,00"),
-         QStringLiteral("Imposta \"cedolare secca\" 600,00"), QStringLiteral("TOTALE 5.167,00 4.599,00"),
-         QStringLiteral("Regime più conveniente: cedolare secca"),
-         QStringLiteral("Scaglioni IRPEF e detrazioni della legge in vigore nel 2007."), QStringLiteral("Pagina 1 di 1")},
+         QStringLiteral("Addizionale regionale (1,23 %) 295,00 246,00"),
+         QStringLiteral("Imposta di registro 42,00"), QStringLiteral("Imposta \"cedolare secca\" 600,00"),
+         QStringLiteral("TOTALE 5.167,00 4.599,00"), QStringLiteral("Regime più conveniente: cedolare secca"),
+         QStringLiteral("Scaglioni IRPEF e detrazioni della legge in vigore nel 2007."),
+         QStringLiteral("Pagina 1 di 1")},
         &mancante))
         << mancante.toStdString() << "\n"
         << righe.join(QLatin1Char('\n')).toStdString();

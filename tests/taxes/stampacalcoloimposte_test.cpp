@@ -99,9 +99,8 @@ struct Stampa {
 void inOrdine(const QStringList &righe, const QStringList &attese)
 {
     QString mancante;
-    EXPECT_TRUE(qvtest::InOrdine(righe, attese, &mancante))
-        << "missing: " << mancante.toStdString() << "\n"
-        << righe.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(qvtest::InOrdine(righe, attese, &mancante)) << "missing: " << mancante.toStdString() << "\n"
+                                                            << righe.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
@@ -118,12 +117,13 @@ TEST(StampaCalcoloImposte, AFulfilmentWithoutSanctions)
               QStringList({"", "Imposta di registro: | € 12.000,00 x 2,00% | € 240,00", "",
                            "Imposta di bollo: | 1 foglio x € 16,00 x 1 copie del contratto | € 16,00"}));
     const QStringList righe = s.pdf();
-    inOrdine(righe, {"CALCOLO IMPOSTE Studio Rossi S.r.l.", "RIEPILOGO DATI CONTRATTUALI",
-                     "Tipologia del contratto: Locazione Ad Uso Abitativo",
-                     "Imponibile per imposta di registro: € 12.000,00", "RIEPILOGO IMPOSTE DA VERSARE",
-                     "1500 Imposta di registro: € 240,00", "Imposta di bollo: € 16,00", "TOTALE: € 256,00",
-                     "DETTAGLIO CALCOLI", "Imposta di registro: € 12.000,00 x 2,00% € 240,00",
-                     "Imposta di bollo: 1 foglio x € 16,00 x 1 copie del contratto € 16,00", "Pagina 1 di 1"});
+    inOrdine(righe,
+             {"CALCOLO IMPOSTE Studio Rossi S.r.l.", "RIEPILOGO DATI CONTRATTUALI",
+              "Tipologia del contratto: Locazione Ad Uso Abitativo",
+              "Imponibile per imposta di registro: € 12.000,00", "RIEPILOGO IMPOSTE DA VERSARE",
+              "1500 Imposta di registro: € 240,00", "Imposta di bollo: € 16,00", "TOTALE: € 256,00",
+              "DETTAGLIO CALCOLI", "Imposta di registro: € 12.000,00 x 2,00% € 240,00",
+              "Imposta di bollo: 1 foglio x € 16,00 x 1 copie del contratto € 16,00", "Pagina 1 di 1"});
     EXPECT_FALSE(righe.join(QLatin1Char('\n')).contains(QStringLiteral("Sanzioni")));
 }
 
@@ -151,13 +151,14 @@ TEST(StampaCalcoloImposte, LateProrogationUnderTheWholeFlatRateWithAStampSanctio
                {"DESCSANZIONIBOLLO", "€ 16,00 x 0,66% x 10 giorni"},
                {"RAVVOPEINTERESSIBOLLO", F(0.01)},
                {"DESCINTERESSIBOLLO", "€ 16,00 x 2,00% x 10 / 365"}});
-    inOrdine(s.pdf(), {"RIEPILOGO IMPOSTE DA VERSARE", "Imposta di registro: € 0,00", "Imposta di bollo: € 0,00",
-                       "Imposta di bollo per allegati: € 16,00", "Sanzioni su imposta di bollo: € 1,06",
-                       "Interessi su imposta di bollo: € 0,01", "TOTALE: € 17,07", "DETTAGLIO CALCOLI",
-                       "Imposta di registro: € 12.000,00 x 2,00% € 240,00",
-                       "Imposta di registro da versare: (esenzione cedolare secca) € 0,00",
-                       "Sanzioni su imposta di bollo: € 16,00 x 0,66% x 10 giorni € 1,06",
-                       "Interessi su imposta di bollo: € 16,00 x 2,00% x 10 / 365 € 0,01"});
+    inOrdine(s.pdf(),
+             {"RIEPILOGO IMPOSTE DA VERSARE", "Imposta di registro: € 0,00", "Imposta di bollo: € 0,00",
+              "Imposta di bollo per allegati: € 16,00", "Sanzioni su imposta di bollo: € 1,06",
+              "Interessi su imposta di bollo: € 0,01", "TOTALE: € 17,07", "DETTAGLIO CALCOLI",
+              "Imposta di registro: € 12.000,00 x 2,00% € 240,00",
+              "Imposta di registro da versare: (esenzione cedolare secca) € 0,00",
+              "Sanzioni su imposta di bollo: € 16,00 x 0,66% x 10 giorni € 1,06",
+              "Interessi su imposta di bollo: € 16,00 x 2,00% x 10 / 365 € 0,01"});
     for (const QString &riga : s.sezione(SezioneCalcoloImposte::Imposte))
         EXPECT_FALSE(riga.startsWith(QStringLiteral("1511"))) << riga.toStdString();
 }
@@ -180,18 +181,36 @@ TEST(StampaCalcoloImposte, GuaranteeByThirdPartiesAsTheComputationAddedIt)
         return c;
     };
     const Caso casi[] = {
-        {"30,000 on an L3 lease: the minimum", 0, con(l3, {{"IMPORTODEPOSITO", F(30000)}}), {},
-         " | Minimo di imposta | € 200,00", 267},
-        {"50,000 on an L3 lease: 0.5 %", 0, con(l3, {{"IMPORTODEPOSITO", F(50000)}}), {},
-         " | € 50.000,00 x 0,50% | € 250,00", 317},
-        {"30,000 on an L1 lease: added to the tax, the sum above 200", 1,
-         {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(30000)}}, {}, " | € 30.000,00 x 0,50% | € 150,00", 390},
-        {"guarantee under VAT: the fixed tax", 1,
-         {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}, {"GARANZIASOGGIVA", true}}, {},
-         " | Garanzia soggetta a IVA: imposta fissa | € 200,00", 440},
-        {"half the income under the flat rate: the share not under it", 1,
+        {"30,000 on an L3 lease: the minimum",
+         0,
+         con(l3, {{"IMPORTODEPOSITO", F(30000)}}),
+         {},
+         " | Minimo di imposta | € 200,00",
+         267},
+        {"50,000 on an L3 lease: 0.5 %",
+         0,
+         con(l3, {{"IMPORTODEPOSITO", F(50000)}}),
+         {},
+         " | € 50.000,00 x 0,50% | € 250,00",
+         317},
+        {"30,000 on an L1 lease: added to the tax, the sum above 200",
+         1,
+         {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(30000)}},
+         {},
+         " | € 30.000,00 x 0,50% | € 150,00",
+         390},
+        {"guarantee under VAT: the fixed tax",
+         1,
+         {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}, {"GARANZIASOGGIVA", true}},
+         {},
+         " | Garanzia soggetta a IVA: imposta fissa | € 200,00",
+         440},
+        {"half the income under the flat rate: the share not under it",
+         1,
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}, {"TIPOGARANZIA", "1"}},
-         {{500, true}, {500, false}}, " | € 100.000,00 x 50,00% x 0,50% | € 250,00", 370},
+         {{500, true}, {500, false}},
+         " | € 100.000,00 x 50,00% x 0,50% | € 250,00",
+         370},
         {"a later yearly payment has none", 2, con(l3, {{"IMPORTODEPOSITO", F(50000)}}), {}, "", 67},
     };
     for (const Caso &c : casi) {
@@ -206,10 +225,13 @@ TEST(StampaCalcoloImposte, GuaranteeByThirdPartiesAsTheComputationAddedIt)
             p.immobili.clear();
             int ordine = 1;
             for (const auto &[rendita, opzione] : c.immobili)
-                p.immobili.push_back(
-                    {{"ORDINE", ordine++}, {"RENDITA", F(rendita)}, {"QUOTE", "1\t100"}, {"OPZIONECEDOLARE", opzione}});
+                p.immobili.push_back({{"ORDINE", ordine++},
+                                      {"RENDITA", F(rendita)},
+                                      {"QUOTE", "1\t100"},
+                                      {"OPZIONECEDOLARE", opzione}});
         }
-        Campi record = {{"TIPOADEMPIMENTO", TestoTipoAdempimento(c.indice)}, {"DATAADEMPIMENTO", QDate(2019, 1, 10)}};
+        Campi record = {{"TIPOADEMPIMENTO", TestoTipoAdempimento(c.indice)},
+                        {"DATAADEMPIMENTO", QDate(2019, 1, 10)}};
         p.adempimenti = {record};
         p.apri();
         p.calcolaEApplica();
@@ -260,9 +282,11 @@ TEST(StampaCalcoloImposte, SanctionAndInterestCodesByKind)
         {11, true, "1511", "1510"}, {12, true, "1509", "1510"}, {12, false, "1509", "1510"},
     };
     for (const Caso &c : casi) {
-        EXPECT_EQ(CodiceSanzioni(TestoTipoAdempimento(c.indice), c.cedolareTotale), QString::fromLatin1(c.sanzioni))
+        EXPECT_EQ(CodiceSanzioni(TestoTipoAdempimento(c.indice), c.cedolareTotale),
+                  QString::fromLatin1(c.sanzioni))
             << c.indice << " " << c.cedolareTotale;
-        EXPECT_EQ(CodiceInteressi(TestoTipoAdempimento(c.indice)), QString::fromLatin1(c.interessi)) << c.indice;
+        EXPECT_EQ(CodiceInteressi(TestoTipoAdempimento(c.indice)), QString::fromLatin1(c.interessi))
+            << c.indice;
     }
 
     // A renegotiation paid late, printed with its codes and both amounts in the total.
@@ -274,9 +298,9 @@ TEST(StampaCalcoloImposte, SanctionAndInterestCodesByKind)
                {"DESCSANZIONI", "€ 240,00 x (1/10 x 15%) "},
                {"RAVVOPEINTERESSI", F(0.26)},
                {"DESCINTERESSI", "€ 240,00 x 2,00% x 20 / 365"}});
-    inOrdine(s.pdf(), {"Tipologia adempimento: Rinegoziazione Del Canone", "1501 Imposta di registro: € 240,00",
-                       "1509 Sanzioni su imposta di registro: € 3,60", "1510 Interessi su imposta di registro: € 0,26",
-                       "TOTALE: € 243,86",
+    inOrdine(s.pdf(), {"Tipologia adempimento: Rinegoziazione Del Canone",
+                       "1501 Imposta di registro: € 240,00", "1509 Sanzioni su imposta di registro: € 3,60",
+                       "1510 Interessi su imposta di registro: € 0,26", "TOTALE: € 243,86",
                        // a formula text without "|" prints whole beside the stored amount
                        "Imposta di registro: Valore inserito dall'utente € 240,00",
                        "Sanzioni su imposta di registro: € 240,00 x (1/10 x 15%) € 3,60",
@@ -329,9 +353,9 @@ TEST(StampaCalcoloImposte, RtfAndSpreadsheetReadBack)
     QTextDocument doc;
     ASSERT_TRUE(readRtf(f.readAll(), doc));
     const QString testo = doc.toPlainText();
-    for (const char *atteso : {"RIEPILOGO IMPOSTE DA VERSARE", "1500\tImposta di registro:\t€ 240,00",
-                               "TOTALE:\t€ 256,00", "Imposta di registro:\t€ 12.000,00 x 2,00%\t€ 240,00",
-                               "Pagina 1 di 1"})
+    for (const char *atteso :
+         {"RIEPILOGO IMPOSTE DA VERSARE", "1500\tImposta di registro:\t€ 240,00", "TOTALE:\t€ 256,00",
+          "Imposta di registro:\t€ 12.000,00 x 2,00%\t€ 240,00", "Pagina 1 di 1"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
 
     const QString xlsx = StampaCalcoloImposte(*s.p.pratica, 2);
@@ -341,10 +365,10 @@ TEST(StampaCalcoloImposte, RtfAndSpreadsheetReadBack)
     QStringList celle;
     for (const qvtest::XlsxCell &c : foglio.cells)
         celle << c.value;
-    for (const char *atteso : {"CALCOLO IMPOSTE", "Studio Rossi S.r.l.", "RIEPILOGO IMPOSTE DA VERSARE", "1500",
-                               "Imposta di registro:", "€ 240,00", "TOTALE:", "€ 256,00"})
+    for (const char *atteso : {"CALCOLO IMPOSTE", "Studio Rossi S.r.l.", "RIEPILOGO IMPOSTE DA VERSARE",
+                               "1500", "Imposta di registro:", "€ 240,00", "TOTALE:", "€ 256,00"})
         EXPECT_TRUE(celle.contains(QString::fromUtf8(atteso))) << atteso << "\n"
-                                                                 << celle.join(QLatin1Char('|')).toStdString();
+                                                               << celle.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(s.user.opened.size(), 2u);
     EXPECT_EQ(s.user.opened[0].toLocalFile(), QFileInfo(rtf).canonicalFilePath());
     EXPECT_EQ(s.user.opened[1].toLocalFile(), QFileInfo(xlsx).canonicalFilePath());

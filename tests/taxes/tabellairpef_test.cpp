@@ -56,16 +56,11 @@ TEST(TabellaIrpef, IncomeTaxByTheBracketsOfEachYear)
         double reddito, imposta;
     };
     const Caso casi[] = {
-        {2007, 25700, 6339}, // 15,000 x 23 % + 10,700 x 27 %
-        {2007, 20000, 4800},
-        {2007, 15000, 3450}, // wholly in the first bracket
-        {2007, 0, 0},
-        {2007, -500, 0},
-        {2007, 100000, 36170}, // 3,450 + 3,510 + 10,260 + 8,200 + 10,750
-        {2022, 25700, 6125},
-        {2024, 25700, 5911},
-        {2024, 40000, 10640},
-        {2026, 40000, 10400},
+        {2007, 25700, 6339},                                              // 15,000 x 23 % + 10,700 x 27 %
+        {2007, 20000, 4800},  {2007, 15000, 3450},                        // wholly in the first bracket
+        {2007, 0, 0},         {2007, -500, 0},     {2007, 100000, 36170}, // 3,450 + 3,510 + 10,260 + 8,200 +
+                                                                          // 10,750
+        {2022, 25700, 6125},  {2024, 25700, 5911}, {2024, 40000, 10640},  {2026, 40000, 10400},
         {2026, 60000, 18000}, // 6,440 + 7,260 + 4,300
     };
     for (const Caso &c : casi)
@@ -82,26 +77,23 @@ TEST(TabellaIrpef, DeductionsByKindAgeIncomeAndYear)
         double detrazione;
     };
     const Caso casi[] = {
-        {0, 0, 10000, 2007, 1697},  // 1,338 + 502 x 5,000 / 7,000 = 1,696.57
-        {0, 0, 23500, 2007, 1064},  // 1,053.68 + 10
-        {0, 0, 27800, 2007, 935},   // 909.84 + 25
-        {0, 0, 8000, 2007, 1840},   // up to 8,000 inclusive
-        {1, 0, 7600, 2007, 1719},   // 1,255 + 470 x 7,400 / 7,500 = 1,718.73
-        {1, 1, 7600, 2007, 1783},   // over 75
-        {2, 0, 6000, 2007, 1078},   // 1,104 x 49,000 / 50,200: the first band ends at 4,800
-        {2, 0, 4800, 2007, 1104},
-        {0, 0, 55001, 2007, 0},     // beyond the last band
-        {1, 1, 60000, 2007, 0},
-        {0, 0, 20000, 2014, 1339},  // 978 + 902 x 8,000 / 20,000 = 1,338.80
-        {1, 0, 7700, 2016, 1783},   // under 75: 1,783 up to 7,750
-        {1, 1, 7700, 2016, 1880},   // over 75: 1,880 up to 8,000
-        {1, 0, 7700, 2017, 1880},   // one pension deduction whatever the age
-        {0, 0, 20000, 2022, 2642},  // 1,910 + 1,190 x 8,000 / 13,000 = 2,642.31
-        {0, 0, 14000, 2023, 1880},
-        {0, 0, 14000, 2024, 1955},
-        {0, 0, 30000, 2026, 1801},  // 1,910 x 20,000 / 22,000 = 1,736.36 + 65
-        {1, 0, 26000, 2026, 879},   // 700 + 1,255 x 2,000 / 19,500 = 828.72, + 50
-        {2, 0, 12000, 2026, 1094},  // 500 + 765 x 16,000 / 22,500 = 1,044, + 50 (11,000-17,000)
+        {0, 0, 10000, 2007, 1697}, // 1,338 + 502 x 5,000 / 7,000 = 1,696.57
+        {0, 0, 23500, 2007, 1064}, // 1,053.68 + 10
+        {0, 0, 27800, 2007, 935},  // 909.84 + 25
+        {0, 0, 8000, 2007, 1840},  // up to 8,000 inclusive
+        {1, 0, 7600, 2007, 1719},  // 1,255 + 470 x 7,400 / 7,500 = 1,718.73
+        {1, 1, 7600, 2007, 1783},  // over 75
+        {2, 0, 6000, 2007, 1078},  // 1,104 x 49,000 / 50,200: the first band ends at 4,800
+        {2, 0, 4800, 2007, 1104},  {0, 0, 55001, 2007, 0},    // beyond the last band
+        {1, 1, 60000, 2007, 0},    {0, 0, 20000, 2014, 1339}, // 978 + 902 x 8,000 / 20,000 = 1,338.80
+        {1, 0, 7700, 2016, 1783},                             // under 75: 1,783 up to 7,750
+        {1, 1, 7700, 2016, 1880},                             // over 75: 1,880 up to 8,000
+        {1, 0, 7700, 2017, 1880},                             // one pension deduction whatever the age
+        {0, 0, 20000, 2022, 2642},                            // 1,910 + 1,190 x 8,000 / 13,000 = 2,642.31
+        {0, 0, 14000, 2023, 1880}, {0, 0, 14000, 2024, 1955},
+        {0, 0, 30000, 2026, 1801}, // 1,910 x 20,000 / 22,000 = 1,736.36 + 65
+        {1, 0, 26000, 2026, 879},  // 700 + 1,255 x 2,000 / 19,500 = 828.72, + 50
+        {2, 0, 12000, 2026, 1094}, // 500 + 765 x 16,000 / 22,500 = 1,044, + 50 (11,000-17,000)
         {0, 0, 50001, 2026, 0},
     };
     for (const Caso &c : casi)
@@ -124,7 +116,8 @@ TEST(TabellaIrpef, DamagedTablesAreRefusedWithTheLine)
         {blocco(2020, "2020;SCAGLIONE;15000;nan\n2020;SCAGLIONE;;43\n"), "riga 1: l'aliquota"},
         {blocco(2020, "2020;SCAGLIONE;15000;130\n2020;SCAGLIONE;;43\n"), "riga 1: l'aliquota"},
         {blocco(2020, "2020;SCAGLIONE;-15000;23\n2020;SCAGLIONE;;43\n"), "riga 1: il limite"},
-        {blocco(2020) + "2020;DETRAZIONE;DIPENDENTE;5000;1;0;0;1\n", "riga 7: le fasce di detrazione DIPENDENTE"},
+        {blocco(2020) + "2020;DETRAZIONE;DIPENDENTE;5000;1;0;0;1\n",
+         "riga 7: le fasce di detrazione DIPENDENTE"},
         {blocco(2020) + "2020;DETRAZIONE;DIPENDENTE;9000;1;0;0;0\n", "riga 7: il divisore"},
         {blocco(2020) + "2020;DETRAZIONE;COLF;9000;1;0;0;1\n", "riga 7: tipo di reddito"},
         {blocco(2020) + "2020;DETRAZIONE;ALTRI;9000;1;0;0\n", "riga 7: attesi anno;DETRAZIONE"},
@@ -149,7 +142,8 @@ TEST(TabellaIrpef, DamagedTablesAreRefusedWithTheLine)
     // A good table read after a damaged one is not mixed with it.
     TabellaIrpef t;
     QString errore;
-    ASSERT_TRUE(t.leggi(blocco(2020) + blocco(2023), QStringLiteral("IRPEF.TXT"), &errore)) << errore.toStdString();
+    ASSERT_TRUE(t.leggi(blocco(2020) + blocco(2023), QStringLiteral("IRPEF.TXT"), &errore))
+        << errore.toStdString();
     EXPECT_FALSE(t.leggi(blocco(2030, "2030;SCAGLIONE;15000;23\n"), QStringLiteral("IRPEF.TXT"), &errore));
     EXPECT_EQ(t.blocchi().size(), 2u);
     EXPECT_DOUBLE_EQ(ImpostaIrpef(t.blocco(2024), 20000), 5600); // 3,450 + 5,000 x 43 %
@@ -160,8 +154,10 @@ TEST(TabellaIrpef, MissingFileAndTheNewerOfTheTwoCopies)
     QTemporaryDir utente, distribuita;
     TabellaIrpef t;
     QString errore;
-    EXPECT_FALSE(CaricaTabellaDistribuita(QStringLiteral("IRPEF.TXT"), utente.path(), distribuita.path(), t, &errore));
-    EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile leggere la tabella IRPEF"))) << errore.toStdString();
+    EXPECT_FALSE(
+        CaricaTabellaDistribuita(QStringLiteral("IRPEF.TXT"), utente.path(), distribuita.path(), t, &errore));
+    EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile leggere la tabella IRPEF")))
+        << errore.toStdString();
 
     auto scrivi = [](const QString &cartella, const QByteArray &testo) {
         QFile f(QDir(cartella).filePath(QStringLiteral("IRPEF.TXT")));
@@ -171,14 +167,17 @@ TEST(TabellaIrpef, MissingFileAndTheNewerOfTheTwoCopies)
     // The user added a year of his own; an update then ships a later one.
     scrivi(utente.path(), blocco(2007) + blocco(2027));
     scrivi(distribuita.path(), blocco(2007) + blocco(2026));
-    ASSERT_TRUE(CaricaTabellaDistribuita(QStringLiteral("IRPEF.TXT"), utente.path(), distribuita.path(), t, &errore));
+    ASSERT_TRUE(
+        CaricaTabellaDistribuita(QStringLiteral("IRPEF.TXT"), utente.path(), distribuita.path(), t, &errore));
     EXPECT_EQ(t.blocchi().back().anno, 2027);
     scrivi(distribuita.path(), blocco(2007) + blocco(2028));
-    ASSERT_TRUE(CaricaTabellaDistribuita(QStringLiteral("IRPEF.TXT"), utente.path(), distribuita.path(), t, &errore));
+    ASSERT_TRUE(
+        CaricaTabellaDistribuita(QStringLiteral("IRPEF.TXT"), utente.path(), distribuita.path(), t, &errore));
     EXPECT_EQ(t.blocchi().back().anno, 2028);
     // A damaged user copy is told, not skipped.
     scrivi(utente.path(), "2030;SCAGLIONE;x;23\n");
-    EXPECT_FALSE(CaricaTabellaDistribuita(QStringLiteral("IRPEF.TXT"), utente.path(), distribuita.path(), t, &errore));
+    EXPECT_FALSE(
+        CaricaTabellaDistribuita(QStringLiteral("IRPEF.TXT"), utente.path(), distribuita.path(), t, &errore));
     EXPECT_TRUE(errore.contains(QStringLiteral("riga 1"))) << errore.toStdString();
 }
 

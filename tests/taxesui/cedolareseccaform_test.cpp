@@ -110,7 +110,10 @@ struct Confronto {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     QString file() const { return QDir(p->cArchivioPath).filePath(QStringLiteral("CEDOLARE.XML")); }
-    double campo(const char *nome) { return calcolo->ClientDataSetCEDOLARE.value(QString::fromLatin1(nome)).toDouble(); }
+    double campo(const char *nome)
+    {
+        return calcolo->ClientDataSetCEDOLARE.value(QString::fromLatin1(nome)).toDouble();
+    }
 };
 
 } // namespace
@@ -132,8 +135,10 @@ TEST(CedolareSeccaForm, CommandOfTheEditorSavesAndPrintsIntoThePratica)
     quandoAperto<TCalcoloCedolareSeccaForm>([&](TCalcoloCedolareSeccaForm &d) {
         visto = true;
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Calcolo convenienza cedolare secca"));
-        EXPECT_EQ(d.edit(QStringLiteral("REDDITOLOCAZIONE"))->text(), QStringLiteral("7.980,00")); // 8,400 x 95 %
-        EXPECT_EQ(d.cxLabelANNO->text(), QStringLiteral("Scaglioni IRPEF e detrazioni della legge in vigore nel 2007"));
+        EXPECT_EQ(d.edit(QStringLiteral("REDDITOLOCAZIONE"))->text(),
+                  QStringLiteral("7.980,00")); // 8,400 x 95 %
+        EXPECT_EQ(d.cxLabelANNO->text(),
+                  QStringLiteral("Scaglioni IRPEF e detrazioni della legge in vigore nel 2007"));
         digita(d.edit(QStringLiteral("REDDITOCOMPLESSIVO")), QStringLiteral("20000"));
         EXPECT_EQ(valore(d, "REDDITONETTO", 0), QStringLiteral("27.980,00"));
         EXPECT_EQ(valore(d, "IMPOSTALORDA", 0), QStringLiteral("6.955,00")); // 3,450 + 12,980 x 27 %
@@ -165,7 +170,8 @@ TEST(CedolareSeccaForm, CommandOfTheEditorSavesAndPrintsIntoThePratica)
     ASSERT_NE(allegati, nullptr);
     EXPECT_EQ(allegati->findItems(pdf, Qt::MatchExactly).size(), 1);
     ASSERT_FALSE(a.user.opened.empty());
-    EXPECT_EQ(a.user.opened.back().toLocalFile(), QFileInfo(QDir(p.cArchivioPath).filePath(pdf)).canonicalFilePath());
+    EXPECT_EQ(a.user.opened.back().toLocalFile(),
+              QFileInfo(QDir(p.cArchivioPath).filePath(pdf)).canonicalFilePath());
 }
 
 TEST(CedolareSeccaForm, TypedIncomeMovesTheTick)
@@ -218,7 +224,8 @@ TEST(CedolareSeccaForm, DeductionsDialogFillsBothColumns)
     digita(f.edit(QStringLiteral("REDDITOCOMPLESSIVO")), QStringLiteral("20000"));
 
     quandoAperto<TCalcoloDetrazioniForm>([](TCalcoloDetrazioniForm &d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Detrazioni da lavoro dipendente, pensioni e altri redditi"));
+        EXPECT_EQ(d.windowTitle(),
+                  QStringLiteral("Detrazioni da lavoro dipendente, pensioni e altri redditi"));
         EXPECT_EQ(d.cxEditREDDITO->text(), QStringLiteral("23.990,00"));
         EXPECT_TRUE(d.cxEditREDDITO->isReadOnly());
         EXPECT_EQ(d.cxComboBoxTIPO->currentText(), QStringLiteral("Lavoro dipendente"));
@@ -246,9 +253,8 @@ TEST(CedolareSeccaForm, DeductionsDialogFillsBothColumns)
     EXPECT_DOUBLE_EQ(c.campo("DETRAZIONILAVOROCEDOLARE"), 1005);
 
     // "Annulla" keeps what the columns hold.
-    quandoAperto<TCalcoloDetrazioniForm>([](TCalcoloDetrazioniForm &d) {
-        QTest::mouseClick(d.cxButtonANNULLA, Qt::LeftButton);
-    });
+    quandoAperto<TCalcoloDetrazioniForm>(
+        [](TCalcoloDetrazioniForm &d) { QTest::mouseClick(d.cxButtonANNULLA, Qt::LeftButton); });
     QTest::mouseClick(f.cxButtonDETRAZIONILAVORO, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(c.campo("DETRAZIONILAVOROSTANDARD"), 1005);
 
@@ -263,7 +269,8 @@ TEST(CedolareSeccaForm, DeductionsDialogFillsBothColumns)
         QTest::mouseClick(d.cxButtonOK, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
         ASSERT_EQ(c.user.messages.size(), messaggi + 1);
-        EXPECT_TRUE(c.user.messages.back().text.contains(QStringLiteral("\"mille\" non è un importo valido")));
+        EXPECT_TRUE(
+            c.user.messages.back().text.contains(QStringLiteral("\"mille\" non è un importo valido")));
         d.cxEditTOTALE->clear();
         QTest::keyClicks(d.cxEditTOTALE, QStringLiteral("1200.6")); // the decimal key gives a comma
         EXPECT_EQ(d.cxEditTOTALE->text(), QStringLiteral("1200,6"));

@@ -65,9 +65,8 @@ TCalcoloCedolareSeccaForm::TCalcoloCedolareSeccaForm(CalcoloCedolareSecca &calco
 
     QFont grassetto = font();
     grassetto.setBold(true);
-    for (const auto &[colonna, testo] :
-         {std::pair{int(Standard), QStringLiteral("CALCOLO STANDARD")},
-          std::pair{int(Cedolare), QStringLiteral("CEDOLARE SECCA")}}) {
+    for (const auto &[colonna, testo] : {std::pair{int(Standard), QStringLiteral("CALCOLO STANDARD")},
+                                         std::pair{int(Cedolare), QStringLiteral("CEDOLARE SECCA")}}) {
         auto *l = new QLabel(testo, gruppo);
         l->setFont(grassetto);
         l->setAlignment(Qt::AlignCenter);
@@ -259,7 +258,8 @@ void TCalcoloCedolareSeccaForm::Ricalcola()
     const bool cedolare = r.cedolareConveniente;
     cxImageSTANDARD->setPixmap(segno(!cedolare));
     cxImageCEDOLARE->setPixmap(segno(cedolare));
-    const QString piu = QStringLiteral("Regime più conveniente"), meno = QStringLiteral("Regime meno conveniente");
+    const QString piu = QStringLiteral("Regime più conveniente"),
+                  meno = QStringLiteral("Regime meno conveniente");
     cxImageSTANDARD->setToolTip(cedolare ? meno : piu);
     cxImageCEDOLARE->setToolTip(cedolare ? piu : meno);
 }
@@ -268,7 +268,8 @@ void TCalcoloCedolareSeccaForm::cxButtonDETRAZIONILAVOROClick()
 {
     if (!binding_->scriviTutti())
         return;
-    const std::optional<double> d = MostraCalcoloDetrazioni(calcolo_.blocco(), calcolo_.RedditoPerDetrazioni(), this);
+    const std::optional<double> d =
+        MostraCalcoloDetrazioni(calcolo_.blocco(), calcolo_.RedditoPerDetrazioni(), this);
     // "Annulla" keeps the deduction as it was; any figure returned, 0 too, replaces it.
     if (d)
         calcolo_.ImpostaDetrazioniLavoro(*d);
@@ -308,6 +309,8 @@ void MostraCalcoloCedolareSecca(Pratica &pratica)
         MostraErrore(errore);
         return;
     }
+    if (const QString avviso = calcolo.AvvisoCanone(); !avviso.isEmpty())
+        MostraInformazione(avviso);
     TCalcoloCedolareSeccaForm form(calcolo, QApplication::activeWindow());
     form.exec();
 }

@@ -29,7 +29,10 @@ public:
     QLineEdit *edit(const QString &campo) const { return edits_.value(campo); }
     // The shown values: by row name ("REDDITONETTO", "TOTALE", ...) and column (0 ordinary,
     // 1 flat rate).
-    QLabel *valore(const QString &riga, int colonna) const { return valori_.value(riga + QString::number(colonna)); }
+    QLabel *valore(const QString &riga, int colonna) const
+    {
+        return valori_.value(riga + QString::number(colonna));
+    }
     // The marks of the two totals; their tooltips say which regime is the cheaper.
     QLabel *cxImageSTANDARD;
     QLabel *cxImageCEDOLARE;

@@ -64,7 +64,8 @@ TCalcoloDetrazioniForm::TCalcoloDetrazioniForm(const BloccoIrpef &blocco, double
     EventiControlli::segnaCampoDecimale(cxEditTOTALE, true);
     formRiepilogo->addRow(QStringLiteral("Reddito complessivo"), conEuro(cxEditREDDITO, riepilogo));
     formRiepilogo->addRow(QStringLiteral("Totale detrazioni"), conEuro(cxEditTOTALE, riepilogo));
-    const int larghezza = cxEditTOTALE->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000,00")) + 16;
+    const int larghezza =
+        cxEditTOTALE->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000,00")) + 16;
     cxEditREDDITO->setFixedWidth(larghezza);
     cxEditTOTALE->setFixedWidth(larghezza);
 
@@ -137,7 +138,8 @@ void TCalcoloDetrazioniForm::mostra()
     cxEditTOTALE->setReadOnly(!manuale);
     // Computed: read only on the dialog's tan; typed: the usual window colour.
     QPalette p = cxEditTOTALE->palette();
-    p.setColor(QPalette::Base, manuale ? QApplication::palette().color(QPalette::Base) : QColor(240, 202, 166));
+    p.setColor(QPalette::Base,
+               manuale ? QApplication::palette().color(QPalette::Base) : QColor(240, 202, 166));
     cxEditTOTALE->setPalette(p);
     if (!manuale)
         cxEditTOTALE->setText(dueDecimali(calcolo_.detrazione()));
