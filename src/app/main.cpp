@@ -18,6 +18,8 @@
 #include "telematic/tabelladelegati.h"
 #include "telematic/ui/datiinviocontoterziform.h"
 #include "telematic/ui/tabelladelegatiform.h"
+#include "taxes/calcolocedolaresecca.h"
+#include "taxes/ui/calcolocedolareseccaform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -50,6 +52,7 @@ int main(int argc, char **argv)
     qv::InstallaServiziTelematici();
     qv::InstallaFinestraTabellaDelegati(qv::MostraTabellaDelegati);
     qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
+    qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
     qv::AppController controller;
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
     qv::TMainForm w(controller);

@@ -3,6 +3,7 @@
 #include "platform/filewriting.h"
 #include "platform/rtfwriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -79,6 +80,8 @@ QFont Report::qfont(const Font &font)
 Report::Report(const QString &title, const QString &letterhead, QPageLayout::Orientation orientation)
     : title_(title), letterhead_(letterhead), orientation_(orientation)
 {
+    info_.title = title;
+    info_.creator = QStringLiteral("Qualtavo");
     pages_.emplace_back();
 }
 
@@ -145,10 +148,10 @@ std::vector<Report::Text> Report::decorations(int page) const
     return {
         {left(), headY, title_, bold, Align::Left},
         {right(), headY, letterhead_, head, Align::Right},
-        {pageWidth() / 2, pageHeight() - kMargin,
+        {right(), pageHeight() - kMargin,
          QStringLiteral("Pagina ") + QString::number(page) + QStringLiteral(" di ") +
              QString::number(pageCount()),
-         foot, Align::Center},
+         foot, Align::Right},
     };
 }
 
@@ -184,15 +187,14 @@ bool Report::savePdf(const QString &path, QString *error) const
                          .arg(QDir::toNativeSeparators(path), why);
         return false;
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    QBuffer rendered;
+    rendered.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&rendered);
         pdf.setResolution(kDpi);
         pdf.setPageLayout(QPageLayout(a4(), orientation_, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        pdf.setTitle(title_);
-        pdf.setCreator(QStringLiteral("Qualtavo"));
+        pdf.setTitle(info_.title);
+        pdf.setCreator(info_.creator);
         QPainter p(&pdf);
         if (!p.isActive())
             return fail(QStringLiteral("errore del motore PDF"));
@@ -234,7 +236,17 @@ bool Report::savePdf(const QString &path, QString *error) const
         if (!p.end())
             return fail(QStringLiteral("errore del motore PDF"));
     }
-    if (!commitWhole(file))
+    QByteArray bytes;
+    try {
+        bytes = ImpostaInfoPdf(rendered.data(), info_);
+    } catch (const std::exception &e) {
+        return fail(QStringLiteral("errore del motore PDF (%1)").arg(QString::fromLocal8Bit(e.what())));
+    }
+    // Only the finished document reaches the destination, moved into place whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(bytes) != bytes.size() || !commitWhole(file))
         return fail(file.errorString());
     return true;
 }

@@ -3,6 +3,8 @@
 // the left and the letterhead on the right, the footer "Pagina n di N". Drawing is recorded
 // page by page and rendered when saved, so the footer knows the total and the same report can
 // be written as PDF, RTF or spreadsheet.
+#include "platform/pdfinfo.h"
+
 #include <QColor>
 #include <QPageLayout>
 #include <QString>
@@ -46,12 +48,18 @@ public:
         std::vector<Box> boxes;
     };
 
+    // The PDF's document information, apart from the page header. By default the title is the
+    // report's and the creator the program; empty values are left out.
+    using DocumentInfo = PdfInfo;
+
     static constexpr double kMargin = 15.0;
 
     Report(const QString &title, const QString &letterhead,
            QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
     const QString &title() const { return title_; }
+    void setDocumentInfo(const DocumentInfo &info) { info_ = info; }
+    const DocumentInfo &documentInfo() const { return info_; }
     const QString &letterhead() const { return letterhead_; }
     double pageWidth() const;
     double pageHeight() const;
@@ -95,6 +103,7 @@ public:
 
 private:
     QString title_, letterhead_;
+    DocumentInfo info_;
     QPageLayout::Orientation orientation_;
     Font font_;
     std::vector<Page> pages_;

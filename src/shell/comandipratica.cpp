@@ -10,6 +10,8 @@
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tipiadempimento.h"
+#include "taxes/calcolocedolaresecca.h"
+#include "taxes/stampacalcoloimposte.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,6 +222,14 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
     s.registra(QStringLiteral("ApriConsoleRicevute"), [](const RichiestaComando &r) {
         servizi().telematici->ApriConsoleRicevute(&r.editor.pratica());
     });
+    // The flat-rate comparison may print a document into the working folder.
+    s.registra(QStringLiteral("CalcolaConvenienzaCedolareSecca"), [](const RichiestaComando &r) {
+        if (!CalcolaConvenienzaCedolareSecca(r.editor.pratica()))
+            MostraInformazione(MessaggioNonDisponibile());
+        r.editor.AggiornaElencoAllegati();
+    });
+    s.registra(QStringLiteral("StampaCalcoloImposte"),
+               [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
 }
 
 ServiziComandiPratica &serviziComandiPratica()

@@ -5,6 +5,8 @@
 #include "store/pacchettipratica.h"
 #include "store/settaggi.h"
 
+#include <QDir>
+
 namespace qv
 {
 
@@ -102,6 +104,27 @@ void LeggiOpzioniAspetto(const QString &cartella)
             nSkin = int(p.rows.front()[size_t(skin)].toInt());
     } catch (const PacketError &) {
         // A damaged table keeps the defaults here; the table upgrades that follow report it.
+    }
+}
+
+QString RagioneSocialeIntestazione(const QString &cartella, QString *errore)
+{
+    const QString file = cartella + QLatin1Char('/') + kTabellaIntestazione;
+    if (!EsisteFileSilenzioso(file)) {
+        *errore = QStringLiteral("La tabella dell'intestazione \"%1\" non esiste: la stampa è senza ragione "
+                                 "sociale.")
+                      .arg(QDir::toNativeSeparators(file));
+        return {};
+    }
+    try {
+        const PacketData p = loadPacketFile(file);
+        const int campo = p.fieldIndex(QStringLiteral("RAGIONESOCIALE"));
+        if (p.rows.empty() || campo < 0)
+            return {};
+        return p.rows.front()[size_t(campo)].toString().trimmed();
+    } catch (const PacketError &e) {
+        *errore = e.message() + QStringLiteral(" La stampa è senza ragione sociale.");
+        return {};
     }
 }
 

@@ -28,4 +28,8 @@ bool CreaTabelleProgrammaMancanti(const QString &cartella, QString *errore);
 // the table or the field is missing or cannot be read.
 void LeggiOpzioniAspetto(const QString &cartella);
 
+// RAGIONESOCIALE of "INTESTAZIONE.CDS" of cartella, the letterhead of the printed reports. When
+// the table is missing or cannot be read the result is empty and *errore says why.
+QString RagioneSocialeIntestazione(const QString &cartella, QString *errore);
+
 } // namespace qv

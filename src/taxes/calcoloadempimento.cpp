@@ -191,6 +191,9 @@ private:
     QDate finePeriodo_;
     double canoneAnnuo_ = 0, canoneTotale_ = 0;
     double tassoLegale_ = 0;
+
+public:
+    std::optional<GaranziaTerzi> garanzia_;
 };
 
 void Calcolo::richiediDateContratto()
@@ -327,26 +330,7 @@ void Calcolo::quoteLocatori()
 
 double Calcolo::aliquota()
 {
-    const bool tensione = d(QStringLiteral("COMUNETENSIONE")).toBool();
-    switch (contratto_) {
-    case 0:
-    case 2:
-    case 4:
-    case 6:
-        return iva_ ? 0 : 2;
-    case 1:
-    case 3:
-        return iva_ ? 0 : tensione ? 1.4 : 2;
-    case 5:
-    case 10:
-        return 2;
-    case 7:
-        return iva_ || EsisteLocatoreConPIva(p_) ? 1 : 2;
-    case 8:
-        return 0.5;
-    default:
-        return 0;
-    }
+    return AliquotaImpostaRegistro(p_);
 }
 
 void Calcolo::basiCanone()
@@ -789,37 +773,18 @@ void Calcolo::garanzia()
 {
     if ((k_ != 0 && k_ != 1) || !d(QStringLiteral("DEPOSITOTERZI")).toBool())
         return;
-    const double deposito = d(QStringLiteral("IMPORTODEPOSITO")).toDouble();
-    const double D = deposito * kAliquotaGaranzia / 100;
-    const double T = cf(QStringLiteral("IMPORTOTRIBUTO1"));
-    // With no cadastral income known yet the whole guarantee is taxed.
-    const double Dp =
-        rendita_ != 0 ? deposito * (rendita_ - renditaOpzione_) / rendita_ * kAliquotaGaranzia / 100 : D;
-    auto max200 = [](double x) { return x < kTassaFissa ? kTassaFissa : x; };
-    const QString tipo = d(QStringLiteral("TIPOGARANZIA")).toString();
-    const bool ivaGaranzia = d(QStringLiteral("GARANZIASOGGIVA")).toBool();
-    const bool totale = !o_.sospendiCedolare && CedolareSeccaTotale(p_);
-    const QString &r = rli_;
-    double risultato = T;
-    if (totale) {
-        if (tipo == QLatin1String("1"))
-            risultato = 0;
-        else if (tipo == QLatin1String("2"))
-            risultato = ivaGaranzia ? kTassaFissa : W(max200(D));
-    } else if ((r == QLatin1String("L1") || r == QLatin1String("L2") || r == QLatin1String("S1")) &&
-               cedolare_) {
-        if (tipo == QLatin1String("1"))
-            risultato = T + W(max200(Dp));
-        else if (tipo == QLatin1String("2"))
-            risultato = ivaGaranzia ? T + kTassaFissa : W(max200(T + Dp));
-    } else if (r == QLatin1String("L1") || r == QLatin1String("L2") || r == QLatin1String("S1") ||
-               r == QLatin1String("S2") || r == QLatin1String("T1") || r == QLatin1String("T3"))
-        risultato = ivaGaranzia ? T + kTassaFissa : W(max200(T + D));
-    else if (r == QLatin1String("T4"))
-        risultato = ivaGaranzia ? kTassaFissa + kMinimoImposta : W(max200(T + D));
-    else if (r == QLatin1String("L3") || r == QLatin1String("T2"))
-        risultato = ivaGaranzia ? kTassaFissa + kMinimoImposta : T + W(max200(D));
-    setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(risultato));
+    DatiGaranziaTerzi g;
+    g.deposito = d(QStringLiteral("IMPORTODEPOSITO")).toDouble();
+    g.imposta = cf(QStringLiteral("IMPORTOTRIBUTO1"));
+    g.rendita = rendita_;
+    g.renditaOpzione = renditaOpzione_;
+    g.tipoGaranzia = d(QStringLiteral("TIPOGARANZIA")).toString();
+    g.soggettaIva = d(QStringLiteral("GARANZIASOGGIVA")).toBool();
+    g.cedolareTotale = !o_.sospendiCedolare && CedolareSeccaTotale(p_);
+    g.cedolare = cedolare_;
+    g.codiceRli = rli_;
+    garanzia_ = CalcolaGaranziaTerzi(g);
+    setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(garanzia_->imposta));
 }
 
 void Calcolo::esenzioneEOneriAggiuntivi()
@@ -1001,12 +966,112 @@ void Calcolo::prossimaScadenza()
 
 } // namespace
 
+double AliquotaImpostaRegistro(Pratica &p)
+{
+    const ClientDataSet &dati = p.ClientDataSetDATI;
+    const bool iva = dati.value(QStringLiteral("SOGGETTOIVA")).toBool();
+    const bool tensione = dati.value(QStringLiteral("COMUNETENSIONE")).toBool();
+    switch (IndiceTipoContratto(dati.value(QStringLiteral("TIPOCONTRATTO")).toString())) {
+    case 0:
+    case 2:
+    case 4:
+    case 6:
+        return iva ? 0 : 2;
+    case 1:
+    case 3:
+        return iva ? 0 : tensione ? 1.4 : 2;
+    case 5:
+    case 10:
+        return 2;
+    case 7:
+        return iva || EsisteLocatoreConPIva(p) ? 1 : 2;
+    case 8:
+        return 0.5;
+    default:
+        return 0;
+    }
+}
+
+GaranziaTerzi CalcolaGaranziaTerzi(const DatiGaranziaTerzi &g)
+{
+    const double T = g.imposta;
+    const double D = g.deposito * kAliquotaGaranzia / 100;
+    // With no cadastral income known yet the whole guarantee is taxed.
+    const double quota = g.rendita != 0 ? (g.rendita - g.renditaOpzione) / g.rendita : 1;
+    const double Dp = g.deposito * quota * kAliquotaGaranzia / 100;
+    const QString testoD = QStringLiteral("€ ") + N(g.deposito) + QStringLiteral(" x 0,50% ");
+    const QString testoDp = g.rendita != 0 ? QStringLiteral("€ ") + N(g.deposito) + QStringLiteral(" x ") +
+                                                 N(quota * 100) + QStringLiteral("% x 0,50% ")
+                                           : testoD;
+    const QString minimo = QStringLiteral("Minimo di imposta");
+    GaranziaTerzi r;
+    r.imposta = T;
+    auto fine = [&](double imposta, const QString &formula) {
+        r.tassata = true;
+        r.imposta = imposta;
+        r.aggiunta = imposta - T;
+        r.formula = formula;
+    };
+    // The duty by itself, at least the fixed tax.
+    auto propria = [&](double x, const QString &testo) {
+        fine(T + W(std::max(x, kTassaFissa)), x < kTassaFissa ? minimo : testo);
+    };
+    // The duty added to the registration tax, the sum at least the fixed tax.
+    auto sommata = [&](double x, const QString &testo) {
+        if (T + x < kTassaFissa)
+            fine(kTassaFissa, T > 0 ? minimo + QStringLiteral(" (€ ") + N(kTassaFissa) +
+                                          QStringLiteral(" con l'imposta di registro)")
+                                    : minimo);
+        else
+            fine(W(T + x), testo);
+    };
+    const QString iva = QStringLiteral("Garanzia soggetta a IVA: imposta fissa");
+    const QString &c = g.codiceRli;
+    const bool l1l2s1 = c == QLatin1String("L1") || c == QLatin1String("L2") || c == QLatin1String("S1");
+    if (g.cedolareTotale) {
+        if (g.tipoGaranzia == QLatin1String("1"))
+            fine(0, QStringLiteral("Fideiussione esente (cedolare secca)"));
+        else if (g.tipoGaranzia == QLatin1String("2")) {
+            if (g.soggettaIva)
+                fine(kTassaFissa, iva);
+            else
+                fine(W(std::max(D, kTassaFissa)), D < kTassaFissa ? minimo : testoD);
+        }
+    } else if (l1l2s1 && g.cedolare) {
+        if (g.tipoGaranzia == QLatin1String("1"))
+            propria(Dp, testoDp);
+        else if (g.tipoGaranzia == QLatin1String("2")) {
+            if (g.soggettaIva)
+                fine(T + kTassaFissa, iva);
+            else
+                sommata(Dp, testoDp);
+        }
+    } else if (l1l2s1 || c == QLatin1String("S2") || c == QLatin1String("T1") || c == QLatin1String("T3")) {
+        if (g.soggettaIva)
+            fine(T + kTassaFissa, iva);
+        else
+            sommata(D, testoD);
+    } else if (c == QLatin1String("T4")) {
+        if (g.soggettaIva)
+            fine(kTassaFissa + kMinimoImposta, iva);
+        else
+            sommata(D, testoD);
+    } else if (c == QLatin1String("L3") || c == QLatin1String("T2")) {
+        if (g.soggettaIva)
+            fine(kTassaFissa + kMinimoImposta, iva);
+        else
+            propria(D, testoD);
+    }
+    return r;
+}
+
 EsitoCalcolo CalcolaTributiAdempimento(Pratica &pratica, const OpzioniCalcolo &opzioni)
 {
     EsitoCalcolo esito;
     try {
         Calcolo calcolo(pratica, opzioni);
         esito.scritture = calcolo.esegui();
+        esito.garanzia = calcolo.garanzia_;
     } catch (const ErroreCalcolo &e) {
         esito.errore = e.messaggio;
         esito.scritture.clear();

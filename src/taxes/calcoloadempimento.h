@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qv
@@ -44,10 +45,36 @@ struct OpzioniCalcolo {
     std::function<QString(Pratica &, const QString &quote)> FormattaQuotePossesso;
 };
 
+// The duty on a guarantee given by third parties at registration (kinds 0 and 1), by the RLI
+// code of the contract, the kind of guarantee, its VAT and the flat-rate option of the lessors.
+struct DatiGaranziaTerzi {
+    double deposito = 0;         // IMPORTODEPOSITO
+    double imposta = 0;          // the registration tax before the guarantee, whole euros
+    double rendita = 0;          // cadastral income of the lessors' shares
+    double renditaOpzione = 0;   // the part of it under the flat-rate option
+    QString tipoGaranzia;        // TIPOGARANZIA
+    bool soggettaIva = false;    // GARANZIASOGGIVA
+    bool cedolareTotale = false; // the whole pratica is under the flat-rate regime
+    bool cedolare = false;       // a lessor opts for it
+    QString codiceRli;
+};
+struct GaranziaTerzi {
+    bool tassata = false; // a rule applied; otherwise the tax is left as it was
+    double imposta = 0;   // the registration tax with the guarantee
+    double aggiunta = 0;  // what the guarantee added to it
+    QString formula;      // how the addition was obtained, as the printed computation shows it
+};
+GaranziaTerzi CalcolaGaranziaTerzi(const DatiGaranziaTerzi &dati);
+
 struct EsitoCalcolo {
     std::vector<ScritturaCampo> scritture; // only values that differ from the stored ones
     QString errore;                        // Italian; set when the computation stopped
+    // The guarantee stage, when it ran (kinds 0 and 1 with a guarantee given by third parties).
+    std::optional<GaranziaTerzi> garanzia;
 };
+
+// The registration-tax rate of the pratica's contract type, in percent.
+double AliquotaImpostaRegistro(Pratica &pratica);
 
 // Computes the current CRONOLOGIA record of the pratica.
 EsitoCalcolo CalcolaTributiAdempimento(Pratica &pratica, const OpzioniCalcolo &opzioni);

@@ -138,3 +138,46 @@ TEST(Report, RtfExportHasTheSameLinesAndPages)
     ASSERT_EQ(amounts.blockFormat().tabPositions().size(), 1);
     EXPECT_EQ(amounts.blockFormat().tabPositions()[0].type, QTextOption::RightTab);
 }
+
+TEST(Report, DocumentInformationApartFromTheHeaderAndTheFooterOnTheRight)
+{
+    QTemporaryDir dir;
+    auto info = [](poppler::document &doc, const char *key) {
+        const poppler::byte_array u = doc.info_key(key).to_utf8();
+        return std::string(u.begin(), u.end());
+    };
+    // By default the report's title and the program.
+    const QString semplice = dir.filePath(QStringLiteral("semplice.pdf"));
+    ASSERT_TRUE(threePages().savePdf(semplice));
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(semplice.toStdString()));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(info(*doc, "Title"), "Scadenziario pratiche");
+    EXPECT_EQ(info(*doc, "Creator"), "Qualtavo");
+    EXPECT_EQ(info(*doc, "Author"), "");
+
+    Report r = threePages();
+    r.setDocumentInfo({QStringLiteral("Calcolo delle imposte"), QStringLiteral("Imposte è dovute"),
+                       QStringLiteral("Brezzamar"), QStringLiteral("Brezzamar"), QStringLiteral("Qualtavo")});
+    const QString path = dir.filePath(QStringLiteral("info.pdf"));
+    ASSERT_TRUE(r.savePdf(path));
+    doc.reset(poppler::document::load_from_file(path.toStdString()));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(info(*doc, "Title"), "Calcolo delle imposte");
+    EXPECT_EQ(info(*doc, "Subject"), "Imposte è dovute");
+    EXPECT_EQ(info(*doc, "Author"), "Brezzamar");
+    EXPECT_EQ(info(*doc, "Producer"), "Brezzamar");
+    EXPECT_EQ(info(*doc, "Creator"), "Qualtavo");
+    EXPECT_EQ(doc->metadata().to_utf8().size(), 0u); // no XMP telling other values
+    ASSERT_EQ(doc->pages(), 3);
+    // The header keeps the report's own title; "Pagina n di N" ends at the right margin.
+    std::unique_ptr<poppler::page> p(doc->create_page(2));
+    const poppler::byte_array utf8 = p->text().to_utf8();
+    EXPECT_NE(std::string(utf8.begin(), utf8.end()).find("Scadenziario pratiche"), std::string::npos);
+    double destra = 0;
+    for (const poppler::text_box &box : p->text_list()) {
+        const poppler::byte_array u = box.text().to_utf8();
+        if (std::string(u.begin(), u.end()) == "3" && box.bbox().top() > 780)
+            destra = std::max(destra, box.bbox().right() / 72.0 * 25.4);
+    }
+    EXPECT_NEAR(destra, 210.0 - 15.0, 0.6);
+}
