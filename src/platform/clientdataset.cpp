@@ -671,15 +671,36 @@ void ClientDataSet::post()
     beforePost(*this);
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         return; // a handler cancelled
-    auto &s = *store_;
-    auto &buf = cur_->buffer;
     const bool inserting = state_ == DataSetState::Insert;
+    checkRequiredFields();
+    const int64_t next = assignAutoIncValues(inserting);
+    const Bookmark self = inserting ? Bookmark(store_->rows.size()) : cur_->editRow;
+    checkUniqueKeys(self);
+    // The counter moves only once the record is sure to be written.
+    store_->nextAutoInc = next;
+    bool changedData = true;
+    if (inserting)
+        storeNewRecord(self);
+    else
+        changedData = storeEditedRecord(self);
+    finishPost(self, changedData);
+}
 
+void ClientDataSet::checkRequiredFields() const
+{
+    const auto &s = *store_;
+    const auto &buf = cur_->buffer;
     for (int i = 0; i < s.fields.size(); ++i) {
         const FieldDef &f = s.fields[i];
         if (f.required && f.type != FieldType::AutoInc && buf[size_t(i)].isNull())
             throw DataSetError(QStringLiteral("Il campo '%1' deve avere un valore").arg(f.name));
     }
+}
+
+int64_t ClientDataSet::assignAutoIncValues(bool inserting)
+{
+    const auto &s = *store_;
+    auto &buf = cur_->buffer;
     // Auto-increment: assigned when empty, and the counter always moves past explicit ids.
     int64_t next = s.nextAutoInc;
     for (int i = 0; i < s.fields.size(); ++i) {
@@ -691,7 +712,13 @@ void ClientDataSet::post()
         else if (!v.isNull())
             next = std::max(next, v.toInt() + 1);
     }
-    const Bookmark self = inserting ? Bookmark(s.rows.size()) : cur_->editRow;
+    return next;
+}
+
+void ClientDataSet::checkUniqueKeys(Bookmark self) const
+{
+    const auto &s = *store_;
+    const auto &buf = cur_->buffer;
     for (auto &ix : cur_->indexes) {
         if (!ix->def.unique)
             continue;
@@ -711,40 +738,48 @@ void ClientDataSet::post()
             break;
         }
     }
-    s.nextAutoInc = next;
+}
 
-    bool changedData = true;
-    if (inserting) {
-        const Bookmark row = self;
-        s.rows.push_back(Store::Row{buf, true});
-        size_t at = s.stored.size();
-        if (cur_->insertBefore != NoBookmark && s.rows[size_t(cur_->insertBefore)].alive)
-            at = s.storedPosition(cur_->insertBefore);
-        s.stored.insert(s.stored.begin() + long(at), row);
-        for (ClientDataSet *ds : s.datasets)
-            if (ds->state_ != DataSetState::Inactive)
-                ds->cur_->rowInserted(row);
-        if (s.logChanges)
-            s.log.push_back({Store::Change::Insert, row, {}, at});
-    } else {
-        const Bookmark row = cur_->editRow;
-        auto &old = s.rows[size_t(row)].values;
-        changedData = old != buf;
-        if (changedData) {
-            for (ClientDataSet *ds : s.datasets)
-                if (ds->state_ != DataSetState::Inactive)
-                    ds->cur_->beforeModify(row, buf);
-            std::vector<Value> prev = std::move(old);
-            s.rows[size_t(row)].values = buf;
-            for (ClientDataSet *ds : s.datasets)
-                if (ds->state_ != DataSetState::Inactive)
-                    ds->cur_->afterModify(row);
-            if (s.logChanges)
-                s.log.push_back({Store::Change::Modify, row, std::move(prev), 0});
-        }
-    }
+void ClientDataSet::storeNewRecord(Bookmark row)
+{
+    auto &s = *store_;
+    s.rows.push_back(Store::Row{cur_->buffer, true});
+    size_t at = s.stored.size();
+    if (cur_->insertBefore != NoBookmark && s.rows[size_t(cur_->insertBefore)].alive)
+        at = s.storedPosition(cur_->insertBefore);
+    s.stored.insert(s.stored.begin() + long(at), row);
+    for (ClientDataSet *ds : s.datasets)
+        if (ds->state_ != DataSetState::Inactive)
+            ds->cur_->rowInserted(row);
+    if (s.logChanges)
+        s.log.push_back({Store::Change::Insert, row, {}, at});
+}
+
+bool ClientDataSet::storeEditedRecord(Bookmark row)
+{
+    auto &s = *store_;
+    const auto &buf = cur_->buffer;
+    auto &old = s.rows[size_t(row)].values;
+    if (old == buf)
+        return false;
+    for (ClientDataSet *ds : s.datasets)
+        if (ds->state_ != DataSetState::Inactive)
+            ds->cur_->beforeModify(row, buf);
+    std::vector<Value> prev = std::move(old);
+    s.rows[size_t(row)].values = buf;
+    for (ClientDataSet *ds : s.datasets)
+        if (ds->state_ != DataSetState::Inactive)
+            ds->cur_->afterModify(row);
+    if (s.logChanges)
+        s.log.push_back({Store::Change::Modify, row, std::move(prev), 0});
+    return true;
+}
+
+void ClientDataSet::finishPost(Bookmark row, bool changedData)
+{
+    auto &s = *store_;
     state_ = DataSetState::Browse;
-    cur_->current = self;
+    cur_->current = row;
     cur_->posValid = false;
     cur_->eof = cur_->bof = false;
     cur_->buffer.clear();

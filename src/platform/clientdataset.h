@@ -311,6 +311,13 @@ private:
     void doAfterScroll();
     void detachStore();
     void definitionsChanged();
+    // The steps of post(), in their order.
+    void checkRequiredFields() const;
+    int64_t assignAutoIncValues(bool inserting); // fills the buffer; returns the next counter
+    void checkUniqueKeys(Bookmark self) const;
+    void storeNewRecord(Bookmark row);
+    bool storeEditedRecord(Bookmark row); // false when the record was left unchanged
+    void finishPost(Bookmark row, bool changedData);
 
     QString name_;
     QString fileName_;
