@@ -8,6 +8,7 @@
 // writes every pending edit before a save (scriviTutti) and switches all controls to read-only
 // while the document is frozen.
 #include "platform/clientdataset.h"
+#include "platform/valueitem.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -183,11 +184,6 @@ private:
 
 // A fixed list of stored values with the texts shown for them. A stored value outside the
 // list shows as an empty choice and stays as it is until the user picks one.
-struct ValueItem {
-    QString valore;
-    QString testo; // empty: the value itself is shown
-};
-
 class ComboBinding : public FieldBinding
 {
     Q_OBJECT
