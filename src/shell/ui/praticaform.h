@@ -143,6 +143,7 @@ private:
     struct Campo;
 
     void creaNavigazione();
+    void creaPagine();
     void creaAzioni();
     void preparaMenuOperazioni();
     void collegaMenu(QAbstractItemView *vista);
@@ -156,6 +157,9 @@ private:
     QGroupBox *gruppo(const QString &titolo, ClientDataSet &ds, const std::vector<Campo> &campi,
                       int colonne = 2);
     QTableView *griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model);
+    // A dataset of the pratica may be missing its file in an odd document; the pages then show
+    // it empty rather than failing.
+    static bool campoPresente(const ClientDataSet &ds, const char *campo);
     // The packets whose numeric fields show empty for zero.
     bool testiNumerici(const ClientDataSet &ds) const;
     void aggiornaGruppi();
