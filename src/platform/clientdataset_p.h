@@ -104,8 +104,8 @@ struct KeyProbe {
     Bookmark id; // INT64_MIN: before every record of that key
 };
 
-inline int compareRows(const IndexState &ix, const std::vector<Value> &a, Bookmark ida, const std::vector<Value> &b,
-                Bookmark idb);
+inline int compareRows(const IndexState &ix, const std::vector<Value> &a, Bookmark ida,
+                       const std::vector<Value> &b, Bookmark idb);
 
 struct IndexLess {
     using is_transparent = void;
@@ -185,8 +185,8 @@ struct IndexState {
     }
 };
 
-inline int compareRows(const IndexState &ix, const std::vector<Value> &a, Bookmark ida, const std::vector<Value> &b,
-                Bookmark idb)
+inline int compareRows(const IndexState &ix, const std::vector<Value> &a, Bookmark ida,
+                       const std::vector<Value> &b, Bookmark idb)
 {
     for (size_t i = 0; i < ix.cols.size(); ++i) {
         const size_t c = size_t(ix.cols[i]);
