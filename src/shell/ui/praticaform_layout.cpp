@@ -9,7 +9,6 @@
 #include "shell/layoutadempimento.h"
 #include "shell/referencetables.h"
 #include "shell/regoleeditor.h"
-#include "store/routinedataset.h"
 
 #include <QCheckBox>
 #include <QDir>

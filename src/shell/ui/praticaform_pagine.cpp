@@ -9,14 +9,12 @@
 #include "shell/elenchivalori.h"
 #include "shell/layoutadempimento.h"
 #include "shell/referencetables.h"
-#include "shell/regoleeditor.h"
 #include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
 #include "store/comandisuggerimento.h"
 #include "store/fileroutines.h"
 #include "store/metodicontrolli.h"
 #include "store/routinedataset.h"
-#include "store/settaggi.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QCheckBox>
