@@ -334,23 +334,27 @@ double GiveMeQuotaImmobile(const QString &quote, qint64 idSoggetto)
         const QStringList campi = riga.split(QLatin1Char('\t'));
         if (campi.size() < 2 || campi.at(0).trimmed() != id)
             continue;
-        QString t = campi.at(1);
-        bool negativo = false;
-        QString numero;
-        for (const QChar ch : t) {
-            if (ch == QLatin1Char('-'))
-                negativo = true;
-            else if (ch == QLatin1Char(','))
-                numero += QLatin1Char('.');
-            else if (ch.isDigit())
-                numero += ch;
-            // blanks, brackets, plus signs and thousands dots are not part of the number
-        }
-        bool ok = false;
-        const double v = numero.toDouble(&ok);
-        quota = ok ? (negativo ? -v : v) : 0;
+        quota = NumeroDaListaPacchetto(campi.at(1));
     }
     return quota;
+}
+
+double NumeroDaListaPacchetto(const QString &testo)
+{
+    bool negativo = false;
+    QString numero;
+    for (const QChar ch : testo) {
+        if (ch == QLatin1Char('-'))
+            negativo = true;
+        else if (ch == QLatin1Char(','))
+            numero += QLatin1Char('.');
+        else if (ch.isDigit())
+            numero += ch;
+        // blanks, brackets, plus signs and thousands dots are not part of the number
+    }
+    bool ok = false;
+    const double v = numero.toDouble(&ok);
+    return ok ? (negativo ? -v : v) : 0;
 }
 
 } // namespace qv

@@ -58,16 +58,14 @@ ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDat
     if (!adempimento_->locate(QStringLiteral("IDUNICO"), {Value(int64_t(id))}))
         throw std::invalid_argument("adempimento " + std::to_string(id) + " non trovato");
 
-    sublocazione = dato(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("2");
+    sublocazione = SublocazioneRLI(p);
     soggetti_ = cursoreSoggetti(p, 0, 0);
     locatori_ = cursoreSoggetti(p, sublocazione ? 2 : 1, sublocazione ? 2 : 1);
     conduttori_ = cursoreSoggetti(p, sublocazione ? 3 : 2, sublocazione ? 3 : 2);
-    immobili_ = p.ClientDataSetIMMOBILI.clone(false);
-    immobili_->setIndexFieldNames(QStringLiteral("ORDINE;IDUNICO"));
-    immobili_->first();
+    immobili_ = CursoreImmobiliRLI(p);
 
     tipoAdempimento = campo(QStringLiteral("TIPOADEMPIMENTO")).toString();
-    primaRegistrazione = tipoAdempimento == kStipulaUnica || tipoAdempimento == kStipulaPrimaAnnualita;
+    primaRegistrazione = PrimaRegistrazioneRLI(tipoAdempimento);
     codiceAdempimento = CodiceTipologiaAdempimento(tipoAdempimento);
     codiceCedolare = CodiceOpzioneCedolare(campo(QStringLiteral("IDLOCATORICS")).toString());
     codiceContratto = CodiceTipologiaRLI(p);
@@ -105,6 +103,29 @@ ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDat
     totaleDaVersare = somma({"IMPORTOTRIBUTO1", "IMPOSTABOLLO", "IMPOSTABOLLOALLEGATI", "RAVVOPESANZIONI",
                              "RAVVOPEINTERESSI", "RAVVOPESANZIONIBOLLO", "RAVVOPEINTERESSIBOLLO"});
     nomeFileLavoro = NomeFileLavoroRLI(campo(QStringLiteral("IDTELEMATICO")).toString());
+}
+
+std::unique_ptr<ClientDataSet> CursoreSoggettiRLI(Pratica &p, int da, int a)
+{
+    return cursoreSoggetti(p, da, a);
+}
+
+std::unique_ptr<ClientDataSet> CursoreImmobiliRLI(Pratica &p)
+{
+    auto c = p.ClientDataSetIMMOBILI.clone(false);
+    c->setIndexFieldNames(QStringLiteral("ORDINE;IDUNICO"));
+    c->first();
+    return c;
+}
+
+bool SublocazioneRLI(Pratica &p)
+{
+    return p.ClientDataSetDATI.value(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("2");
+}
+
+bool PrimaRegistrazioneRLI(const QString &tipo)
+{
+    return tipo == kStipulaUnica || tipo == kStipulaPrimaAnnualita;
 }
 
 Value ContestoRLI::dato(const QString &nome) const

@@ -76,6 +76,17 @@ private:
     std::unique_ptr<ClientDataSet> adempimento_, soggetti_, locatori_, conduttori_, immobili_;
 };
 
+// The pieces of the context that other readers of a pratica share with the writer.
+// A private cursor over the parties in the editor's order (TIPO, COGNOME-RAGSOC, NOME, IDUNICO),
+// limited to the kinds da..a (0 for all), on the first of them.
+std::unique_ptr<ClientDataSet> CursoreSoggettiRLI(Pratica &pratica, int da = 0, int a = 0);
+// A private cursor over the properties in the editor's order (ORDINE, IDUNICO).
+std::unique_ptr<ClientDataSet> CursoreImmobiliRLI(Pratica &pratica);
+// A sublease (DATI RLICASIPARTICOLARI "2"): the tenants (TIPO 2) let to the subtenants (TIPO 3).
+bool SublocazioneRLI(Pratica &pratica);
+// A stipula, one-off or first yearly payment.
+bool PrimaRegistrazioneRLI(const QString &tipoAdempimento);
+
 // Amounts above zero.
 inline bool positivo(const Fixed &f)
 {

@@ -17,9 +17,9 @@
 namespace qv
 {
 
-bool FilingPipelineProvvisoria::VerificaFormale(Pratica &, qint64, bool, bool)
+bool FilingPipelineProvvisoria::VerificaFormale(Pratica &p, qint64 id, bool telematico, bool obbligoAllegati)
 {
-    return false;
+    return servizi().telematici->VerificaFormalePratica(p, id, telematico, obbligoAllegati);
 }
 
 EsitoFiling FilingPipelineProvvisoria::Controlla(Pratica &, const QString &, const QString &, const QString &)

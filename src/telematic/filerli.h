@@ -31,8 +31,8 @@ public:
                                   const QString &riepilogoAddebiti) = 0;
 };
 
-// The steps as far as this version has them: no formal check yet, and a control that tells the
-// user it is not available (nothing is sent).
+// The steps as far as this version has them: the formal check of the telematic services, and a
+// control that tells the user it is not available (nothing is sent).
 class FilingPipelineProvvisoria : public FilingPipeline
 {
 public:

@@ -1,6 +1,7 @@
 #include "telematic/servizitelematici.h"
 
 #include "telematic/tabelladelegati.h"
+#include "telematic/verificaformale.h"
 
 namespace qv
 {
@@ -9,6 +10,12 @@ void ServiziTelematiciProgramma::ApriTabellaDelegati(Pratica *pratica, bool edit
                                                      bool sceltaDelegato)
 {
     qv::ApriTabellaDelegati(pratica, editorTabella, sceltaDelegato);
+}
+
+bool ServiziTelematiciProgramma::VerificaFormalePratica(Pratica &pratica, qint64 idAdempimento,
+                                                        bool telematico, bool allegatiObbligatori)
+{
+    return qv::VerificaFormalePratica(pratica, idAdempimento, telematico, allegatiObbligatori);
 }
 
 void InstallaServiziTelematici()
