@@ -111,7 +111,7 @@ void BM_ScriviFileRLI(benchmark::State &state)
             b.allegato(righe); // read into the file and deleted by every writing
             state.ResumeTiming();
         }
-        const RisultatoFileRLI r = ScriviFileRLI(b.pratica, ModoRLI::Stampa, 1, b.pipeline);
+        const RisultatoFileRLI r = ScriviFileRLI(b.pratica, ModoRLI::Stampa, 1, nullptr, b.pipeline);
         if (!r.scritto())
             state.SkipWithError(b.silenziosa.ultimo.toUtf8().constData());
         byte = QFileInfo(r.percorso).size();

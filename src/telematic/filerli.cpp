@@ -99,8 +99,8 @@ void elimina(const QStringList &file)
 
 } // namespace
 
-RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, FilingPipeline &pipeline,
-                               const OrologioRLI &oggi, qint64 idAdempimento)
+RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, ClientDataSet *comuni,
+                               FilingPipeline &pipeline, const OrologioRLI &oggi, qint64 idAdempimento)
 {
     RisultatoFileRLI r;
     const qint64 id = adempimentoDaRegistrare(p, idAdempimento);
@@ -120,7 +120,15 @@ RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, Fili
     }
     r.percorso = QDir(cTelematicaPath).filePath(base + QStringLiteral(".RLI"));
 
-    ContestoRLI c(p, id, modo, righeAllegati, oggi());
+    TabelleRLI tabelle(comuni);
+    try {
+        tabelle.carica(cSystemPath);
+    } catch (const ErroreFile &e) {
+        MostraErrore(e.messaggio());
+        r.arresto = ArrestoRLI::Scrittura;
+        return r;
+    }
+    ContestoRLI c(p, id, modo, righeAllegati, oggi(), &tabelle);
     const QString allegatoPdf =
         c.nomeFileLavoro.isEmpty()
             ? QString()
