@@ -6,13 +6,13 @@
 #include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
+#include "telematic/immaginepdf.h"
 #include "telematic/sezionirli.h"
 #include "telematic/valorirli.h"
 #include "telematic/xmlrli.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace qv
 {
@@ -78,16 +78,7 @@ void salva(const QString &percorso, const QByteArray &byte)
         throw errore(QStringLiteral("la cartella dei file telematici non è impostata"));
     if (!CreaCartellaSilenziosa(cTelematicaPath))
         throw errore(QStringLiteral("la cartella dei file telematici non può essere creata"));
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        throw errore(file.errorString());
-    if (file.write(byte) != byte.size() || !file.flush()) {
-        const QString causa = file.errorString();
-        file.cancelWriting();
-        throw errore(causa);
-    }
-    if (!file.commit())
-        throw errore(file.errorString());
+    SalvaFileIntero(percorso, byte, QStringLiteral("il file RLI"));
 }
 
 void elimina(const QStringList &file)
