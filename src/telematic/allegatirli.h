@@ -15,7 +15,6 @@ inline const QString kPrefissoAllegatoRLI = QStringLiteral("$RLI$");
 struct AllegatoRLI {
     QString nome;
     QString percorso;
-    bool operator==(const AllegatoRLI &) const = default;
 };
 
 // The files directly in the folder whose name begins with "$RLI$", in name order (the order of

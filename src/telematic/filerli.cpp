@@ -143,10 +143,10 @@ RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, Clie
         return r;
     }
     if (r.arresto == ArrestoRLI::Dimensioni) {
+        // The attachment was already made as small as it can be read: only fewer pages help.
         MostraInformazione(
             QStringLiteral("Le dimensioni del file superano i 5 MB, impossibile procedere alla "
-                           "creazione. Si consiglia di impostare ad un valore più basso la "
-                           "\"Qualità PDF/A\""));
+                           "creazione. Ridurre il numero di pagine degli allegati"));
         return r;
     }
 

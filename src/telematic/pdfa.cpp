@@ -61,20 +61,20 @@ QString produttore()
     return sito.isEmpty() ? kAutore : kAutore + QStringLiteral(" (") + sito + QLatin1Char(')');
 }
 
-QByteArray jpegDi(const QImage &immagine)
+QByteArray jpegDi(const QImage &immagine, int qualita)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter scrittore(&buffer, "jpeg");
-    scrittore.setQuality(kQualitaJpegAllegatoRLI);
+    scrittore.setQuality(qualita);
     if (!scrittore.write(immagine))
         throw Rifiuto{QStringLiteral("Impossibile comprimere in JPEG le pagine degli allegati: %1")
                           .arg(scrittore.errorString())};
     return buffer.data();
 }
 
-// Every page of one attachment, rendered for 150 DPI on the part of A4 it fills.
-void pagineDi(const AllegatoRLI &allegato, std::vector<PaginaA4> &pagine)
+// Every page of one attachment, rendered for that resolution on the part of A4 it fills.
+void pagineDi(const AllegatoRLI &allegato, const ResaAllegatoRLI &resa, std::vector<PaginaA4> &pagine)
 {
     const Rifiuto illeggibile{
         QStringLiteral("Impossibile leggere l'allegato \"%1\": il file PDF è danneggiato, "
@@ -108,10 +108,10 @@ void pagineDi(const AllegatoRLI &allegato, std::vector<PaginaA4> &pagine)
         const double h = ruotata ? r.width() : r.height();
         if (!(w > 0) || !(h > 0))
             throw illeggibile;
-        // The page keeps its proportions on A4 and gets 150 DPI there; a page thinner than a
-        // pixel at that resolution still gets one.
+        // The page keeps its proportions on A4 and gets the resolution there; a page thinner
+        // than a pixel at that resolution still gets one.
         const double scala = std::min(kLarghezzaA4 / w, kAltezzaA4 / h);
-        const double dpi = std::max(kDpiAllegatoRLI * scala, 72.0 / std::min(w, h));
+        const double dpi = std::max(resa.dpi * scala, 72.0 / std::min(w, h));
         const poppler::image immagine = renderer.render_page(pagina.get(), dpi, dpi);
         if (!immagine.is_valid() || immagine.width() <= 0 || immagine.height() <= 0)
             throw Rifiuto{QStringLiteral("Impossibile leggere la pagina %1 dell'allegato \"%2\"")
@@ -119,7 +119,7 @@ void pagineDi(const AllegatoRLI &allegato, std::vector<PaginaA4> &pagine)
                               .arg(allegato.nome)};
         const QImage q(reinterpret_cast<const uchar *>(immagine.const_data()), immagine.width(),
                        immagine.height(), immagine.bytes_per_row(), QImage::Format_RGB888);
-        std::optional<ImmagineJpeg> jpeg = LeggiIntestazioneJpeg(jpegDi(q));
+        std::optional<ImmagineJpeg> jpeg = LeggiIntestazioneJpeg(jpegDi(q, resa.qualita));
         if (!jpeg)
             throw Rifiuto{QStringLiteral("Impossibile comprimere in JPEG le pagine degli allegati")};
         const double larghezza = w * scala, altezza = h * scala;
@@ -263,7 +263,7 @@ QByteArray Base64InRighe(const QByteArray &dati)
 }
 
 RisultatoAllegatoPdfA PreparaAllegatoPdfA(const QString &cartella, const QString &idTelematico,
-                                          const QDateTime &adesso)
+                                          const QDateTime &adesso, qint64 massimoByte)
 {
     BusyCursor attesa;
     RisultatoAllegatoPdfA r;
@@ -296,11 +296,27 @@ RisultatoAllegatoPdfA PreparaAllegatoPdfA(const QString &cartella, const QString
                                "(/usr/share/color/icc/sRGB.icc, pacchetto icc-profiles-free)")};
         poppler::set_debug_error_function(&silenzioPoppler, nullptr);
         std::vector<PaginaA4> pagine;
-        for (const AllegatoRLI &a : allegati)
-            pagineDi(a, pagine);
-        if (pagine.empty())
-            throw Rifiuto{QStringLiteral("Gli allegati della pratica non hanno pagine")};
-        const QByteArray documento = documentoPdfA(pagine, profilo, pdf, adesso);
+        QByteArray documento;
+        const size_t rese = std::size(kReseAllegatoRLI);
+        double fattore = 1;
+        for (size_t k = 0; k < rese; ++k) {
+            const ResaAllegatoRLI &resa = kReseAllegatoRLI[k];
+            // A pair that the size already made cannot bring within the limit is skipped.
+            if (k > 0 && k + 1 < rese &&
+                double(documento.size()) * resa.fattore / fattore > 1.05 * double(massimoByte))
+                continue;
+            pagine.clear();
+            for (const AllegatoRLI &a : allegati)
+                pagineDi(a, resa, pagine);
+            if (pagine.empty())
+                throw Rifiuto{QStringLiteral("Gli allegati della pratica non hanno pagine")};
+            documento = documentoPdfA(pagine, profilo, pdf, adesso);
+            fattore = resa.fattore;
+            r.dpi = resa.dpi;
+            r.qualita = resa.qualita;
+            if (documento.size() <= massimoByte)
+                break;
+        }
         SalvaFileIntero(pdf, documento);
         SalvaFileIntero(testo, Base64InRighe(documento));
         r.pagine = int(pagine.size());

@@ -156,7 +156,7 @@ void allegato(PraticaBuilder &b, qsizetype lunghezza)
 } // namespace
 
 // 5120 KiB and 1023 bytes pass; one byte more leaves no RLI file at all (an older one included)
-// and no attachment, and tells the user to lower the PDF/A quality.
+// and no attachment, and tells the user to attach fewer pages.
 TEST_F(FileRLI, SizeLimitOnTheBytesBeforeWriting)
 {
     auto b = PraticaRLIIntermediario();
@@ -184,7 +184,7 @@ TEST_F(FileRLI, SizeLimitOnTheBytesBeforeWriting)
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].text,
               "Le dimensioni del file superano i 5 MB, impossibile procedere alla creazione. "
-              "Si consiglia di impostare ad un valore più basso la \"Qualità PDF/A\".");
+              "Ridurre il numero di pagine degli allegati.");
 }
 
 // The formal check receives the fulfilment, the mode and the attachment obligation; a stop there

@@ -143,6 +143,42 @@ TEST_F(AllegatoPdfA, EveryPageWholeOnA4)
             << f.toStdString();
 }
 
+// A document over the limit is made again at a lower resolution and quality; one that cannot
+// fit at all is written at the lowest, for the writer to refuse.
+TEST_F(AllegatoPdfA, ADocumentOverTheLimitIsMadeSmaller)
+{
+    treAllegati();
+    const RisultatoAllegatoPdfA pieno = PreparaAllegatoPdfA(cartella(), "00001", kAdesso);
+    ASSERT_TRUE(pieno.riuscito);
+    EXPECT_EQ(pieno.dpi, 150);
+    EXPECT_EQ(pieno.qualita, 60);
+    const qint64 byte = QFileInfo(pieno.pdf).size();
+
+    auto larghezza = [](const QString &pdf) {
+        QPDF q;
+        q.processFile(pdf.toLocal8Bit().constData());
+        auto immagini = QPDFPageObjectHelper(QPDFPageDocumentHelper(q).getAllPages().at(0)).getImages();
+        return immagini.begin()->second.getDict().getKey("/Width").getIntValue();
+    };
+    EXPECT_NEAR(larghezza(pieno.pdf), 1240, 1);
+
+    const RisultatoAllegatoPdfA medio = PreparaAllegatoPdfA(cartella(), "00001", kAdesso, byte * 3 / 4);
+    ASSERT_TRUE(medio.riuscito);
+    EXPECT_EQ(medio.dpi, 120);
+    EXPECT_EQ(medio.qualita, 40);
+    EXPECT_LE(QFileInfo(medio.pdf).size(), byte * 3 / 4);
+    EXPECT_NEAR(larghezza(medio.pdf), 992, 1);
+    EXPECT_EQ(leggiPdf(medio.pdf).formato(1), QSize(595, 842));
+
+    const RisultatoAllegatoPdfA minimo = PreparaAllegatoPdfA(cartella(), "00001", kAdesso, 1);
+    ASSERT_TRUE(minimo.riuscito);
+    EXPECT_EQ(minimo.dpi, 100);
+    EXPECT_EQ(minimo.qualita, 30);
+    EXPECT_NEAR(larghezza(minimo.pdf), 827, 1);
+    EXPECT_EQ(QByteArray::fromBase64(leggiTutto(minimo.testo).replace("\r\n", "")), leggiTutto(minimo.pdf));
+    cornice(leggiPdf(minimo.pdf).render(1), 0, 211, 594, 631); // still whole
+}
+
 // A Letter page and a multi-page file: nothing cut, pages in the order of the attachments.
 TEST_F(AllegatoPdfA, LetterPagesAndListingOrder)
 {
