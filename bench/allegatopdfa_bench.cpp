@@ -3,8 +3,8 @@
 // it, JPEG pages in one PDF) turned into the PDF/A attachment and its Base64 text, then the RLI
 // file that carries it. Counters: the time of each step, the resolution and quality the pages
 // got, the attachment's KB, the RLI file's KB and the agency's limit of 5120 KB.
+#include "bancorli.h"
 #include "guiapp.h"
-#include "silenziosa.h"
 
 #include "pacchettibanco.h"
 #include "store/pacchettipratica.h"
@@ -73,20 +73,13 @@ QByteArray paginaScansionata(int numero, QRandomGenerator &caso)
     return b.data();
 }
 
-struct Banco {
-    Silenziosa silenziosa;
-    UserInteraction *precedente = setUserInteraction(&silenziosa);
-    QTemporaryDir cartella, telematica;
-    Pratica pratica;
-    FilingPipelineProvvisoria pipeline;
-    QString salvata = cTelematicaPath;
+struct Banco : BancoRLI {
     qint64 byteScansione = 0;
 
     const int pagine;
 
     explicit Banco(int n) : pagine(n)
     {
-        cTelematicaPath = telematica.path();
         const QString c = cartella.path();
         scriviPacchetto(c, "DATI.XML", CampiDati(), [](ClientDataSet &ds) {
             ds.append();
@@ -147,11 +140,6 @@ struct Banco {
         byteScansione = QFileInfo(scansione).size();
         NomeAllegatoRLI(c, scansione);
         QFile::remove(scansione);
-    }
-    ~Banco()
-    {
-        cTelematicaPath = salvata;
-        setUserInteraction(precedente);
     }
 };
 

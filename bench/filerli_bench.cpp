@@ -1,7 +1,7 @@
 // Writing the RLI file of a first registration, as the RLI window's OK does in print mode: a
 // pratica of 4 lessors, 4 tenants and 8 properties, without an attachment and with a Base64
 // attachment of about 2.7 MB (a few scanned pages).
-#include "silenziosa.h"
+#include "bancorli.h"
 
 #include "pacchettibanco.h"
 #include "store/pacchettipratica.h"
@@ -21,17 +21,10 @@ using namespace qv;
 namespace
 {
 
-struct Banco {
-    Silenziosa silenziosa;
-    UserInteraction *precedente = setUserInteraction(&silenziosa);
-    QTemporaryDir cartella, telematica;
-    Pratica pratica;
-    FilingPipelineProvvisoria pipeline;
-    QString salvata = cTelematicaPath;
+struct Banco : BancoRLI {
 
     Banco()
     {
-        cTelematicaPath = telematica.path();
         const QString c = cartella.path();
         scriviPacchetto(c, "DATI.XML", CampiDati(), [](ClientDataSet &ds) {
             ds.append();
@@ -82,11 +75,6 @@ struct Banco {
         });
         scriviPacchettiVuoti(c);
         pratica.InizializzaDocumento(c, QDir(c).filePath(QStringLiteral("Negozio corso Vittorio.Q7V")));
-    }
-    ~Banco()
-    {
-        cTelematicaPath = salvata;
-        setUserInteraction(precedente);
     }
 
     void allegato(qsizetype righe)
