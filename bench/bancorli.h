@@ -10,12 +10,21 @@
 
 #include <QTemporaryDir>
 
+// No formal check and no control: only the writing is measured.
+struct PipelineMuta : qv::FilingPipeline {
+    bool VerificaFormale(qv::Pratica &, qint64, bool, bool) override { return false; }
+    qv::EsitoFiling Controlla(qv::Pratica &, const QString &, const QString &, const QString &) override
+    {
+        return qv::EsitoFiling::Concluso;
+    }
+};
+
 struct BancoRLI {
     Silenziosa silenziosa;
     qv::UserInteraction *precedente = qv::setUserInteraction(&silenziosa);
     QTemporaryDir cartella, telematica;
     qv::Pratica pratica;
-    qv::FilingPipelineProvvisoria pipeline;
+    PipelineMuta pipeline;
     QString salvata = qv::cTelematicaPath, sistema = qv::cSystemPath;
 
     BancoRLI()
