@@ -815,12 +815,17 @@ TEST(CalcoloAdempimento, InstalledAsTheHookOfThePratica)
     o.tassi = nullptr; // read from the program-data folder at every run
     InstallaCalcoloTributi(*p.pratica, o);
 
-    p.pratica->RicalcolaAdempimento(); // no rates file: told, nothing written
+    {
+        QFile rotto(FileTassiLegali()); // the user's copy damaged: told, nothing written
+        ASSERT_TRUE(rotto.open(QIODevice::WriteOnly));
+        rotto.write("2026-01-01;uno\n");
+    }
+    p.pratica->RicalcolaAdempimento();
     ASSERT_EQ(utente.messages.size(), 1u);
     EXPECT_TRUE(utente.messages[0].text.contains(QStringLiteral("TASSILEGALI.TXT")));
     EXPECT_TRUE(p.cron("IMPORTOTRIBUTO1").isNull());
 
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/data/TASSILEGALI.TXT"), FileTassiLegali()));
+    ASSERT_TRUE(QFile::remove(FileTassiLegali())); // none of the user's: the shipped copy serves
     p.pratica->setPraticaModificata(false);
     p.pratica->RicalcolaAdempimento();
     EXPECT_EQ(utente.messages.size(), 1u);
