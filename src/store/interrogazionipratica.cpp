@@ -1,6 +1,7 @@
 #include "store/interrogazionipratica.h"
 
 #include "platform/clientdataset.h"
+#include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/tipicontratto.h"
 
@@ -329,32 +330,13 @@ bool RinegoziazioneInAumento(Pratica &p, qint64 id)
 double GiveMeQuotaImmobile(const QString &quote, qint64 idSoggetto)
 {
     double quota = 0;
-    const QString id = QString::number(idSoggetto);
-    for (const QString &riga : quote.split(QStringLiteral("\r\n"))) {
-        const QStringList campi = riga.split(QLatin1Char('\t'));
-        if (campi.size() < 2 || campi.at(0).trimmed() != id)
+    for (const QString &riga : RigheQuote(quote)) {
+        const qsizetype tab = riga.indexOf(QLatin1Char('\t'));
+        if (tab < 0 || riga.left(tab).trimmed().isEmpty() || InteroDaLista(riga.left(tab)) != idSoggetto)
             continue;
-        quota = NumeroDaListaPacchetto(campi.at(1));
+        quota = NumeroDaLista(riga.mid(tab + 1).section(QLatin1Char('\t'), 0, 0));
     }
     return quota;
-}
-
-double NumeroDaListaPacchetto(const QString &testo)
-{
-    bool negativo = false;
-    QString numero;
-    for (const QChar ch : testo) {
-        if (ch == QLatin1Char('-'))
-            negativo = true;
-        else if (ch == QLatin1Char(','))
-            numero += QLatin1Char('.');
-        else if (ch.isDigit())
-            numero += ch;
-        // blanks, brackets, plus signs and thousands dots are not part of the number
-    }
-    bool ok = false;
-    const double v = numero.toDouble(&ok);
-    return ok ? (negativo ? -v : v) : 0;
 }
 
 } // namespace qv
