@@ -1,5 +1,6 @@
 #include "telematic/servizitelematici.h"
 
+#include "telematic/ricevutetelematiche.h"
 #include "telematic/tabelladelegati.h"
 
 namespace qv
@@ -9,6 +10,12 @@ void ServiziTelematiciProgramma::ApriTabellaDelegati(Pratica *pratica, bool edit
                                                      bool sceltaDelegato)
 {
     qv::ApriTabellaDelegati(pratica, editorTabella, sceltaDelegato);
+}
+
+int ServiziTelematiciProgramma::AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca,
+                                                           DatiRicevuta &dati, QString *errore)
+{
+    return qv::AnalizzaRicevutaTelematica(file, testoRicerca, dati, errore);
 }
 
 void InstallaServiziTelematici()

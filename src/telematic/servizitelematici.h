@@ -12,6 +12,8 @@ public:
     // editorTabella: maintenance of the table; sceltaDelegato: the choice fills the fulfilment's
     // intermediary fields (else its delegate fields).
     void ApriTabellaDelegati(Pratica *pratica, bool editorTabella, bool sceltaDelegato) override;
+    int AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca, DatiRicevuta &dati,
+                                   QString *errore) override;
 };
 
 // Puts these services in force for the whole program.

@@ -9,9 +9,11 @@
 #include "shell/layoutadempimento.h"
 #include "shell/referencetables.h"
 #include "shell/regoleeditor.h"
+#include "shell/ricevute.h"
 #include "shell/selezioneadempimento.h"
 #include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
+#include "shell/ui/grigliaricevute.h"
 #include "store/comandisuggerimento.h"
 #include "store/fileroutines.h"
 #include "store/messaggi.h"
@@ -304,9 +306,9 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     collegaSuggerimenti();
 
     Pratica &p = *pratica_;
-    // Filing a chosen receipt is the receipts register's: until it sets archiviaRicevuta, the
-    // list commands tell the user before asking for a file.
     lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());
+    // The receipt chosen with the append command on the receipts grid is filed as a drop is.
+    lista_->archiviaRicevuta = [this](const QString &file) { archiviaRicevute(file); };
     // The rules outlive a window that does not own its pratica: they call it only while it lives.
     const QPointer<TPraticaForm> finestra(this);
     auto richiama = [finestra](void (TPraticaForm::*metodo)()) {
@@ -634,7 +636,8 @@ bool TPraticaForm::testiNumerici(const ClientDataSet &ds) const
            &ds == &p.ClientDataSetCONTRATTO;
 }
 
-QTableView *TPraticaForm::griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model)
+QTableView *TPraticaForm::griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model,
+                                  QTableView *vista)
 {
     // Numbers show empty for zero; the merged-parcels and shares texts on one line.
     for (DataSetColumn &c : colonne) {
@@ -648,7 +651,7 @@ QTableView *TPraticaForm::griglia(ClientDataSet &ds, QList<DataSetColumn> colonn
                  (def.name == QLatin1String("GRAFFATITESTO") || def.name == QLatin1String("QUOTETESTO")))
             c.display = [](const Value &v) { return CampoMemoGetText(v.toString()); };
     }
-    auto *view = new QTableView;
+    auto *view = vista ? vista : new QTableView;
     auto *m = new DataSetTableModel(ds, colonne, legami_);
     collegaGriglia(view, m);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -1045,17 +1048,8 @@ QWidget *TPraticaForm::creaPaginaCronologia()
 
     auto *ricevute = new QGroupBox(QStringLiteral("Ricevute telematiche"));
     auto *lr = new QVBoxLayout(ricevute);
-    if (pratica_->ClientDataSetRICEVUTE.active()) {
-        ricevute_ = pratica_->ClientDataSetRICEVUTE.clone(true);
-        auto *view =
-            griglia(*ricevute_,
-                    {{"DATA", "Data", {}}, {"TIPORICEVUTA", "Tipo", {}}, {"DESCRIZIONE", "Descrizione", {}}},
-                    nullptr);
-        view->setObjectName(QStringLiteral("cxGridRICEVUTE"));
-        grigliaRicevute_ = view;
-        view->setMinimumHeight(110);
-        lr->addWidget(view);
-    }
+    if (pratica_->ClientDataSetRICEVUTE.active())
+        lr->addWidget(creaGrigliaRicevute());
     auto *console = new QPushButton(QStringLiteral("Apri console ricevute telematiche"));
     console->setObjectName(QStringLiteral("cxButtonCONSOLERICEVUTE"));
     connect(console, &QPushButton::clicked, this,
@@ -1079,6 +1073,43 @@ QWidget *TPraticaForm::creaPaginaCronologia()
     split->addWidget(scorrevole(contenuto));
     split->setSizes({130, 470});
     return split;
+}
+
+// The receipts register of the current fulfilment: one column telling kind, date and
+// description; files dropped on it are filed, a double click opens a row's receipt.
+QTableView *TPraticaForm::creaGrigliaRicevute()
+{
+    ricevute_ = pratica_->ClientDataSetRICEVUTE.clone(true);
+    DataSetColumn colonna{QStringLiteral("DESCRIZIONE"), QStringLiteral("Ricevute"), {}};
+    colonna.recordDisplay = [](const ClientDataSet &ds, Bookmark riga) {
+        auto valore = [&](const char *campo) { return ds.valueAt(riga, ds.fieldIndex(QString::fromLatin1(campo))); };
+        return TestoColonnaRicevuta(valore("TIPORICEVUTA"), valore("DATA").toDate(),
+                                    valore("DESCRIZIONE").toString());
+    };
+    auto *vista = new GrigliaRicevute;
+    DataSetTableModel *modello = nullptr;
+    griglia(*ricevute_, {colonna}, &modello, vista);
+    vista->setObjectName(QStringLiteral("cxGridRICEVUTE"));
+    vista->horizontalHeader()->hide();
+    vista->setMinimumHeight(110);
+    connect(vista, &GrigliaRicevute::fileRilasciati, this,
+            [this](const QStringList &file) { archiviaRicevute(file.join(QStringLiteral("\r\n"))); });
+    connect(vista, &QAbstractItemView::doubleClicked, this, [this, modello](const QModelIndex &i) {
+        const Bookmark riga = modello->bookmarkAt(i.row());
+        if (riga != NoBookmark)
+            esegui([&] {
+                ApriFileRicevuta(*pratica_, ricevute_->valueAt(riga, ricevute_->fieldIndex(QStringLiteral("IDUNICO")))
+                                               .toInt());
+            });
+    });
+    grigliaRicevute_ = vista;
+    return vista;
+}
+
+void TPraticaForm::archiviaRicevute(const QString &percorsi)
+{
+    if (scriviModifiche())
+        esegui([&] { DMTextTargetRICEVUTEDrop(*pratica_, percorsi); });
 }
 
 QWidget *TPraticaForm::creaPaginaContratto()

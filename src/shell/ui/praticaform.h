@@ -155,7 +155,12 @@ private:
     QWidget *creaPaginaVariabili();
     QGroupBox *gruppo(const QString &titolo, ClientDataSet &ds, const std::vector<Campo> &campi,
                       int colonne = 2);
-    QTableView *griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model);
+    // A grid over the dataset; vista, when given, is the table to set up.
+    QTableView *griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model,
+                        QTableView *vista = nullptr);
+    // The receipts register: its grid, and the filing of dropped or chosen receipt files.
+    QTableView *creaGrigliaRicevute();
+    void archiviaRicevute(const QString &percorsi);
     // The packets whose numeric fields show empty for zero.
     bool testiNumerici(const ClientDataSet &ds) const;
     void aggiornaGruppi();
