@@ -68,8 +68,10 @@ QString descrizione(const DatiRicevuta &r)
         } else {
             if (!r.serie.isEmpty())
                 testo += QStringLiteral(" con serie ") + r.serie;
+            // Without a series the number follows the date's comma without one of its own.
             if (!r.numero.isEmpty())
-                testo += QStringLiteral(", al n. ") + r.numero;
+                testo +=
+                    (r.serie.isEmpty() ? QStringLiteral(" al n. ") : QStringLiteral(", al n. ")) + r.numero;
         }
     }
     return testo;

@@ -343,16 +343,14 @@ void CopiaFileNuovo(const QString &origine, const QString &destinazione)
     if (dest.exists() || dest.isSymLink())
         erroreFile(QStringLiteral("Impossibile copiare il file"), destinazione, EEXIST);
     // A folder marked read-only stays so, also for a user the system would let write.
-    struct stat cartella {
-    };
+    struct stat cartella = {};
     if (::stat(nativo(dest.absolutePath()).constData(), &cartella) == 0 && S_ISDIR(cartella.st_mode) &&
         (cartella.st_mode & 0222) == 0)
         erroreFile(QStringLiteral("Impossibile copiare il file"), destinazione, EACCES);
     const int in = ::open(nativo(origine).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         erroreFile(QStringLiteral("Impossibile leggere il file"), origine, errno);
-    struct stat st {
-    };
+    struct stat st = {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int e = S_ISREG(st.st_mode) ? errno : EISDIR;
         ::close(in);

@@ -3,7 +3,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPainter>
 #include <QUrl>
 
 namespace qv
@@ -54,17 +53,6 @@ void GrigliaRicevute::dropEvent(QDropEvent *event)
     event->setDropAction(Qt::CopyAction);
     event->accept();
     Q_EMIT fileRilasciati(file);
-}
-
-void GrigliaRicevute::paintEvent(QPaintEvent *event)
-{
-    QTableView::paintEvent(event);
-    if (model() && model()->rowCount() > 0)
-        return;
-    QPainter p(viewport());
-    p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-    p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
-               kTestoNessunaRicevuta.trimmed());
 }
 
 } // namespace qv

@@ -1,6 +1,6 @@
 #pragma once
 // The receipts grid of the fulfilments page: a table that takes files dropped on it (files
-// only: other drops are refused) and, while it has no rows, says how receipts are added.
+// only: other drops are refused). While it has no rows it says how receipts are added.
 #include <QStringList>
 #include <QTableView>
 
@@ -24,7 +24,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 };
 
 // The local files a drop carries; empty when it carries none.

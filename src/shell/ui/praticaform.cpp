@@ -1082,7 +1082,9 @@ QTableView *TPraticaForm::creaGrigliaRicevute()
     ricevute_ = pratica_->ClientDataSetRICEVUTE.clone(true);
     DataSetColumn colonna{QStringLiteral("DESCRIZIONE"), QStringLiteral("Ricevute"), {}};
     colonna.recordDisplay = [](const ClientDataSet &ds, Bookmark riga) {
-        auto valore = [&](const char *campo) { return ds.valueAt(riga, ds.fieldIndex(QString::fromLatin1(campo))); };
+        auto valore = [&](const char *campo) {
+            return ds.valueAt(riga, ds.fieldIndex(QString::fromLatin1(campo)));
+        };
         return TestoColonnaRicevuta(valore("TIPORICEVUTA"), valore("DATA").toDate(),
                                     valore("DESCRIZIONE").toString());
     };
@@ -1090,6 +1092,7 @@ QTableView *TPraticaForm::creaGrigliaRicevute()
     DataSetTableModel *modello = nullptr;
     griglia(*ricevute_, {colonna}, &modello, vista);
     vista->setObjectName(QStringLiteral("cxGridRICEVUTE"));
+    impostaTestoGrigliaVuota(vista, kTestoNessunaRicevuta);
     vista->horizontalHeader()->hide();
     vista->setMinimumHeight(110);
     connect(vista, &GrigliaRicevute::fileRilasciati, this,
@@ -1098,8 +1101,9 @@ QTableView *TPraticaForm::creaGrigliaRicevute()
         const Bookmark riga = modello->bookmarkAt(i.row());
         if (riga != NoBookmark)
             esegui([&] {
-                ApriFileRicevuta(*pratica_, ricevute_->valueAt(riga, ricevute_->fieldIndex(QStringLiteral("IDUNICO")))
-                                               .toInt());
+                ApriFileRicevuta(
+                    *pratica_,
+                    ricevute_->valueAt(riga, ricevute_->fieldIndex(QStringLiteral("IDUNICO"))).toInt());
             });
     });
     grigliaRicevute_ = vista;
