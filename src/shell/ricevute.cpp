@@ -101,6 +101,8 @@ public:
             percorso, cronologia.value(QStringLiteral("CODFISRICHREGTELEMATICA")).toString().trimmed(), r,
             &errore);
         if (esito == -1) {
+            while (errore.endsWith(QLatin1Char('.')))
+                errore.chop(1);
             if (!errore.isEmpty())
                 MostraErrore(QStringLiteral("%1. Il documento non è stato memorizzato").arg(errore));
             else

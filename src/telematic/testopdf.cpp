@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -188,16 +189,25 @@ bool ScriviTestoPdf(const QString &file, const QStringList &righe, const QString
             p.drawLine(QPointF(10 * kPx, 20 * kPx), QPointF(200 * kPx, 20 * kPx));
             alto = 17.5;
         }
-        p.setFont(Report::qfont(carattereTesto));
+        const QFont testo = Report::qfont(carattereTesto);
+        p.setFont(testo);
         p.setPen(Qt::black);
+        const QFontMetricsF misure(testo, &writer);
+        const double altezzaUna = misure.height() / kPx;
         for (const QString &riga : righe) {
-            if (alto + kAltezzaRiga > kAltezzaPagina - kMargineBasso) {
+            // A line too long for its box wraps downwards: its box grows by the extra lines and
+            // the lines after it move down, so that nothing overlaps.
+            const double altezza =
+                misure.boundingRect(box(kSinistra, 0, kLarghezza, kAltezzaPagina), allinea, riga).height() /
+                kPx;
+            const double extra = std::max(0.0, altezza - altezzaUna);
+            if (alto + kAltezzaRiga + extra > kAltezzaPagina - kMargineBasso) {
                 if (!writer.newPage())
                     return fallito(QStringLiteral("errore del motore PDF"));
                 alto = 2.5;
             }
-            p.drawText(box(kSinistra, alto, kLarghezza, kAltezzaRiga), allinea, riga);
-            alto += kPasso;
+            p.drawText(box(kSinistra, alto, kLarghezza, kAltezzaRiga + extra), allinea, riga);
+            alto += kPasso + extra;
         }
         if (!p.end())
             return fallito(QStringLiteral("errore del motore PDF"));

@@ -162,6 +162,18 @@ TEST(RegistroRicevute, AnUnreadablePdfIsNamedAndTheDropGoesOn)
               "Il file \"" + rotta +
                   "\" non è un documento PDF leggibile. Il documento non è stato memorizzato.");
     EXPECT_EQ(r.righe(), 1);
+
+    // Without the telematic services the placeholder says so, once.
+    ServiziTelematici segnaposto;
+    ServiziTelematici *installati = servizi().telematici;
+    servizi().telematici = &segnaposto;
+    r.user.messages.clear();
+    r.rilascia({buona});
+    servizi().telematici = installati;
+    EXPECT_EQ(r.user.texts(),
+              QStringList{"Funzione non ancora disponibile in questa versione. Il documento non è "
+                          "stato memorizzato."});
+    EXPECT_EQ(r.righe(), 1);
 }
 
 TEST(RegistroRicevute, DescriptionsAndTheGridText)

@@ -225,6 +225,34 @@ TEST(ScriviTestoPdf, TitleRuleLinesAndPages)
     ASSERT_FALSE(parole.empty());
     EXPECT_LT(parole.front().bbox().bottom(), 15 / 25.4 * 72) << "the first line's box ends at 13.5 mm";
 
+    // Lines too long for their box wrap downwards: nothing overlaps, nothing passes the bottom.
+    QStringList lunghe;
+    for (int i = 1; i <= 30; ++i)
+        lunghe << QString("Riga %1: il file RLI e' stato ricevuto dal servizio telematico con protocollo "
+                          "21011512345678%2")
+                      .arg(i)
+                      .arg(i, 3, 10, QChar('0'));
+    ASSERT_TRUE(ScriviTestoPdf(dir.filePath("lunghe"), lunghe, "Conferma ricezione invio", &errore));
+    doc.reset(poppler::document::load_from_file(dir.filePath("lunghe.PDF").toStdString()));
+    ASSERT_EQ(doc->pages(), 2);
+    for (int i = 0; i < doc->pages(); ++i) {
+        std::unique_ptr<poppler::page> pg(doc->create_page(i));
+        const auto scritte = pg->text_list();
+        for (size_t x = 0; x < scritte.size(); ++x) {
+            const poppler::rectf a = scritte[x].bbox();
+            EXPECT_LT(a.bottom(), pg->page_rect().height());
+            for (size_t y = x + 1; y < scritte.size(); ++y) {
+                const poppler::rectf b = scritte[y].bbox();
+                const bool sovrapposte = a.left() < b.right() - 0.5 && b.left() < a.right() - 0.5 &&
+                                         a.top() < b.bottom() - 0.5 && b.top() < a.bottom() - 0.5;
+                EXPECT_FALSE(sovrapposte) << i << ": " << x << " " << y;
+            }
+        }
+    }
+    EXPECT_TRUE(InOrdine(RighePdf(dir.filePath("lunghe.PDF")),
+                         {"Conferma ricezione invio", "21011512345678001", "21011512345678030"}, &mancante))
+        << mancante.toStdString();
+
     // A folder that cannot be written: an Italian message, nothing written.
     EXPECT_FALSE(ScriviTestoPdf(dir.filePath("manca/conferma"), righe, "Titolo", &errore));
     EXPECT_TRUE(errore.startsWith("Impossibile scrivere il file")) << errore.toStdString();
