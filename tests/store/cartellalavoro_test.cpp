@@ -78,5 +78,6 @@ TEST(CartellaLavoro, FilesAndFoldersAreFoundInAnyCase)
     QFile(dir.path() + "/Dati.xml").open(QIODevice::WriteOnly);
     EXPECT_EQ(PercorsoInCartella(dir.path(), "RICEVUTE"), dir.path() + "/ricevute");
     EXPECT_EQ(PercorsoInCartella(dir.path(), "DATI.XML"), dir.path() + "/Dati.xml");
-    EXPECT_EQ(PercorsoInCartella(dir.path(), "CEDOLARE.XML"), dir.path() + "/CEDOLARE.XML") << "as it is written";
+    EXPECT_EQ(PercorsoInCartella(dir.path(), "CEDOLARE.XML"), dir.path() + "/CEDOLARE.XML")
+        << "as the program writes it";
 }
