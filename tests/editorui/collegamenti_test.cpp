@@ -283,13 +283,13 @@ TEST(Collegamenti, InsertOnTheReceiptsGridGoesToTheReceiptsAndNotToANewFulfilmen
     ASSERT_NE(ricevute, nullptr);
     ricevute->setFocus();
     for (C codice : {C::Inserisci, C::Appendi}) {
-        EXPECT_TRUE(f->Trafficator(int(codice)));
+        f->Trafficator(int(codice)); // the receipt's file is asked (and not chosen here)
         EXPECT_EQ(p.ClientDataSetCRONOLOGIA.recordCount(), 2);
         EXPECT_TRUE(a.user.choicePrompts.empty()) << "no fulfilment-kind dialog";
-        ASSERT_FALSE(a.user.messages.empty());
-        EXPECT_EQ(a.user.texts().last(), kFunzioneNonDisponibile);
+        EXPECT_TRUE(a.user.messages.empty());
     }
-    EXPECT_TRUE(a.user.fileDialogs.empty());
+    ASSERT_EQ(a.user.fileDialogs.size(), 2u);
+    EXPECT_EQ(a.user.fileDialogs[0].filter, "Ricevute telematiche (*.pdf *.PDF)");
 
     // With the focus on the fulfilments grid the kind is asked.
     f->findChild<QTableView *>("cxGridCRONOLOGIA")->setFocus();

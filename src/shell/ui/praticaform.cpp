@@ -69,9 +69,9 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     collegaSuggerimenti();
 
     Pratica &p = *pratica_;
-    // Filing a chosen receipt is the receipts register's: until it sets archiviaRicevuta, the
-    // list commands tell the user before asking for a file.
     lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());
+    // The receipt chosen with the append command on the receipts grid is filed as a drop is.
+    lista_->archiviaRicevuta = [this](const QString &file) { archiviaRicevute(file); };
     // The rules outlive a window that does not own its pratica: they call it only while it lives.
     const QPointer<TPraticaForm> finestra(this);
     auto richiama = [finestra](void (TPraticaForm::*metodo)()) {
