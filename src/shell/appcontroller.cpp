@@ -13,10 +13,11 @@
 #include "store/numeri.h"
 #include "store/nuovapratica.h"
 #include "store/pacchettipratica.h"
-#include "store/routinedataset.h"
 #include "store/pratica.h"
+#include "store/routinedataset.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"
+#include "store/tipicontratto.h"
 #include "taxes/calcoloadempimento.h"
 
 #include <QDate>
@@ -57,7 +58,7 @@ QString conDocumentazione(const char *file)
 AppController::AppController(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<qv::Pratica *>();
-    EseguiComandoPratica = [](Pratica &, int, const QString &) {
+    EseguiComandoPratica = [](Pratica &, CodiceComandoPratica, const QString &) {
         MostraInformazione(kFunzioneNonDisponibile);
     };
 }
@@ -427,7 +428,7 @@ Pratica *AppController::Apri(const QString &percorso, int codiceNuova, bool impo
     if (!nuovaPratica(percorso))
         AggiungiFileRecente(percorso);
     if (importazioneRli)
-        EseguiComandoPratica(*p, 52, QString());
+        EseguiComandoPratica(*p, CodiceComandoPratica::ImportaDaRLI, QString());
     return p;
 }
 
@@ -666,11 +667,11 @@ void AppController::InstradaComando(const QString &voce, const QString &descrizi
         return;
     }
     if (testoBase) {
-        EseguiComandoPratica(*attiva_, 25, descrizione);
+        EseguiComandoPratica(*attiva_, CodiceComandoPratica::ComponiTestiBase, descrizione);
         return;
     }
     if (const int codice = CodiceComando(voce))
-        EseguiComandoPratica(*attiva_, codice, QString());
+        EseguiComandoPratica(*attiva_, CodiceComandoPratica(codice), QString());
 }
 
 StatoVoci AppController::Abilitazioni(const ContestoEditor &contesto) const
@@ -686,7 +687,7 @@ StatoVoci AppController::Abilitazioni(const ContestoEditor &contesto) const
     ClientDataSet &dati = attiva_->ClientDataSetDATI;
     if (dati.active() && dati.hasField(QStringLiteral("TIPOCONTRATTO")))
         s.registrazioneTelematica =
-            dati.value("TIPOCONTRATTO").toString() != QLatin1String("COMODATO D'USO GRATUITO");
+            ContrattoDi(dati.value("TIPOCONTRATTO").toString()) != Contratto::Comodato;
     return s;
 }
 

@@ -3,6 +3,7 @@
 // menus built from folders, creating, opening, saving and closing pratiche, the routing of
 // menu entries to the editor's command numbers and which entries are enabled. TMainForm shows
 // it; tests drive it with the scripted user interaction.
+#include "shell/comandipratica.h"
 #include "shell/referencetables.h"
 
 #include <QList>
@@ -155,7 +156,7 @@ public:
     // --- commands ------------------------------------------------------------------------------
     // The editor's command entry (TPraticaForm.Trafficator), installed by the editor window;
     // until then every command answers "Funzione non ancora disponibile in questa versione.".
-    std::function<void(Pratica &, int codice, const QString &file)> EseguiComandoPratica;
+    std::function<void(Pratica &, CodiceComandoPratica codice, const QString &file)> EseguiComandoPratica;
     // Set by the main window. Before a save: the editor writes what is still being typed
     // (false stops the save). On closing: the window takes the closed pratica, so that it is
     // freed after the window that shows it.

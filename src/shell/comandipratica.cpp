@@ -468,36 +468,37 @@ void ComandiPratica::registrazioneTelematica(const ComandoPratica &c)
                            "in \"Cronologia adempimenti\""));
         return;
     }
+    using E = EsitoTipoRegistrazione;
     switch (tipo.tipo) {
-    case 0:
+    case E::SenzaLocatori:
         MostraInformazione(
             QStringLiteral("Impossibile avviare la procedura, non sono presenti locatori nella "
                            "pratica"));
         return;
-    case 1:
-    case 2: {
+    case E::Cedolare:
+    case E::SenzaCedolare: {
         RichiestaComando r{editor_, c, {}};
         r.tipoRegistrazione = tipo.tipo;
         chiama(r, destinazione::RegistrazioneTelematica);
         return;
     }
-    case 3:
+    case E::CedolareParziale:
         MostraInformazione(
             QStringLiteral("Non è possibile procedere alla registrazione telematica in caso di "
                            "presenza di locatori con diversa scelta in merito all'opzione "
                            "\"cedolare secca\""));
         return;
-    case 4:
+    case E::TroppiLocatori:
         MostraInformazione(
             QStringLiteral("Non è possibile procedere alla registrazione telematica in caso di "
                            "opzione \"cedolare secca\" e presenza di più di tre locatori"));
         return;
-    case 5:
+    case E::TroppiConduttori:
         MostraInformazione(
             QStringLiteral("Non è possibile procedere alla registrazione telematica in caso di "
                            "opzione \"cedolare secca\" e presenza di più di tre conduttori"));
         return;
-    case 6:
+    case E::AnomalieImmobili:
         MostraInformazione(
             QStringLiteral("Riscontrate possibili anomalie nei dati degli immobili in presenza di "
                            "opzione \"cedolare secca\"") +
@@ -530,9 +531,8 @@ void ComandiPratica::importaDaRLI(const ComandoPratica &c)
     editor_.AggiornaLayoutAdempimento();
     p.RicalcolaAdempimento();
     ClientDataSet &ds = p.ClientDataSetCRONOLOGIA;
-    if (!ds.isEmpty() &&
-        FamigliaTipoAdempimento(IndiceTipoAdempimento(ds.value("TIPOADEMPIMENTO").toString())) ==
-            FamigliaAdempimento::Rinegoziazione) {
+    if (!ds.isEmpty() && FamigliaTipoAdempimento(AdempimentoDi(ds.value("TIPOADEMPIMENTO").toString())) ==
+                             FamigliaAdempimento::Rinegoziazione) {
         RichiestaComando r{editor_, c, file};
         chiama(r, destinazione::Rinegoziazione);
     }

@@ -119,6 +119,18 @@ public:
     virtual void ChiudiEditor() = 0;
 };
 
+// The registration kind of a pratica for the older telematic registration: the first two may
+// register, the others are refused with a message of their own.
+enum class EsitoTipoRegistrazione : int {
+    SenzaLocatori = 0,
+    Cedolare = 1,      // every lessor opts, at most three lessors and tenants, sound properties
+    SenzaCedolare = 2, // no lessor opts
+    CedolareParziale = 3,
+    TroppiLocatori = 4,   // under the flat-rate tax
+    TroppiConduttori = 5, // under the flat-rate tax
+    AnomalieImmobili = 6, // under the flat-rate tax; the reasons are in the message
+};
+
 // What a routine receives.
 struct RichiestaComando {
     EditorPratica &editor;
@@ -127,7 +139,8 @@ struct RichiestaComando {
     bool modificabile = false; // the options dialog returned 2 (editable document)
     bool quadroC = false;      // the Modello 69 dialog's Quadro C choice
     bool telematico = false;   // ApriModelloRLI: telematic registration
-    int tipoRegistrazione = 0; // command 24: the kind GiveMeTipoRegistrazioneTelematica chose
+    // Command 24: the kind GiveMeTipoRegistrazioneTelematica chose.
+    EsitoTipoRegistrazione tipoRegistrazione = EsitoTipoRegistrazione::SenzaLocatori;
 };
 
 struct EsitoOpzioniStampa {
@@ -136,8 +149,8 @@ struct EsitoOpzioniStampa {
 };
 
 struct TipoRegistrazioneTelematica {
-    int tipo = 0; // 0 no landlords, 1 and 2 may register, 3..6 refused (see the messages)
-    QString messaggio;
+    EsitoTipoRegistrazione tipo = EsitoTipoRegistrazione::SenzaLocatori;
+    QString messaggio; // the anomalies of the properties
 };
 
 // The routines of the commands and of the steps before them, installed at start-up by the

@@ -3,6 +3,7 @@
 #include "store/date.h"
 #include "store/interrogazionipratica.h"
 #include "store/pratica.h"
+#include "store/tipiadempimento.h"
 #include "telematic/codicirli.h"
 #include "telematic/valorirli.h"
 
@@ -67,7 +68,9 @@ ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDat
     immobili_->first();
 
     tipoAdempimento = campo(QStringLiteral("TIPOADEMPIMENTO")).toString();
-    primaRegistrazione = tipoAdempimento == kStipulaUnica || tipoAdempimento == kStipulaPrimaAnnualita;
+    const Adempimento tipo = AdempimentoDi(tipoAdempimento);
+    primaRegistrazione =
+        tipo == Adempimento::StipulaUnicaSoluzione || tipo == Adempimento::StipulaPrimaAnnualita;
     codiceAdempimento = CodiceTipologiaAdempimento(tipoAdempimento);
     codiceCedolare = CodiceOpzioneCedolare(campo(QStringLiteral("IDLOCATORICS")).toString());
     codiceContratto = CodiceTipologiaRLI(p);

@@ -398,16 +398,20 @@ TEST(ComandiPratica, AllFulfilmentsAreComputedAndTheLayoutFollowsTheCurrentRow)
 
 TEST(ComandiPratica, OlderTelematicRegistrationChecksTheKind)
 {
-    const std::vector<std::pair<int, QString>> casi = {
-        {0, "Impossibile avviare la procedura, non sono presenti locatori nella pratica."},
-        {3, "Non è possibile procedere alla registrazione telematica in caso di presenza di locatori con "
-            "diversa "
-            "scelta in merito all'opzione \"cedolare secca\"."},
-        {4, "Non è possibile procedere alla registrazione telematica in caso di opzione \"cedolare secca\" e "
-            "presenza di più di tre locatori."},
-        {5, "Non è possibile procedere alla registrazione telematica in caso di opzione \"cedolare secca\" e "
-            "presenza di più di tre conduttori."},
-        {6,
+    using E = EsitoTipoRegistrazione;
+    const std::vector<std::pair<E, QString>> casi = {
+        {E::SenzaLocatori, "Impossibile avviare la procedura, non sono presenti locatori nella pratica."},
+        {E::CedolareParziale,
+         "Non è possibile procedere alla registrazione telematica in caso di presenza di locatori con "
+         "diversa "
+         "scelta in merito all'opzione \"cedolare secca\"."},
+        {E::TroppiLocatori,
+         "Non è possibile procedere alla registrazione telematica in caso di opzione \"cedolare secca\" e "
+         "presenza di più di tre locatori."},
+        {E::TroppiConduttori,
+         "Non è possibile procedere alla registrazione telematica in caso di opzione \"cedolare secca\" e "
+         "presenza di più di tre conduttori."},
+        {E::AnomalieImmobili,
          "Riscontrate possibili anomalie nei dati degli immobili in presenza di opzione \"cedolare secca\"\n"
          "Immobile 2."},
     };
@@ -417,20 +421,20 @@ TEST(ComandiPratica, OlderTelematicRegistrationChecksTheKind)
             return TipoRegistrazioneTelematica{tipo, "Immobile 2"};
         };
         a.esegui(24);
-        ASSERT_EQ(a.user.messages.size(), 1u) << tipo;
+        ASSERT_EQ(a.user.messages.size(), 1u) << int(tipo);
         EXPECT_EQ(a.user.messages[0].text, testo);
         EXPECT_FALSE(a.log.join('|').contains("RegistraTelematicoContratto"));
     }
     Ambiente a;
     a.servizi.GiveMeTipoRegistrazioneTelematica = [](Pratica &) {
-        return TipoRegistrazioneTelematica{2, {}};
+        return TipoRegistrazioneTelematica{E::SenzaCedolare, {}};
     };
     a.esegui(24);
     EXPECT_EQ(a.log, QStringList({"calcolo 1", "calcolo 2", "layout", "RegistraTelematicoContratto modo 0"}));
 
     Ambiente vuota(false);
     vuota.servizi.GiveMeTipoRegistrazioneTelematica = [](Pratica &) {
-        return TipoRegistrazioneTelematica{1, {}};
+        return TipoRegistrazioneTelematica{E::Cedolare, {}};
     };
     vuota.esegui(24);
     ASSERT_EQ(vuota.user.messages.size(), 1u);

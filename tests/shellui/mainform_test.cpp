@@ -251,7 +251,7 @@ TEST_F(MainWindow, EachPraticaOpensInItsEditor)
 
     // Commands of the main window go to the editor, which refuses a number out of range quietly.
     const size_t messaggi = user.messages.size();
-    app.EseguiComandoPratica(p, 99, {});
+    app.EseguiComandoPratica(p, CodiceComandoPratica(99), {});
     EXPECT_EQ(user.messages.size(), messaggi);
 
     // Closing without saving: the editor goes first, then its pratica and its folder.

@@ -145,9 +145,9 @@ TMainForm::TMainForm(AppController &app, QWidget *parent)
         QMdiSubWindow *w = finestre_.value(p);
         return w ? static_cast<OspitePratica *>(w->widget()) : nullptr;
     };
-    app_.EseguiComandoPratica = [ospite](Pratica &p, int codice, const QString &file) {
+    app_.EseguiComandoPratica = [ospite](Pratica &p, CodiceComandoPratica codice, const QString &file) {
         if (OspitePratica *o = ospite(&p))
-            o->editor()->Trafficator(codice, file);
+            o->editor()->Trafficator(int(codice), file);
     };
     app_.ScriviModifichePendenti = [ospite](Pratica &p) {
         OspitePratica *o = ospite(&p);
@@ -177,7 +177,7 @@ TMainForm::TMainForm(AppController &app, QWidget *parent)
 TMainForm::~TMainForm()
 {
     // The controller outlives the window: it must not call into it afterwards.
-    app_.EseguiComandoPratica = [](Pratica &, int, const QString &) {};
+    app_.EseguiComandoPratica = [](Pratica &, CodiceComandoPratica, const QString &) {};
     app_.ScriviModifichePendenti = nullptr;
     app_.CustodisciPratica = nullptr;
 }
