@@ -237,70 +237,39 @@ void AppController::AggiornaMenu()
 
 const std::vector<VoceNuovaPratica> &AppController::VociNuovaPratica()
 {
-    static const std::vector<VoceNuovaPratica> voci = {
-        {1, "Locazione ad uso abitativo"},
-        {2, "Locazione ad uso abitativo (agevolata)"},
-        {3, "Locazione ad uso abitativo (di natura transitoria)"},
-        {4, "Locazione ad uso abitativo (di natura transitoria per studenti)"},
-        {6, "Locazione per finalità turistiche"},
-        {5, "Locazione di posto auto o autorimessa"},
-        {8, "Locazione di immobile strumentale"},
-        {7, "Locazione di immobile non abitativo"},
-        {9, "Affitto di fondo rustico"},
-        {10, "Comodato d'uso gratuito"},
-        {14, "Affitto di terreni ed aree edificabili, cave e torbiere"},
-        {15, "Affitto di terreni edificabili e non edificabili destinati a parcheggio"},
-    };
+    static const std::vector<VoceNuovaPratica> voci = [] {
+        // The menu's order, which is not the list's.
+        using T = Contratto;
+        const T ordine[] = {T::Abitativo,
+                            T::AbitativoAgevolato,
+                            T::AbitativoTransitorio,
+                            T::AbitativoStudenti,
+                            T::Turistico,
+                            T::Autorimessa,
+                            T::Strumentale,
+                            T::NonAbitativo,
+                            T::FondoRustico,
+                            T::Comodato,
+                            T::Terreni,
+                            T::TerreniParcheggio};
+        static_assert(std::size(ordine) == kTipiContratto.size());
+        std::vector<VoceNuovaPratica> v;
+        for (T t : ordine)
+            v.push_back({VoceTipoContratto(t)->codice, QString::fromUtf16(VoceTipoContratto(t)->comando)});
+        return v;
+    }();
     return voci;
 }
 
 const std::vector<VoceComando> &AppController::TabellaComandi()
 {
-    static const std::vector<VoceComando> tabella = {
-        {"&Taglia", 1},
-        {"&Copia", 2},
-        {"&Incolla", 3},
-        {"Duplica", 4},
-        {"Appendi", 5},
-        {"Inserisci", 6},
-        {"Elimina", 7},
-        {"Sposta su", 8},
-        {"Sposta giù", 9},
-        {"Annulla", 10},
-        {"Stampa Brogliaccio immobili", 11},
-        {"Stampa Calcolo imposte", 12},
-        {"Stampa Modello F23 ...", 13},
-        {"Stampa Modello 69 ...", 14},
-        {"Stampa Comunicazione dati catastali ...", 15},
-        {"Stampa Comunicazione di cessione del fabbricato ...", 16},
-        {"Stampa Denuncia di contratto verbale di locazione ...", 17},
-        {"Importazione dati immobili da visura catastale ...", 18},
-        {"Formato RTF ...", 19},
-        {"Importazione dati locatori da NUSKO Studio Tecnico ...", 20},
-        {"Importazione dati conduttori da NUSKO Studio Tecnico ...", 21},
-        {"Formato PDF ...", 22},
-        {"Importazione dati da WU.R.P. ...", 23},
-        {"Registrazione telematica del contratto ..", 24},
-        {"Carica un diverso modello di contratto ...", 27},
-        {"Formato A3 ...", 28},
-        {"Stampa Modello RR ...", 29},
-        {"Formato Open Office ...", 30},
-        {"Stampa Comunicazione di cessione del fabbricato (ed. 2001) ...", 31},
-        {"Importazione dati da altra pratica ...", 32},
-        {"Calcolo convenienza \"cedolare secca\" ...", 34},
-        {"Formato A4 ...", 35},
-        {"Stampa Comunicazione di ospitalità cittadino straniero ...", 36},
-        {"Inserisci scadenza in agenda di NUSKO Studio Tecnico", 38},
-        {"Microsoft Word", 39},
-        {"Microsoft Excel", 40},
-        {"Stampa Modello RLI ...", 41},
-        {"Registrazione telematica del contratto (RLI) ...", 42},
-        {"Stampa Modello F24 ELIDE ...", 43},
-        {"Esporta brogliaccio immobili (formato XLS)", 45},
-        {"Locatore", 47},
-        {"Promittente conduttore", 48},
-        {"Stampa Modello F24 ...", 51},
-    };
+    static const std::vector<VoceComando> tabella = [] {
+        std::vector<VoceComando> t;
+        for (const ComandoPratica &c : TabellaComandiPratica())
+            if (*c.voceMain)
+                t.push_back({c.voceMain, int(c.codice)});
+        return t;
+    }();
     return tabella;
 }
 
@@ -659,10 +628,11 @@ bool AppController::FineSessione(bool interazione)
 void AppController::InstradaComando(const QString &voce, const QString &descrizione)
 {
     const bool testoBase = descrizione.toUpper().endsWith(QLatin1String(".RTF"));
+    const int codice = CodiceComando(voce);
     if (!attiva_) {
-        if (voce == QLatin1String("Locatore"))
+        if (codice == int(CodiceComandoPratica::DocumentazioneLocatore))
             ApriFileAssociato(conDocumentazione("Documentazione da richiedere locatore.pdf"));
-        else if (voce == QLatin1String("Promittente conduttore"))
+        else if (codice == int(CodiceComandoPratica::DocumentazioneConduttore))
             ApriFileAssociato(conDocumentazione("Documentazione da richiedere conduttore.pdf"));
         return;
     }
@@ -670,7 +640,7 @@ void AppController::InstradaComando(const QString &voce, const QString &descrizi
         EseguiComandoPratica(*attiva_, CodiceComandoPratica::ComponiTestiBase, descrizione);
         return;
     }
-    if (const int codice = CodiceComando(voce))
+    if (codice)
         EseguiComandoPratica(*attiva_, CodiceComandoPratica(codice), QString());
 }
 

@@ -27,16 +27,17 @@ struct VoceMenu {
     QString descrizione;
 };
 
-// A main-window entry that sends a CodiceComandoPratica to the active editor.
+// A main-window entry that sends a CodiceComandoPratica to the active editor (the rows of
+// TabellaComandiPratica that have one).
 struct VoceComando {
     const char *voce;
     int codice;
 };
 
-// A new-pratica entry and the contract-type code it carries.
+// A new-pratica entry and the contract-type code it carries (from TipiContratto).
 struct VoceNuovaPratica {
     int codice;
-    const char *caption;
+    QString caption;
 };
 
 // What the editor window tells about itself for the enabling of the entries.

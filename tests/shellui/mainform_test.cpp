@@ -80,7 +80,7 @@ TEST_F(MainWindow, FreshStartShowsTheMenusAndDisablesThePraticaEntries)
               (QStringList{"&File", "&Modifica", "Operazioni", "&Stampe", "Strumenti", "Fi&nestra", "&?"}));
     QStringList tipi;
     for (const VoceNuovaPratica &v : AppController::VociNuovaPratica())
-        tipi << QString::fromUtf8(v.caption);
+        tipi << v.caption;
     EXPECT_EQ(testi(w.menu("Nuova pratica")->actions()), tipi);
     EXPECT_EQ(testi(w.menu("Composizione Documenti integrativi")->actions()),
               QStringList{"Lettera di benvenuto"});
