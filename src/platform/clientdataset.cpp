@@ -9,10 +9,7 @@
 namespace qv
 {
 
-DataSetError::DataSetError(const QString &message)
-    : std::runtime_error(message.toStdString()), message_(message)
-{
-}
+DataSetError::DataSetError(const QString &message) : Errore(message) {}
 
 namespace
 {

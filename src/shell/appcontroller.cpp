@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/componenttexts.h"
+#include "platform/errore.h"
 #include "platform/packetfile.h"
 #include "shell/canalemessaggi.h"
 #include "shell/servizi.h"
@@ -99,10 +100,8 @@ bool AppController::Avvia(const QStringList &argomenti)
         AggiornaMenu();
         RecuperaCartelleAbbandonate();
         return ProgrammaAggiornamenti();
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
     } catch (const std::exception &e) {
-        MostraErrore(QString::fromStdString(e.what()));
+        MostraErrore(MessaggioErrore(e));
     }
     return false;
 }
@@ -372,10 +371,8 @@ Pratica *AppController::Apri(const QString &percorso, int codiceNuova, bool impo
         } else {
             cartella = ApriPratica(percorso);
         }
-    } catch (const ErroreArchivio &e) {
-        motivo = e.message();
-    } catch (const DataSetError &e) {
-        motivo = e.message();
+    } catch (const Errore &e) {
+        motivo = e.messaggio();
     }
     Pratica *p = nullptr;
     if (!cartella.isEmpty() && QFileInfo::exists(PercorsoInCartella(cartella, QStringLiteral("DATI.XML")))) {
@@ -407,9 +404,7 @@ Pratica *AppController::apriCartella(const QString &cartella, const QString &per
     InstallaCalcoloTributi(*p, {});
     try {
         p->InizializzaDocumento(cartella, percorso);
-    } catch (const DataSetError &) {
-        return nullptr;
-    } catch (const ErroreArchivio &) {
+    } catch (const Errore &) {
         return nullptr;
     }
     Pratica *raw = p.get();
@@ -518,22 +513,20 @@ EsitoSalvataggio AppController::Salva(Pratica &p, bool conNome)
         }
     }
     EsitoSalvataggio esito = EsitoSalvataggio::Fallito;
+    QStringList inUso;
     {
         BusyCursor clessidra;
         try {
-            cFileInUso.clear();
             p.SalvaTutto();
-            SalvaPratica(p.cArchivioPath, destinazione);
-            esito = cFileInUso.isEmpty() ? EsitoSalvataggio::Salvato : EsitoSalvataggio::SalvatoConFileInUso;
-        } catch (const ErroreArchivio &e) {
-            MostraErrore(e.message());
-        } catch (const DataSetError &e) {
-            MostraErrore(e.message());
+            inUso = SalvaPratica(p.cArchivioPath, destinazione);
+            esito = inUso.isEmpty() ? EsitoSalvataggio::Salvato : EsitoSalvataggio::SalvatoConFileInUso;
+        } catch (const Errore &e) {
+            MostraErrore(e.messaggio());
         }
         try {
             p.ApriTutto();
-        } catch (const DataSetError &e) {
-            MostraErrore(e.message());
+        } catch (const Errore &e) {
+            MostraErrore(e.messaggio());
         }
     }
     if (esito == EsitoSalvataggio::Fallito)
@@ -544,15 +537,19 @@ EsitoSalvataggio AppController::Salva(Pratica &p, bool conNome)
         Q_EMIT titoloCambiato(&p, TitoloPratica(p));
         AggiungiFileRecente(destinazione);
     }
-    if (esito == EsitoSalvataggio::Salvato)
+    if (esito == EsitoSalvataggio::Salvato) {
         p.setPraticaModificata(false);
-    else
+    } else {
+        QString elenco;
+        for (const QString &file : std::as_const(inUso))
+            elenco += QStringLiteral("- ") + file + QStringLiteral("\r\n");
         MostraInformazione(
             QStringLiteral("Attenzione, i seguenti files risultano in uso e non sono stati salvati nel "
                            "documento:\r\n\r\n") +
-            cFileInUso +
+            elenco +
             QStringLiteral("\r\nEffettuare nuovamente il salvataggio dopo aver chiuso le relative "
                            "applicazioni"));
+    }
     return esito;
 }
 
@@ -565,8 +562,8 @@ bool AppController::Chiudi(Pratica &p)
     try {
         for (auto &pk : p.pacchetti())
             PostSeInModifica(*pk.ds);
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
+    } catch (const Errore &e) {
+        MostraErrore(e.messaggio());
         return false;
     }
     if (p.lPraticaModificata()) {

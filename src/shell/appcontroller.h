@@ -57,7 +57,7 @@ struct StatoVoci {
 
 enum class EsitoSalvataggio {
     Salvato,
-    SalvatoConFileInUso, // written, but files in use were left out (listed in cFileInUso)
+    SalvatoConFileInUso, // written, but files in use were left out (the user was shown which)
     Annullato,           // the save dialog was cancelled: no document written
     Fallito,             // reported to the user; the last good document is untouched
 };

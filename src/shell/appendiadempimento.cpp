@@ -10,6 +10,8 @@
 #include "store/tipiadempimento.h"
 #include "store/tipicontratto.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 
 namespace qv
@@ -214,14 +216,10 @@ bool AppendiAdempimento(Pratica &p, const OpzioniAppendiAdempimento &opzioni)
                 cr.post();
             } else if (n != A::StipulaUnicaSoluzione && n != A::StipulaPrimaAnnualita &&
                        opzioni.chiediScadenza) {
+                // The dialog shows the chronology; the controls are off again after it, however it ends.
                 cr.enableControls();
-                try {
-                    opzioni.chiediScadenza(p);
-                } catch (...) {
-                    cr.disableControls();
-                    throw;
-                }
-                cr.disableControls();
+                const auto spegni = qScopeGuard([&cr] { cr.disableControls(); });
+                opzioni.chiediScadenza(p);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "taxes/calcoloadempimento.h"
 
+#include "platform/errore.h"
 #include "store/date.h"
 #include "store/interrogazionipratica.h"
 #include "store/messaggi.h"
@@ -75,11 +76,11 @@ bool normalmenteUguali(const Value &a, const Value &b)
     return a == b;
 }
 
-class ErroreCalcolo
+// A pratica the computation cannot work on; the message says what to fill in.
+class ErroreCalcolo : public Errore
 {
 public:
-    explicit ErroreCalcolo(QString m) : messaggio(std::move(m)) {}
-    QString messaggio;
+    using Errore::Errore;
 };
 
 // One run of the computation: reads through the datasets, keeps its own writes in overlays so
@@ -1063,7 +1064,7 @@ EsitoCalcolo CalcolaTributiAdempimento(Pratica &pratica, const OpzioniCalcolo &o
         esito.scritture = calcolo.esegui();
         esito.garanzia = calcolo.garanzia_;
     } catch (const ErroreCalcolo &e) {
-        esito.errore = e.messaggio;
+        esito.errore = e.messaggio();
         esito.scritture.clear();
     }
     return esito;

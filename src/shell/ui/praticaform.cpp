@@ -2,6 +2,7 @@
 
 #include "platform/datasettablemodel.h"
 #include "platform/datasettreemodel.h"
+#include "platform/errore.h"
 #include "platform/rtfreader.h"
 #include "platform/ui/databinding.h"
 #include "shell/appuntisoggetti.h"
@@ -38,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -1488,13 +1490,8 @@ void TPraticaForm::AggiornaLayoutAdempimento()
     if (inLayout_ || !pratica_->ClientDataSetCRONOLOGIA.active() || !pratica_->ClientDataSetDATI.active())
         return;
     inLayout_ = true;
-    try {
-        applicaLayoutAdempimento(qv::AggiornaLayoutAdempimento(*pratica_));
-    } catch (...) {
-        inLayout_ = false;
-        throw;
-    }
-    inLayout_ = false;
+    const auto fuori = qScopeGuard([this] { inLayout_ = false; }); // also when the layout throws
+    applicaLayoutAdempimento(qv::AggiornaLayoutAdempimento(*pratica_));
 }
 
 void TPraticaForm::applicaLayoutAdempimento(const LayoutAdempimento &l)
@@ -1642,18 +1639,16 @@ void TPraticaForm::dxNavBar1LinkClick(Voce voce)
             break;
         case VoceAllegati:
             allegati_->setEnabled(false);
-            try {
+            {
+                // Enabled again also when the listing fails.
+                const auto riabilita = qScopeGuard([this] { allegati_->setEnabled(true); });
                 AggiornaElencoAllegati();
-            } catch (...) {
-                allegati_->setEnabled(true);
-                throw;
             }
-            allegati_->setEnabled(true);
             pagine_->setCurrentIndex(PaginaAllegati);
             break;
         }
     } catch (const std::exception &e) {
-        MostraErrore(QString::fromLocal8Bit(e.what()));
+        MostraErrore(MessaggioErrore(e));
     }
     if (QTreeWidgetItem *it = voci_.value(voce))
         navigazione_->setCurrentItem(it);
@@ -1665,10 +1660,8 @@ bool TPraticaForm::esegui(const std::function<void()> &f)
     try {
         f();
         return true;
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
     } catch (const std::exception &e) {
-        MostraErrore(QString::fromLocal8Bit(e.what()));
+        MostraErrore(MessaggioErrore(e));
     }
     return false;
 }
@@ -1868,8 +1861,8 @@ bool TPraticaForm::scriviModifiche()
         for (auto &pk : pratica_->pacchetti())
             if (pk.ds->active())
                 pk.ds->checkBrowseMode();
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
+    } catch (const Errore &e) {
+        MostraErrore(e.messaggio());
         return false;
     }
     return true;
@@ -1900,7 +1893,7 @@ void TPraticaForm::closeEvent(QCloseEvent *event)
     case MessageButton::Yes:
         Q_EMIT salvataggioRichiesto(false);
         // A save that left files out (held by another program) keeps the window open.
-        if (pratica_->lPraticaModificata() || !cFileInUso.isEmpty()) {
+        if (pratica_->lPraticaModificata()) {
             event->ignore();
             return;
         }
