@@ -129,10 +129,10 @@ bool FieldBinding::write()
         ds_.edit();
         ds_.setValue(index_, v);
         writing_ = false;
-    } catch (const DataSetError &e) {
+    } catch (const Errore &e) {
         writing_ = false;
         refresh();
-        MostraErrore(e.message());
+        MostraErrore(e.messaggio());
         return false;
     }
     // Truncation or a field rule may have changed what was typed.
