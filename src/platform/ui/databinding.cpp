@@ -478,6 +478,9 @@ LookupComboBinding::LookupComboBinding(ClientDataSet &ds, const QString &field, 
             lista->setUniformItemSizes(true);
         combo_->setModel(model);
         combo_->setModelColumn(0);
+        // The combo empties its text when the table is loaded again; the record's value is
+        // shown again rather than read back as cleared.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
     }
     if (combo_->completer()) {
         combo_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
@@ -676,7 +679,8 @@ public:
         QAbstractItemModel *m = view_->model();
         const bool vuota = m && m->rowCount(view_->rootIndex()) == 0;
         if (vuota) {
-            setText(componentTexts().emptyGrid);
+            const QString proprio = view_->property("testoGrigliaVuota").toString();
+            setText(proprio.isEmpty() ? componentTexts().emptyGrid : proprio);
             setGeometry(view_->viewport()->rect());
         }
         setVisible(vuota);

@@ -277,7 +277,8 @@ private:
 // the empty-grid note of the component texts.
 void collegaGriglia(QTableView *view, DataSetTableModel *model);
 // The empty-grid note over a view's rows while its model has none (a label named
-// "testoGrigliaVuota" on the viewport).
+// "testoGrigliaVuota" on the viewport); a view's own text, in its property
+// "testoGrigliaVuota", replaces the common one.
 void mostraTestoGrigliaVuota(QAbstractItemView *view);
 void collegaAlbero(QTreeView *view, DataSetTreeModel *model);
 
