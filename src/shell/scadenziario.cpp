@@ -224,6 +224,7 @@ bool ScadenziarioPratiche::CercaScadenze()
         ui().setProgress(0, 0);
     }
     ControlsDisabler sospesi(ds);
+    ds.setReadOnly(false);
     ds.close();
     ds.setFieldDefs(CampiDaTracciato("DATA:D DESCRIZIONE:W100 IDUNICO:A PRATICA:M PRATICALINK:M"));
     ds.createDataSet();
@@ -249,6 +250,8 @@ bool ScadenziarioPratiche::CercaScadenze()
     if (!ds.indexNames().contains(QStringLiteral("PrimaryIndex")))
         ds.addIndex(QStringLiteral("PrimaryIndex"), QStringLiteral("DATA;DESCRIZIONE;IDUNICO"), true);
     ds.setIndexName(QStringLiteral("PrimaryIndex"));
+    // The rows are the documents' as they are: nothing is typed into the list.
+    ds.setReadOnly(true);
     ds.first();
     return !ds.isEmpty();
 }

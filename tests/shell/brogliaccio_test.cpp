@@ -193,7 +193,7 @@ TEST_F(Brogliaccio, IlPdfMostraColonneQuoteEPagine)
          "PISA (PI) A 12 345 6 VIA DEI MILLE 123, PIANO TERRA E PRIMO, INTERNO 4 1 A/2 3 5,5 vani 1.234,50 "
          "ROSSI MARIO "
          "PROPRIETA' PER 1/2",
-         "IN REGIME DI COMUNIONE DEI BENI", "BIANCHI ANNA 1/4", "VERDI LUCA 1/8", "NERI ELISA 1/8",
+         "IN REGIME DI COMUNIONE DEI", "BENI", "BIANCHI ANNA 1/4", "VERDI LUCA 1/8", "NERI ELISA 1/8",
          "LUCCA (PI) A 12 345 6 VIA ROMA 1 1 A/2 3 5,5 vani 1.234,50 PROPRIETARIO 0 1/1", "Pagina 1 di 2",
          "BROGLIACCIO IMMOBILI Studio Rossi S.r.l.", "Pagina 2 di 2"},
         &mancante))

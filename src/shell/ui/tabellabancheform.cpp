@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -105,8 +106,12 @@ void TTabellaBancheForm::costruisci(ReferenceTables *tabelle)
     }
     connect(Appendinuovabanca1, &QAction::triggered, this, [this] {
         esegui([this] {
+            // The new bank's name is typed next, once the question has given the focus back.
             if (tabella_.AppendiBanca())
-                cxDBTextEditDESCRIZIONE->setFocus();
+                QTimer::singleShot(0, this, [this] {
+                    cxDBTextEditDESCRIZIONE->setFocus();
+                    cxDBTextEditDESCRIZIONE->selectAll();
+                });
         });
     });
     connect(Eliminabanca1, &QAction::triggered, this,

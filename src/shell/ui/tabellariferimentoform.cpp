@@ -61,15 +61,17 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
+        auto *m = qobject_cast<DataSetTableModel *>(model);
+        if (auto *g = qobject_cast<GrigliaTabella *>(parent()); g && m)
+            g->cellaInScrittura(m->bookmarkAt(index.row()), index.column());
         auto *e = static_cast<QLineEdit *>(editor);
         QString testo = e->text();
         if (colonne_.at(index.column()).maiuscolo)
             testo = testo.toUpper();
         if (testo == model->data(index, Qt::EditRole).toString())
             return;
-        if (!model->setData(index, testo, Qt::EditRole))
-            if (auto *m = qobject_cast<DataSetTableModel *>(model))
-                MostraErrore(m->lastError());
+        if (!model->setData(index, testo, Qt::EditRole) && m)
+            MostraErrore(m->lastError());
     }
 
 private:
@@ -120,12 +122,27 @@ void GrigliaTabella::keyPressEvent(QKeyEvent *e)
     QTableView::keyPressEvent(e);
 }
 
+void GrigliaTabella::cellaInScrittura(Bookmark riga, int colonna)
+{
+    rigaScritta_ = riga;
+    colonnaScritta_ = colonna;
+}
+
 void GrigliaTabella::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    QTableView::closeEditor(editor, hint);
-    // Enter in an editor submits it: the next cell follows.
-    if (hint == QAbstractItemDelegate::SubmitModelCache)
-        cellaSuccessiva();
+    // The editor may be gone with a refresh of the grid: only a live one is closed here.
+    if (indexWidget(currentIndex()) == editor)
+        QTableView::closeEditor(editor, hint);
+    // Enter in an editor submits it: the cell after the one written follows.
+    if (hint != QAbstractItemDelegate::SubmitModelCache)
+        return;
+    if (auto *m = qobject_cast<DataSetTableModel *>(model()); m && rigaScritta_ != NoBookmark) {
+        const int riga = m->rowOf(rigaScritta_);
+        if (riga >= 0)
+            setCurrentIndex(m->index(riga, colonnaScritta_));
+    }
+    rigaScritta_ = NoBookmark;
+    cellaSuccessiva();
 }
 
 TTabellaRiferimentoForm::TTabellaRiferimentoForm(TabellaRiferimento &tabella,
@@ -136,7 +153,8 @@ TTabellaRiferimentoForm::TTabellaRiferimentoForm(TabellaRiferimento &tabella,
 {
     setWindowTitle(tabella_.descrizione().titolo);
     costruisci(colonne, voceAppendi, voceElimina, creaModello);
-    griglia->setFocus();
+    // What the user types first is a search, never a change of the first record.
+    cxTextEditRICERCAVELOCE->setFocus();
 }
 
 TTabellaRiferimentoForm::~TTabellaRiferimentoForm() = default;

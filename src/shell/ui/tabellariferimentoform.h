@@ -40,10 +40,17 @@ public:
     // Writes what the open cell editor holds, if any, and closes it.
     void scriviModifica();
     void cellaSuccessiva();
+    // The cell an editor is writing: a written record refreshes the whole grid, so the cell is
+    // found again by its record.
+    void cellaInScrittura(Bookmark riga, int colonna);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    Bookmark rigaScritta_ = NoBookmark;
+    int colonnaScritta_ = -1;
 };
 
 class TTabellaRiferimentoForm : public QDialog
