@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using namespace qv;
 using qvtest::Campi;
@@ -319,6 +320,43 @@ TEST_F(Scadenziario, InParalleloComeUnoDopoLAltro)
             EXPECT_LT(p[i - 1].id, p[i].id);
         }
     }
+}
+
+TEST_F(Scadenziario, LettoriConcorrentiNonSiDisturbano)
+{
+    // The reading of a document keeps no state: threads of their own, each reading every
+    // document in a different order, get what one reading after the other gets (the test the
+    // program's build with ThreadSanitizer runs, with no thread pool of Qt in between).
+    QStringList documenti;
+    for (int i = 0; i < 6; ++i)
+        documenti << documento(in(QString("D%1.Q7V").arg(i)),
+                               conScadenza(QDate(2025, 1, 1).addDays(i), "ANNUALITA'"));
+    documenti << documento(in("E.Q7V"), [](PraticaBuilder &b) { b.dati(contratto()); });
+    QFile guasto(in("G.Q7V"));
+    ASSERT_TRUE(guasto.open(QIODevice::WriteOnly));
+    guasto.write("guasto");
+    guasto.close();
+    documenti << in("G.Q7V");
+    const std::vector<LetturaScadenza> attese = LeggiScadenze(documenti, false);
+    ASSERT_EQ(attese.back().esito, EsitoScadenza::Illeggibile);
+    constexpr int kFili = 8, kGiri = 3;
+    // Each thread writes only its own slots, made before any starts.
+    std::vector<std::vector<std::vector<LetturaScadenza>>> lette(
+        kFili, std::vector<std::vector<LetturaScadenza>>(kGiri, std::vector<LetturaScadenza>(attese.size())));
+    std::vector<std::thread> fili;
+    for (int t = 0; t < kFili; ++t)
+        fili.emplace_back([&, t] {
+            for (int giro = 0; giro < kGiri; ++giro)
+                for (qsizetype k = 0; k < documenti.size(); ++k) {
+                    const qsizetype i = (k + t) % documenti.size();
+                    lette[size_t(t)][size_t(giro)][size_t(i)] = LeggiScadenzaPratica(documenti[i]);
+                }
+        });
+    for (std::thread &f : fili)
+        f.join();
+    for (int t = 0; t < kFili; ++t)
+        for (int giro = 0; giro < kGiri; ++giro)
+            EXPECT_EQ(lette[size_t(t)][size_t(giro)], attese) << t << " " << giro;
 }
 
 TEST(PianoScadenziario, UnaRigaScendeAllaPaginaDopoQuandoNonCiStaPiuUnaRigaOltreLaSua)
