@@ -2,14 +2,19 @@
 // search and in the grid's cells, the pop-up menu's keys, closing; then what the tables hold.
 #include "platform/datasettablemodel.h"
 #include "platform/packetfile.h"
+#include "programdata.h"
+#include "quandoaperto.h"
 #include "scripteduserinteraction.h"
+#include "shell/appcontroller.h"
 #include "shell/referencetables.h"
 #include "shell/tabellacomuni.h"
 #include "shell/tabellauffici.h"
+#include "shell/ui/mainform.h"
 #include "shell/ui/tabellabancheform.h"
 #include "shell/ui/tabellacomuniform.h"
 #include "shell/ui/tabellaufficiform.h"
 #include "store/settaggi.h"
+#include "tempsettings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -242,4 +247,36 @@ TEST_F(FinestreTabelle, BancheVuotePoiUnaBancaAggiuntaEScritta)
     EXPECT_EQ(letto.value("CIN").toString(), "X");
     EXPECT_EQ(letto.value("AGENZIAF23").toString(), "PISA");
     EXPECT_EQ(letto.value("PROVINCIAF23").toString(), "PI");
+}
+
+TEST(MenuTabelle, LeVociDelleTabelleDiSistemaApronoLeLoroFinestre)
+{
+    TempSettings settings;
+    ProgramData installazione{settings.root(), false};
+    ASSERT_TRUE(installazione.ok()) << installazione.errore().toStdString();
+    ScriptedUserInteraction user;
+    AppController app;
+    ASSERT_TRUE(app.Avvia()) << user.texts().join("|").toStdString();
+    InstallaFinestraTabellaBanche([&app](TabellaBanche &t) { MostraTabellaBanche(t, &app.tabelle()); });
+    TMainForm w{app};
+    w.show();
+    QStringList titoli;
+    auto chiudi = [&titoli](QDialog *d) {
+        titoli << d->windowTitle();
+        QTest::keyClick(d, Qt::Key_Escape);
+    };
+    QuandoAperto<TTabellaComuniForm>(chiudi);
+    w.azione("Tabella dei comuni ...")->trigger();
+    QuandoAperto<TTabellaUfficiForm>(chiudi);
+    w.azione("Tabella dei codici ufficio ...")->trigger();
+    QuandoAperto<TTabellaBancheForm>(chiudi);
+    w.azione("Tabella delle banche (F23) ...")->trigger();
+    InstallaFinestraTabellaBanche({});
+    EXPECT_EQ(titoli, (QStringList{"Tabella comuni e C.A.P.", "Tabella degli Uffici delle Entrate",
+                                   "Tabella delle banche"}));
+    EXPECT_TRUE(user.messages.empty()) << user.texts().join("|").toStdString();
+    // Every window closed wrote its table back in binary form.
+    for (const char *f : {"COMUNI.CDS", "UFFICI.CDS", "BANCHE.CDS"})
+        EXPECT_TRUE(binario(QDir(cSystemPath).filePath(f))) << f;
+    w.close();
 }
