@@ -3,6 +3,7 @@
 // does, and the dispatcher the main window and the editor's own menus call. The routines that
 // carry a command out belong to other windows and computations; they are reached through a
 // registry of handlers, and a command whose routine is not registered says so to the user.
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -117,6 +118,9 @@ public:
     virtual void ApplicaRegoleTipoContratto() = 0;
     // Closes the editor window (after a failed RLI import).
     virtual void ChiudiEditor() = 0;
+    // The IDUNICO of the properties selected in the properties grid (command 44); by default
+    // the current property alone.
+    virtual QList<qint64> ImmobiliSelezionati();
 };
 
 // What a routine receives.

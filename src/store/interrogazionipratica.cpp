@@ -1,6 +1,7 @@
 #include "store/interrogazionipratica.h"
 
 #include "platform/clientdataset.h"
+#include "store/listecampi.h"
 #include "store/pratica.h"
 #include "store/tipicontratto.h"
 
@@ -329,27 +330,9 @@ bool RinegoziazioneInAumento(Pratica &p, qint64 id)
 double GiveMeQuotaImmobile(const QString &quote, qint64 idSoggetto)
 {
     double quota = 0;
-    const QString id = QString::number(idSoggetto);
-    for (const QString &riga : quote.split(QStringLiteral("\r\n"))) {
-        const QStringList campi = riga.split(QLatin1Char('\t'));
-        if (campi.size() < 2 || campi.at(0).trimmed() != id)
-            continue;
-        QString t = campi.at(1);
-        bool negativo = false;
-        QString numero;
-        for (const QChar ch : t) {
-            if (ch == QLatin1Char('-'))
-                negativo = true;
-            else if (ch == QLatin1Char(','))
-                numero += QLatin1Char('.');
-            else if (ch.isDigit())
-                numero += ch;
-            // blanks, brackets, plus signs and thousands dots are not part of the number
-        }
-        bool ok = false;
-        const double v = numero.toDouble(&ok);
-        quota = ok ? (negativo ? -v : v) : 0;
-    }
+    for (const RigaQuota &r : ScomponiQuote(quote))
+        if (r.id == idSoggetto)
+            quota = NumeroPercentuale(r.percentuale); // the last matching line wins
     return quota;
 }
 

@@ -156,47 +156,4 @@ FieldDefs CampiRicevute()
     return defs;
 }
 
-QString ComponiListaId(const QList<qint64> &ids)
-{
-    QString out;
-    for (qint64 id : ids)
-        out += QString::number(id) + QLatin1Char('\t');
-    return out;
-}
-
-QList<qint64> ScomponiListaId(const QString &lista)
-{
-    QList<qint64> ids;
-    for (const QString &piece : lista.split(QLatin1Char('\t'), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = piece.trimmed().toLongLong(&ok);
-        if (ok)
-            ids << id;
-    }
-    return ids;
-}
-
-QString ComponiListaLocatoriCS(const QList<SceltaCedolareLocatore> &scelte)
-{
-    QString out;
-    for (const SceltaCedolareLocatore &s : scelte)
-        if (!s.scelta.isNull())
-            out += s.id + QChar(kPuntoCedolare) + s.scelta + QLatin1Char('\t');
-    return out;
-}
-
-QList<SceltaCedolareLocatore> ScomponiListaLocatoriCS(const QString &lista)
-{
-    QList<SceltaCedolareLocatore> scelte;
-    for (const QString &voce : lista.split(QLatin1Char('\t'), Qt::SkipEmptyParts)) {
-        const qsizetype punto = voce.indexOf(QChar(kPuntoCedolare));
-        SceltaCedolareLocatore s;
-        s.id = punto < 0 ? voce : voce.left(punto);
-        if (punto >= 0 && punto + 1 < voce.size())
-            s.scelta = voce.back();
-        scelte << s;
-    }
-    return scelte;
-}
-
 } // namespace qv
