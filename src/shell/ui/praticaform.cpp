@@ -67,6 +67,7 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(split);
     collegaSuggerimenti();
+    collegaDialoghi();
 
     Pratica &p = *pratica_;
     // Filing a chosen receipt is the receipts register's: until it sets archiviaRicevuta, the
