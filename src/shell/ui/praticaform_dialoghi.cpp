@@ -26,8 +26,10 @@ void TPraticaForm::collegaDialoghi()
     // The "..." of each sentence opens the dialog of its packed text; the sentence itself is
     // only written by the dialog.
     for (const auto &[campo, nome, metodo] :
-         {std::tuple{"GRAFFATITESTO", "cxDBButtonEditGRAFFATI", &TPraticaForm::cxDBButtonEditGRAFFATIPropertiesButtonClick},
-          {"QUOTETESTO", "cxDBButtonEditPERCPOSSESSO", &TPraticaForm::cxDBButtonEditPERCPOSSESSOPropertiesButtonClick}}) {
+         {std::tuple{"GRAFFATITESTO", "cxDBButtonEditGRAFFATI",
+                     &TPraticaForm::cxDBButtonEditGRAFFATIPropertiesButtonClick},
+          {"QUOTETESTO", "cxDBButtonEditPERCPOSSESSO",
+           &TPraticaForm::cxDBButtonEditPERCPOSSESSOPropertiesButtonClick}}) {
         QWidget *memo = controllo(i, QString::fromLatin1(campo));
         auto *box = memo ? qobject_cast<QGroupBox *>(memo->parentWidget()) : nullptr;
         auto *grid = box ? qobject_cast<QGridLayout *>(box->layout()) : nullptr;
@@ -36,7 +38,7 @@ void TPraticaForm::collegaDialoghi()
         QPushButton *b = pulsante(QString::fromLatin1(nome), QStringLiteral("..."));
         b->setFixedWidth(28);
         b->setToolTip(campo == QLatin1String("GRAFFATITESTO") ? QStringLiteral("Particelle graffate")
-                                                               : QStringLiteral("Quote di possesso"));
+                                                              : QStringLiteral("Quote di possesso"));
         connect(b, &QPushButton::clicked, this, metodo);
         int r, c, rs, cs;
         grid->getItemPosition(grid->indexOf(memo), &r, &c, &rs, &cs);

@@ -21,7 +21,8 @@ QTableWidget *elenco(const QString &nome, const QList<SelezioneSoggetti::Voce> &
 {
     auto *t = new QTableWidget(int(voci.size()), 3);
     t->setObjectName(nome);
-    t->setHorizontalHeaderLabels({QString(), QStringLiteral("Cognome (o ragione sociale)"), QStringLiteral("Nome")});
+    t->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Cognome (o ragione sociale)"), QStringLiteral("Nome")});
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -50,7 +50,8 @@ QTableWidget *TSoggettiCessioneForm::griglia(const QString &nome)
 {
     auto *t = new QTableWidget(0, 3);
     t->setObjectName(nome);
-    t->setHorizontalHeaderLabels({QStringLiteral("Nominativo"), QStringLiteral("Tipo"), QStringLiteral("Id")});
+    t->setHorizontalHeaderLabels(
+        {QStringLiteral("Nominativo"), QStringLiteral("Tipo"), QStringLiteral("Id")});
     t->setColumnHidden(2, true);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
