@@ -1,5 +1,5 @@
-#include "platform/desktopvault.h"
 #include "platform/qttranslations.h"
+#include "platform/desktopvault.h"
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
@@ -14,13 +14,13 @@
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
-#include "taxes/calcolocedolaresecca.h"
-#include "taxes/ui/calcolocedolareseccaform.h"
 #include "telematic/invioterzi.h"
 #include "telematic/servizitelematici.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/ui/datiinviocontoterziform.h"
 #include "telematic/ui/tabelladelegatiform.h"
+#include "taxes/calcolocedolaresecca.h"
+#include "taxes/ui/calcolocedolareseccaform.h"
 
 #include <QApplication>
 #include <QScreen>

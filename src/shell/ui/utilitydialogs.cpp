@@ -246,8 +246,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
     grande.setBold(true);
     nome->setFont(grande);
     layout->addWidget(nome);
-    layout->addWidget(
-        new QLabel(QStringLiteral("versione " QV_VERSION), this)); // the build's, as in the title
+    layout->addWidget(new QLabel(QStringLiteral("versione " QV_VERSION), this)); // the build's, as in the title
     layout->addWidget(new QLabel(QStringLiteral("è un prodotto Brezzamar"), this));
     // Contact lines and links come from the installation's settings; missing ones are left out.
     for (const char *riga : {"Indirizzo", "TelefonoFax", "TelefonoAssistenza"})
@@ -265,8 +264,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
         layout->addWidget(b);
     };
     if (const QString sito = SitoProduttore(); !sito.isEmpty())
-        collegamento(sito, IndirizzoProduttore(QStringLiteral("/")),
-                     QStringLiteral("Impossibile avviare il browser"));
+        collegamento(sito, IndirizzoProduttore(QStringLiteral("/")), QStringLiteral("Impossibile avviare il browser"));
     for (const char *email : {"EmailInformazioni", "EmailAssistenza"})
         if (const QString indirizzo = datoProduttore(email); !indirizzo.isEmpty())
             collegamento(indirizzo, QUrl(QStringLiteral("mailto:") + indirizzo),
