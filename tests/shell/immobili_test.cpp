@@ -26,7 +26,7 @@ using namespace qvtest;
 namespace
 {
 
-const char *const kStipula = "STIPULA DEL CONTRATTO (PRIMA ANNUALITA')";
+const char *const kStipula = "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)";
 
 // An editor over a pratica, with the properties "selected in its grid".
 class EditorProva : public EditorPratica
