@@ -203,6 +203,7 @@ TEST(DialoghiEditor, SharesOfOnePropertyAndOfTwoSelectedOnes)
     EXPECT_EQ(i.value("QUOTE").toString(), "1\t66,67\r\n3\t33,33");
     EXPECT_EQ(i.value("QUOTETESTO").toString(), "ROSSI MARIO (66,67%)\r\nVERDI ANNA (33,33%)");
     EXPECT_EQ(cella(*f, "cxGridIMMOBILI", 0, "Quote di possesso"), "ROSSI MARIO (66,67%)VERDI ANNA (33,33%)");
+    Fotografa(*f, "paginaimmobili");
 
     // A share that is no number is refused and the dialog stays for the correction.
     QuandoAperto<TQuotePossessoForm>([&a](TQuotePossessoForm *d) {
