@@ -3,6 +3,7 @@
 #include "platform/ui/databinding.h"
 #include "shell/datigaranzia.h"
 #include "shell/elenchivalori.h"
+#include "shell/ui/grigliedialogo.h"
 #include "store/pratica.h"
 #include "store/ui/eventicontrolli.h"
 
@@ -34,12 +35,8 @@ template <typename W> W *controllo(const char *nome)
 TDialogoPacchetto::TDialogoPacchetto(Pratica &p, ClientDataSet &ds, QWidget *parent)
     : QDialog(parent), pratica_(p), ds_(ds), legami_(new DataBindingGroup(this))
 {
-    cxButtonOK = new QPushButton(QStringLiteral("OK"));
-    cxButtonOK->setObjectName(QStringLiteral("cxButtonOK"));
-    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"));
-    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    for (QPushButton *b : {cxButtonOK, cxButtonANNULLA})
-        b->setAutoDefault(false);
+    cxButtonOK = PulsanteDialogo(QStringLiteral("cxButtonOK"), QStringLiteral("OK"));
+    cxButtonANNULLA = PulsanteDialogo(QStringLiteral("cxButtonANNULLA"), QStringLiteral("Annulla"));
     connect(cxButtonOK, &QPushButton::clicked, this, &TDialogoPacchetto::cxButtonOKClick);
     connect(cxButtonANNULLA, &QPushButton::clicked, this, &TDialogoPacchetto::reject);
 }
@@ -50,14 +47,10 @@ void TDialogoPacchetto::componi(const QList<QPair<QString, QWidget *>> &campi)
     form->setLabelAlignment(Qt::AlignRight);
     for (const auto &[didascalia, w] : campi)
         form->addRow(didascalia, w);
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cxButtonOK);
-    pulsanti->addWidget(cxButtonANNULLA);
     auto *l = new QVBoxLayout(this);
     l->addLayout(form);
     l->addStretch();
-    l->addLayout(pulsanti);
+    l->addLayout(RigaPulsanti({cxButtonOK, cxButtonANNULLA}));
 }
 
 void TDialogoPacchetto::cxButtonOKClick()

@@ -1,12 +1,50 @@
 #include "shell/ui/grigliedialogo.h"
 
+#include "store/ui/eventicontrolli.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 
 namespace qv
 {
+
+QPushButton *PulsanteDialogo(const QString &nome, const QString &testo)
+{
+    auto *b = new QPushButton(testo);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout *RigaPulsanti(std::initializer_list<QPushButton *> pulsanti)
+{
+    auto *riga = new QHBoxLayout;
+    riga->addStretch();
+    for (QPushButton *b : pulsanti)
+        riga->addWidget(b);
+    return riga;
+}
+
+void PreparaGrigliaModificabile(QTableView *griglia, QList<int> larghezze)
+{
+    griglia->setItemDelegate(new DelegatoTesto(std::move(larghezze), griglia));
+    griglia->setSortingEnabled(false);
+    griglia->setSelectionBehavior(QAbstractItemView::SelectItems);
+    griglia->setSelectionMode(QAbstractItemView::SingleSelection);
+    griglia->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    griglia->horizontalHeader()->setSectionsMovable(false);
+    griglia->verticalHeader()->hide();
+    griglia->verticalHeader()->setDefaultSectionSize(22);
+    InvioCellaSuccessiva(griglia);
+    EventiControlli::istanza().collegaGriglia(griglia);
+}
 
 void ConfermaCellaInModifica(QAbstractItemView *vista)
 {

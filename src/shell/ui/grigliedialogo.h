@@ -4,10 +4,24 @@
 // longer than the column allows until the user changes it.
 #include <QStyledItemDelegate>
 
+#include <initializer_list>
+
 class QAbstractItemView;
+class QHBoxLayout;
+class QPushButton;
+class QTableView;
 
 namespace qv
 {
+
+// A dialog's button with its object name; it does not take Enter by itself.
+QPushButton *PulsanteDialogo(const QString &nome, const QString &testo);
+// The buttons at the right of a row.
+QHBoxLayout *RigaPulsanti(std::initializer_list<QPushButton *> pulsanti);
+// A grid whose cells are typed in: a text editor per cell within the widths given (0: any
+// length), typing or F2 opens it, Enter moves on, the wheel moves the current row, no column
+// moves or sorting.
+void PreparaGrigliaModificabile(QTableView *griglia, QList<int> larghezze);
 
 // Writes the text of a cell being edited into the model.
 void ConfermaCellaInModifica(QAbstractItemView *vista);

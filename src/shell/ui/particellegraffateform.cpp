@@ -2,7 +2,6 @@
 
 #include "shell/particellegraffate.h"
 #include "shell/ui/grigliedialogo.h"
-#include "store/ui/eventicontrolli.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -77,21 +76,9 @@ TParticelleGraffateForm::TParticelleGraffateForm(ParticelleGraffate &particelle,
     cxGrid1 = new QTableView;
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setModel(modello_);
-    cxGrid1->setItemDelegate(
-        new DelegatoTesto({ParticelleGraffate::larghezza(0), ParticelleGraffate::larghezza(1),
-                           ParticelleGraffate::larghezza(2)},
-                          cxGrid1));
-    cxGrid1->setSortingEnabled(false);
-    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    cxGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    cxGrid1->horizontalHeader()->setSectionsMovable(false);
+    PreparaGrigliaModificabile(cxGrid1, {ParticelleGraffate::larghezza(0), ParticelleGraffate::larghezza(1),
+                                         ParticelleGraffate::larghezza(2)});
     cxGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    cxGrid1->verticalHeader()->hide();
-    cxGrid1->verticalHeader()->setDefaultSectionSize(22);
-    InvioCellaSuccessiva(cxGrid1);
-    EventiControlli::istanza().collegaGriglia(cxGrid1);
 
     Appendinuovaparticella1 = new QAction(QStringLiteral("Appendi nuova particella"), this);
     Appendinuovaparticella1->setObjectName(QStringLiteral("Appendinuovaparticella1"));
@@ -112,23 +99,15 @@ TParticelleGraffateForm::TParticelleGraffateForm(ParticelleGraffate &particelle,
                                            "indicare solo i dati relativi a mappale e subalterno"));
     nota->setWordWrap(true);
 
-    ButtonOK = new QPushButton(QStringLiteral("OK"));
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonANNULLA = new QPushButton(QStringLiteral("Annulla"));
-    ButtonANNULLA->setObjectName(QStringLiteral("ButtonANNULLA"));
-    for (QPushButton *b : {ButtonOK, ButtonANNULLA})
-        b->setAutoDefault(false);
+    ButtonOK = PulsanteDialogo(QStringLiteral("ButtonOK"), QStringLiteral("OK"));
+    ButtonANNULLA = PulsanteDialogo(QStringLiteral("ButtonANNULLA"), QStringLiteral("Annulla"));
     connect(ButtonOK, &QPushButton::clicked, this, &TParticelleGraffateForm::ButtonOKClick);
     connect(ButtonANNULLA, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(ButtonOK);
-    pulsanti->addWidget(ButtonANNULLA);
     auto *l = new QVBoxLayout(this);
     l->addWidget(cxGrid1, 1);
     l->addWidget(nota);
-    l->addLayout(pulsanti);
+    l->addLayout(RigaPulsanti({ButtonOK, ButtonANNULLA}));
     resize(440, 300);
     if (particelle_.righe() > 0)
         cxGrid1->setCurrentIndex(modello_->index(0, 0));

@@ -194,6 +194,8 @@ private:
     void nonDisponibile();
     // The buttons whose dialogs exist: placed and connected once the pages are built.
     void collegaDialoghi();
+    // A button's dialog on the pratica, then the current fulfilment computed again.
+    void dialogoEPoiCalcolo(const std::function<void(Pratica &)> &dialogo);
     // An "Input manuale" / "Calcolo automatico" button beside a field, flipping a switch.
     void interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo, const QString &nome,
                       bool (*inverti)(Pratica &));

@@ -75,38 +75,34 @@ void TPraticaForm::cxDBButtonEditPERCPOSSESSOPropertiesButtonClick()
     esegui([this] { ModificaQuoteImmobile(*pratica_); });
 }
 
-void TPraticaForm::cxButtonGARANZIAClick()
+void TPraticaForm::dialogoEPoiCalcolo(const std::function<void(Pratica &)> &dialogo)
 {
     if (!scriviModifiche())
         return;
-    esegui([this] {
-        InserisciDatiGaranzia(*pratica_);
-        RegolaPAC(*pratica_);
+    // What the dialog changed may change the taxes of the fulfilment.
+    esegui([this, &dialogo] {
+        dialogo(*pratica_);
         pratica_->RicalcolaAdempimento();
     });
     AggiornaLayoutAdempimento();
+}
+
+void TPraticaForm::cxButtonGARANZIAClick()
+{
+    dialogoEPoiCalcolo([](Pratica &p) {
+        InserisciDatiGaranzia(p);
+        RegolaPAC(p);
+    });
 }
 
 void TPraticaForm::cxButtonALLEGATIClick()
 {
-    if (!scriviModifiche())
-        return;
-    esegui([this] {
-        InserisciNumeroAllegati(*pratica_);
-        pratica_->RicalcolaAdempimento();
-    });
-    AggiornaLayoutAdempimento();
+    dialogoEPoiCalcolo(InserisciNumeroAllegati);
 }
 
 void TPraticaForm::cxButtonGESTIONECESSIONEClick()
 {
-    if (!scriviModifiche())
-        return;
-    esegui([this] {
-        GestisciCessione(*pratica_);
-        pratica_->RicalcolaAdempimento();
-    });
-    AggiornaLayoutAdempimento();
+    dialogoEPoiCalcolo(GestisciCessione);
 }
 
 QList<qint64> TPraticaForm::ImmobiliSelezionati()

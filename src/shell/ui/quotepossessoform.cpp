@@ -3,7 +3,6 @@
 #include "shell/quotepossesso.h"
 #include "shell/ui/grigliedialogo.h"
 #include "store/messaggi.h"
-#include "store/ui/eventicontrolli.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -78,36 +77,19 @@ TQuotePossessoForm::TQuotePossessoForm(QuotePossesso &quote, QWidget *parent) : 
     cxGrid1 = new QTableView;
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setModel(modello);
-    cxGrid1->setItemDelegate(new DelegatoTesto({0, 20}, cxGrid1));
-    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    cxGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    cxGrid1->horizontalHeader()->setSectionsMovable(false);
+    PreparaGrigliaModificabile(cxGrid1, {0, 20});
     cxGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     cxGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     cxGrid1->setColumnWidth(1, 100);
-    cxGrid1->verticalHeader()->hide();
-    cxGrid1->verticalHeader()->setDefaultSectionSize(22);
-    InvioCellaSuccessiva(cxGrid1);
-    EventiControlli::istanza().collegaGriglia(cxGrid1);
 
-    ButtonOK = new QPushButton(QStringLiteral("OK"));
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonANNULLA = new QPushButton(QStringLiteral("Annulla"));
-    ButtonANNULLA->setObjectName(QStringLiteral("ButtonANNULLA"));
-    for (QPushButton *b : {ButtonOK, ButtonANNULLA})
-        b->setAutoDefault(false);
+    ButtonOK = PulsanteDialogo(QStringLiteral("ButtonOK"), QStringLiteral("OK"));
+    ButtonANNULLA = PulsanteDialogo(QStringLiteral("ButtonANNULLA"), QStringLiteral("Annulla"));
     connect(ButtonOK, &QPushButton::clicked, this, &TQuotePossessoForm::ButtonOKClick);
     connect(ButtonANNULLA, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(ButtonOK);
-    pulsanti->addWidget(ButtonANNULLA);
     auto *l = new QVBoxLayout(this);
     l->addWidget(cxGrid1, 1);
-    l->addLayout(pulsanti);
+    l->addLayout(RigaPulsanti({ButtonOK, ButtonANNULLA}));
     resize(460, 260);
     if (!quote_.righe().isEmpty())
         cxGrid1->setCurrentIndex(modello->index(0, 1));

@@ -1,6 +1,7 @@
 #include "shell/ui/selezionesoggettiform.h"
 
 #include "shell/soggetticessione.h"
+#include "shell/ui/grigliedialogo.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QApplication>
@@ -76,23 +77,15 @@ TSelezioneSoggettiForm::TSelezioneSoggettiForm(SelezioneSoggetti &selezione, QWi
     cxGridLOCATORI = elenco(QStringLiteral("cxGridLOCATORI"), selezione_.locatori());
     cxGridCONDUTTORI = elenco(QStringLiteral("cxGridCONDUTTORI"), selezione_.conduttori());
 
-    cxButtonOK = new QPushButton(QStringLiteral("OK"));
-    cxButtonOK->setObjectName(QStringLiteral("cxButtonOK"));
-    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"));
-    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    for (QPushButton *b : {cxButtonOK, cxButtonANNULLA})
-        b->setAutoDefault(false);
+    cxButtonOK = PulsanteDialogo(QStringLiteral("cxButtonOK"), QStringLiteral("OK"));
+    cxButtonANNULLA = PulsanteDialogo(QStringLiteral("cxButtonANNULLA"), QStringLiteral("Annulla"));
     connect(cxButtonOK, &QPushButton::clicked, this, &TSelezioneSoggettiForm::cxButtonOKClick);
     connect(cxButtonANNULLA, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cxButtonOK);
-    pulsanti->addWidget(cxButtonANNULLA);
     auto *l = new QVBoxLayout(this);
     l->addWidget(gruppo(QStringLiteral("Locatori"), cxGridLOCATORI), 1);
     l->addWidget(gruppo(QStringLiteral("Conduttori"), cxGridCONDUTTORI), 1);
-    l->addLayout(pulsanti);
+    l->addLayout(RigaPulsanti({cxButtonOK, cxButtonANNULLA}));
     resize(520, 420);
 }
 

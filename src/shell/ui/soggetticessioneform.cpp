@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "shell/soggetticessione.h"
+#include "shell/ui/grigliedialogo.h"
 #include "store/messaggi.h"
 #include "store/ui/eventicontrolli.h"
 
@@ -25,9 +26,7 @@ TSoggettiCessioneForm::TSoggettiCessioneForm(SoggettiCessione &cessione, QWidget
     setWindowTitle(QStringLiteral("Gestione cessione/subentro del contratto di locazione"));
     cxGridCEDENTI = griglia(QStringLiteral("cxGridCEDENTI"));
     cxGridCESSIONARI = griglia(QStringLiteral("cxGridCESSIONARI"));
-    cxButtonCHIUDI = new QPushButton(QStringLiteral("Chiudi"));
-    cxButtonCHIUDI->setObjectName(QStringLiteral("cxButtonCHIUDI"));
-    cxButtonCHIUDI->setAutoDefault(false);
+    cxButtonCHIUDI = PulsanteDialogo(QStringLiteral("cxButtonCHIUDI"), QStringLiteral("Chiudi"));
     connect(cxButtonCHIUDI, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *l = new QVBoxLayout(this);
@@ -39,10 +38,7 @@ TSoggettiCessioneForm::TSoggettiCessioneForm(SoggettiCessione &cessione, QWidget
         l->addWidget(box, 1);
         mostra(g);
     }
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cxButtonCHIUDI);
-    l->addLayout(pulsanti);
+    l->addLayout(RigaPulsanti({cxButtonCHIUDI}));
     resize(560, 440);
 }
 
