@@ -1,5 +1,6 @@
 // The packed texts of a property and of a fulfilment come from imports and older documents: the
 // three readers take any text, and what the writers make of it reads back to the same rows.
+#include "platform/value.h"
 #include "store/listecampi.h"
 #include "store/testiimmobili.h"
 
@@ -38,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     verifica(rilette.size() == quote.size());
     for (qsizetype i = 0; i < quote.size(); ++i) {
         verifica(rilette[i].id == quote[i].id);
-        const double atteso = std::round(quote[i].percentuale * 100) / 100;
-        verifica(std::abs(qv::NumeroPercentuale(rilette[i].percentuale) - atteso) <= 0.005 + std::abs(atteso) * 1e-12);
+        // Two decimals, rounded as amounts are (on the decimal form: 1.275 is 1,28).
+        const double atteso = qv::Fixed::fromDouble(quote[i].percentuale, 2).toDouble();
+        verifica(std::abs(qv::NumeroPercentuale(rilette[i].percentuale) - atteso) <=
+                 std::abs(atteso) * 1e-12);
     }
 
     const QList<qint64> ids = qv::ScomponiListaId(testo);
