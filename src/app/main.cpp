@@ -14,10 +14,12 @@
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
+#include "telematic/infoautoverifica.h"
 #include "telematic/invioterzi.h"
 #include "telematic/servizitelematici.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/ui/datiinviocontoterziform.h"
+#include "telematic/ui/infoautoverificaform.h"
 #include "telematic/ui/tabelladelegatiform.h"
 #include "taxes/calcolocedolaresecca.h"
 #include "taxes/ui/calcolocedolareseccaform.h"
@@ -54,6 +56,7 @@ int main(int argc, char **argv)
     qv::InstallaServiziTelematici();
     qv::InstallaFinestraTabellaDelegati(qv::MostraTabellaDelegati);
     qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
+    qv::InstallaFinestraInfoAutoVerifica(qv::MostraInfoAutoVerifica);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
     qv::AppController controller;
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;

@@ -1,6 +1,7 @@
 #include "shell/datigaranzia.h"
 
 #include "platform/clientdataset.h"
+#include "platform/errore.h"
 #include "platform/packetfile.h"
 #include "shell/comandipratica.h"
 #include "store/messaggi.h"
@@ -67,8 +68,8 @@ bool ConfermaPacchetto(Pratica &p, ClientDataSet &ds)
 {
     try {
         p.SalvaPacchetto(ds);
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
+    } catch (const std::exception &e) {
+        MostraErrore(MessaggioErrore(e));
         return false;
     }
     return true;

@@ -90,18 +90,20 @@ TipoRegistrazioneTelematica GiveMeTipoRegistrazioneTelematica(Pratica &p)
             ++conduttori;
         }
     }
+    using E = EsitoTipoRegistrazione;
     if (locatori == 0)
-        esito.tipo = 0;
+        esito.tipo = E::SenzaLocatori;
     else if (optano == 0)
-        esito.tipo = 2;
+        esito.tipo = E::SenzaCedolare;
     else if (optano < locatori)
-        esito.tipo = 3;
+        esito.tipo = E::CedolareParziale;
     else if (locatori > 3)
-        esito.tipo = 4;
+        esito.tipo = E::TroppiLocatori;
     else if (conduttori > 3)
-        esito.tipo = 5;
+        esito.tipo = E::TroppiConduttori;
     else
-        esito.tipo = IncongruenzaImmobiliCedolareSecca(p, esito.messaggio) ? 6 : 1;
+        esito.tipo =
+            IncongruenzaImmobiliCedolareSecca(p, esito.messaggio) ? E::AnomalieImmobili : E::Cedolare;
     return esito;
 }
 

@@ -40,13 +40,6 @@ QStringList RigheLista(const QString &testo)
     return righe;
 }
 
-std::optional<qint64> LeggiId(const QString &testo)
-{
-    bool ok = false;
-    const qint64 id = testo.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
-
 std::optional<double> LeggiPercentuale(const QString &testo)
 {
     const bool virgola = testo.contains(u',');
@@ -57,8 +50,8 @@ std::optional<double> LeggiPercentuale(const QString &testo)
         if (ch >= u'0' && ch <= u'9') {
             numero += ch;
             cifre = true;
-        } else if (ch == u'-') {
-            negativo = true;
+        } else if (ch == u'-' && !cifre) {
+            negativo = true; // a minus after the digits is a stray character ("4-2")
         } else if (!decimale && ((virgola && ch == u',') || (unPunto && ch == u'.'))) {
             numero += u'.';
             decimale = true;
@@ -76,6 +69,20 @@ std::optional<double> LeggiPercentuale(const QString &testo)
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return negativo ? -v : v;
+}
+
+std::optional<qint64> LeggiId(const QString &testo)
+{
+    bool ok = false;
+    const qint64 id = testo.trimmed().toLongLong(&ok);
+    if (ok)
+        return id;
+    // Read as the shares are and truncated ("12,9" names 12); beyond the range of an id the
+    // value means nothing.
+    const std::optional<double> v = LeggiPercentuale(testo);
+    if (!v || !(std::abs(*v) < 9.0e18))
+        return std::nullopt;
+    return qint64(*v);
 }
 
 double NumeroPercentuale(const QString &testo)

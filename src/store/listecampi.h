@@ -19,14 +19,14 @@ namespace qv
 // The lines of a packed text: split at CR LF, or at a lone LF or CR; empty lines are dropped.
 QStringList RigheLista(const QString &testo);
 
-// An id of a list: a whole number, blanks around it allowed; anything else is no id.
-std::optional<qint64> LeggiId(const QString &testo);
-
-// A percentage as users and older versions wrote it: the digits, a minus sign anywhere making
-// it negative, and one decimal mark, the comma when there is one (dots are then thousands
-// separators), else a single dot; every other character is dropped ("(50%)", "1.234,5",
-// "33.33"). No digit at all: no number.
+// A percentage as users and older versions wrote it: the digits, a minus sign before them
+// making it negative, and one decimal mark, the comma when there is one (dots are then
+// thousands separators), else a single dot; every other character is dropped ("(50%)",
+// "1.234,5", "33.33", "[-3,5]"). No digit at all: no number.
 std::optional<double> LeggiPercentuale(const QString &testo);
+// An id of a list or of a share line: a whole number, blanks around it allowed; other text is
+// read as a number and truncated ("12,9" is 12). No digit, or a number no id can be: no id.
+std::optional<qint64> LeggiId(const QString &testo);
 // The same, 0 when there is no number.
 double NumeroPercentuale(const QString &testo);
 // The shortest form of a percentage with two decimals at most, decimal comma and no thousands

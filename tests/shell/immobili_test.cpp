@@ -155,8 +155,8 @@ TEST(ImmobiliCedolare, RegistrationKinds)
         immobile(b, "C/6", c.renditaBox);
         auto p = b.apri();
         const TipoRegistrazioneTelematica t = GiveMeTipoRegistrazioneTelematica(*p);
-        EXPECT_EQ(t.tipo, c.tipo);
-        EXPECT_EQ(t.messaggio.isEmpty(), c.tipo != 6);
+        EXPECT_EQ(int(t.tipo), c.tipo);
+        EXPECT_EQ(t.messaggio.isEmpty(), t.tipo != EsitoTipoRegistrazione::AnomalieImmobili);
     }
 }
 

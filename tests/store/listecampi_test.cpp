@@ -121,6 +121,7 @@ TEST(ListeCampi, PartyIdLists)
     EXPECT_EQ(ComponiListaId({3, 7}), "3\t7\t");
     EXPECT_EQ(ComponiListaId({}), "");
     EXPECT_EQ(LeggiId(" 12 "), 12);
-    EXPECT_FALSE(LeggiId("1,5").has_value());
+    EXPECT_EQ(LeggiId("1,5"), 1); // truncated, as the shares' ids always were
+    EXPECT_FALSE(LeggiId("x").has_value());
     EXPECT_FALSE(LeggiId("").has_value());
 }

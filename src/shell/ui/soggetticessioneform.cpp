@@ -1,6 +1,7 @@
 #include "shell/ui/soggetticessioneform.h"
 
 #include "platform/clientdataset.h"
+#include "platform/errore.h"
 #include "shell/soggetticessione.h"
 #include "shell/ui/grigliedialogo.h"
 #include "store/messaggi.h"
@@ -111,8 +112,8 @@ void TSoggettiCessioneForm::Appendi(QTableWidget *g)
     // A failure of the datasets is told here: it cannot cross the event loop.
     try {
         cessione_.Appendi(e);
-    } catch (const DataSetError &errore) {
-        MostraErrore(errore.message());
+    } catch (const std::exception &errore) {
+        MostraErrore(MessaggioErrore(errore));
     }
     mostra(g);
     if (g->rowCount() > 0)
@@ -130,8 +131,8 @@ void TSoggettiCessioneForm::Elimina(QTableWidget *g)
         return;
     try {
         cessione_.Elimina(SoggettiCessione::Elenco(elenco(g)), righe);
-    } catch (const DataSetError &errore) {
-        MostraErrore(errore.message());
+    } catch (const std::exception &errore) {
+        MostraErrore(MessaggioErrore(errore));
     }
     mostra(g);
 }
@@ -140,8 +141,8 @@ void TSoggettiCessioneForm::done(int r)
 {
     try {
         cessione_.Chiudi(); // by "Chiudi", Esc or the close box alike
-    } catch (const DataSetError &errore) {
-        MostraErrore(errore.message());
+    } catch (const std::exception &errore) {
+        MostraErrore(MessaggioErrore(errore));
     }
     QDialog::done(r);
 }
