@@ -3,7 +3,7 @@
 // menus built from folders, creating, opening, saving and closing pratiche, the routing of
 // menu entries to the editor's command numbers and which entries are enabled. TMainForm shows
 // it; tests drive it with the scripted user interaction.
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 
 #include <QList>
 #include <QObject>
