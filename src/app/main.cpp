@@ -1,5 +1,6 @@
-#include "platform/qttranslations.h"
 #include "platform/desktopvault.h"
+#include "platform/messaggi.h"
+#include "platform/qttranslations.h"
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
@@ -11,15 +12,14 @@
 #include "shell/ui/splash.h"
 #include "shell/ui/stringlistselectionform.h"
 #include "shell/ui/utilitydialogs.h"
-#include "store/messaggi.h"
 #include "store/settaggi.h"
+#include "taxes/calcolocedolaresecca.h"
+#include "taxes/ui/calcolocedolareseccaform.h"
 #include "telematic/invioterzi.h"
 #include "telematic/servizitelematici.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/ui/datiinviocontoterziform.h"
 #include "telematic/ui/tabelladelegatiform.h"
-#include "taxes/calcolocedolaresecca.h"
-#include "taxes/ui/calcolocedolareseccaform.h"
 
 #include <QApplication>
 #include <QScreen>

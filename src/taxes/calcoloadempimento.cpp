@@ -1,8 +1,8 @@
 #include "taxes/calcoloadempimento.h"
 
-#include "store/date.h"
+#include "platform/date.h"
+#include "platform/messaggi.h"
 #include "store/interrogazionipratica.h"
-#include "store/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"

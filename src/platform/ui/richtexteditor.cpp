@@ -1,9 +1,9 @@
 #include "platform/ui/richtexteditor.h"
 
+#include "platform/messaggi.h"
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
 #include "platform/spellchecker.h"
-#include "store/messaggi.h"
 #include "store/variabilipopup.h"
 
 #include <QActionGroup>

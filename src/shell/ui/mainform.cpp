@@ -2,6 +2,7 @@
 
 #include "shell/ui/praticaform.h"
 
+#include "platform/messaggi.h"
 #include "shell/appcontroller.h"
 #include "shell/assistenza.h"
 #include "shell/autoaggiornamento.h"
@@ -10,7 +11,6 @@
 #include "shell/ui/assistenzaform.h"
 #include "shell/ui/consensoticketform.h"
 #include "shell/ui/utilitydialogs.h"
-#include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 

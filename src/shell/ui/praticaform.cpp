@@ -2,6 +2,7 @@
 
 #include "platform/datasettablemodel.h"
 #include "platform/datasettreemodel.h"
+#include "platform/messaggi.h"
 #include "platform/rtfreader.h"
 #include "platform/ui/databinding.h"
 #include "shell/appuntisoggetti.h"
@@ -13,7 +14,6 @@
 #include "shell/serviziproduttore.h"
 #include "store/comandisuggerimento.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
 #include "store/metodicontrolli.h"
 #include "store/referencetables.h"
 #include "store/routinedataset.h"
