@@ -1,6 +1,7 @@
 #include "platform/packetfile.h"
 #include "platform/spellchecker.h"
 #include "platform/ui/richtexteditor.h"
+#include "store/ui/menuvariabili.h"
 
 #include <QMenu>
 #include <QTemporaryDir>
@@ -96,7 +97,7 @@ TEST(RichTextEditor, VariablesPopupInsertsTheCaptionInPlaceOfTheSelection)
     savePacketFile(system.filePath("VARIABILIPOPUP.CDS"), p, PacketFormat::Xml);
 
     RichTextEditor e;
-    e.populateVariables("01", system.path(), QString());
+    PopolaMenuVariabili(e, "01", system.path(), QString());
     QStringList captions;
     for (QAction *a : e.variablesMenu()->actions())
         captions << (a->isSeparator() ? "--" + a->text() : a->text());

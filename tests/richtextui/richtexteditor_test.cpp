@@ -6,6 +6,7 @@
 #include "platform/rtfreader.h"
 #include "platform/spellchecker.h"
 #include "platform/ui/richtexteditor.h"
+#include "store/ui/menuvariabili.h"
 
 #include <QAction>
 #include <QMenu>
@@ -135,7 +136,7 @@ TEST(RichTextUi, ClauseVariablesMenuFromTheShippedTableAndThePratica)
     savePacketFile(pratica.filePath("VARIABILI.XML"), v, PacketFormat::Xml);
 
     RichTextEditor e;
-    e.populateVariables(QStringLiteral("01"), QStringLiteral(QV_SOURCE_DIR "/data"), pratica.path());
+    PopolaMenuVariabili(e, QStringLiteral("01"), QStringLiteral(QV_SOURCE_DIR "/data"), pratica.path());
     const QStringList voci = captions(e.variablesMenu());
     ASSERT_GT(voci.size(), 30);
     EXPECT_EQ(voci.mid(0, 3), (QStringList{"--Articolo", "$ARTICOLO$", "$TITOLO$"}));
