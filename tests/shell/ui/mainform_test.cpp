@@ -538,8 +538,9 @@ TEST_F(MainWindow, ListEntriesAndContextMenuFollowTheEditorsPage)
         SCOPED_TRACE(pg.voce);
         scegli(QString::fromUtf8(pg.voce));
         EXPECT_EQ(abilitate(), pg.lista ? elenchi : QStringList());
-        if (pg.lista)
+        if (pg.lista) {
             EXPECT_EQ(visibili(pg.lista), pg.menu);
+        }
     }
 }
 
