@@ -1,5 +1,6 @@
 #include "shell/comandipratica.h"
 
+#include "platform/messaggi.h"
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
 #include "shell/brogliaccio.h"
@@ -8,7 +9,6 @@
 #include "store/aggiornamentopratica.h"
 #include "store/cartellalavoro.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tipiadempimento.h"

@@ -1,6 +1,6 @@
 #include "shell/servizi.h"
 
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 
 namespace qv
 {

@@ -1,6 +1,6 @@
 #include "taxes/ui/calcolocedolareseccaform.h"
 
-#include "../editorui/ambiente.h"
+#include "aiuticedolare.h"
 #include "irpefspedita.h"
 #include "platform/packetfile.h"
 #include "praticabuilder.h"
@@ -26,8 +26,12 @@
 #include <functional>
 
 using namespace qv;
+using qvtest::cedolare::digita;
 using qvtest::euro;
+using qvtest::cedolare::leggi;
 using qvtest::PraticaBuilder;
+using qvtest::cedolare::quandoAperto;
+using qvtest::cedolare::valore;
 
 namespace
 {
@@ -35,43 +39,6 @@ namespace
 const BloccoIrpef &anno2007()
 {
     return qvtest::TabellaIrpefSpedita().blocco(2007);
-}
-
-QByteArray leggi(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Runs `passi` on the modal dialog of type W once it is open. When another window is in front the
-// test fails and that window is closed, so that the test ends rather than waiting.
-template <typename W> void quandoAperto(std::function<void(W &)> passi)
-{
-    QTimer::singleShot(0, [passi] {
-        QWidget *m = QApplication::activeModalWidget();
-        auto *w = qobject_cast<W *>(m);
-        if (!w) {
-            ADD_FAILURE() << "dialog not open";
-            if (m)
-                m->close();
-            return;
-        }
-        passi(*w);
-    });
-}
-
-void digita(QLineEdit *e, const QString &testo)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, testo);
-    QTest::keyClick(e, Qt::Key_Return);
-}
-
-QString valore(TCalcoloCedolareSeccaForm &f, const char *riga, int colonna)
-{
-    QLabel *l = f.valore(QString::fromLatin1(riga), colonna);
-    return l ? l->text() : QStringLiteral("<none>");
 }
 
 bool cedolareSegnata(TCalcoloCedolareSeccaForm &f)
@@ -117,62 +84,6 @@ struct Confronto {
 };
 
 } // namespace
-
-// The editor's command opens the dialog; "OK" keeps the figures in the pratica and "Stampa" puts
-// the comparison among the pratica's documents.
-TEST(CedolareSeccaForm, CommandOfTheEditorSavesAndPrintsIntoThePratica)
-{
-    qvtest::Ambiente a;
-    a.b.dati({{"TIPOCANONE", Value("MENSILE")}, {"CANONE", euro(700)}, {"COMUNETENSIONE", Value(false)}});
-    ImpostaOrologioImposte([] { return QDate(2010, 5, 4); });
-    InstallaFinestraCedolareSecca(MostraCalcoloCedolareSecca);
-    auto f = a.editor();
-    Pratica &p = f->pratica();
-    p.setPraticaModificata(false);
-    const QString file = QDir(p.cArchivioPath).filePath(QStringLiteral("CEDOLARE.XML"));
-
-    bool visto = false;
-    quandoAperto<TCalcoloCedolareSeccaForm>([&](TCalcoloCedolareSeccaForm &d) {
-        visto = true;
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Calcolo convenienza cedolare secca"));
-        EXPECT_EQ(d.edit(QStringLiteral("REDDITOLOCAZIONE"))->text(),
-                  QStringLiteral("7.980,00")); // 8,400 x 95 %
-        EXPECT_EQ(d.cxLabelANNO->text(),
-                  QStringLiteral("Scaglioni IRPEF e detrazioni della legge in vigore nel 2007"));
-        digita(d.edit(QStringLiteral("REDDITOCOMPLESSIVO")), QStringLiteral("20000"));
-        EXPECT_EQ(valore(d, "REDDITONETTO", 0), QStringLiteral("27.980,00"));
-        EXPECT_EQ(valore(d, "IMPOSTALORDA", 0), QStringLiteral("6.955,00")); // 3,450 + 12,980 x 27 %
-        EXPECT_EQ(valore(d, "IMPOSTAREGISTRO", 0), QStringLiteral("84,00"));
-        EXPECT_EQ(valore(d, "IMPOSTACEDOLARE", 1), QStringLiteral("1.764,00"));
-        QTest::mouseClick(d.cxButtonStampa, Qt::LeftButton);
-        EXPECT_TRUE(d.isVisible());
-        QTest::mouseClick(d.cxButtonOK, Qt::LeftButton);
-    });
-    ASSERT_TRUE(f->Trafficator(34));
-    ImpostaOrologioImposte({});
-    InstallaFinestraCedolareSecca({});
-    ASSERT_TRUE(visto);
-
-    EXPECT_TRUE(leggi(file).startsWith(QByteArray::fromHex("9619E0BD")));
-    const PacketData salvato = loadPacketFile(file);
-    ASSERT_EQ(salvato.rows.size(), 1u);
-    auto figura = [&](const char *nome) {
-        return salvato.rows[0][size_t(salvato.fieldIndex(QString::fromLatin1(nome)))].toDouble();
-    };
-    EXPECT_DOUBLE_EQ(figura("REDDITOCOMPLESSIVO"), 20000);
-    EXPECT_DOUBLE_EQ(figura("REDDITOLOCAZIONE"), 7980);
-    EXPECT_DOUBLE_EQ(figura("TOTALEIMPOSTASTANDARD"), 6955 + 84);
-    EXPECT_DOUBLE_EQ(figura("TOTALEIMPOSTACEDOLARE"), 4800 + 1764);
-    EXPECT_TRUE(p.lPraticaModificata());
-
-    const QString pdf = QStringLiteral("2010.05.04.CONVENIENZA CEDOLARE SECCA.PDF");
-    auto *allegati = f->findChild<QListWidget *>(QStringLiteral("ShellListViewALLEGATI"));
-    ASSERT_NE(allegati, nullptr);
-    EXPECT_EQ(allegati->findItems(pdf, Qt::MatchExactly).size(), 1);
-    ASSERT_FALSE(a.user.opened.empty());
-    EXPECT_EQ(a.user.opened.back().toLocalFile(),
-              QFileInfo(QDir(p.cArchivioPath).filePath(pdf)).canonicalFilePath());
-}
 
 TEST(CedolareSeccaForm, TypedIncomeMovesTheTick)
 {

@@ -1,4 +1,4 @@
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 
 #include "scripteduserinteraction.h"
 

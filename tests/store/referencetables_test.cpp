@@ -1,4 +1,4 @@
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 
 #include "store/codicefiscale.h"
 

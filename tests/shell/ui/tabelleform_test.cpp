@@ -6,7 +6,7 @@
 #include "quandoaperto.h"
 #include "scripteduserinteraction.h"
 #include "shell/appcontroller.h"
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 #include "shell/tabellacomuni.h"
 #include "shell/tabellauffici.h"
 #include "shell/ui/mainform.h"

@@ -2,9 +2,9 @@
 // The fixture of the editor window tests: a pratica opened in a TPraticaForm.
 #include "praticabuilder.h"
 #include "scripteduserinteraction.h"
-#include "shell/referencetables.h"
 #include "shell/ui/praticaform.h"
 #include "store/pacchettipratica.h"
+#include "store/referencetables.h"
 #include "store/settaggi.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "store/date.h"
+#include "platform/date.h"
 
 #include <gtest/gtest.h>
 

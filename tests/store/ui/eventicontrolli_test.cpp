@@ -2,8 +2,8 @@
 
 #include "platform/clientdataset.h"
 #include "platform/datasettablemodel.h"
-#include "shell/referencetables.h"
 #include "store/pacchettipratica.h"
+#include "store/referencetables.h"
 
 #include <QApplication>
 #include <QComboBox>

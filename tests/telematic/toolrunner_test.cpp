@@ -1,96 +1,18 @@
 #include "platform/toolrunner.h"
 
-#include "kitfinto.h"
-#include "platform/awaitoutput.h"
-#include "platform/ui/qtuserinteraction.h"
-#include "scripteduserinteraction.h"
-#include "telematic/argconfigwriter.h"
-#include "telematic/toolkitlayout.h"
+#include "strumenti.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 using namespace qv;
-
-namespace
-{
-
-const QString kPassword = "Segr3to-Dell'Ambiente";
-const QString kPin = "PIN4711";
-
-QByteArray leggi(const QString &f)
-{
-    QFile file(f);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-class Strumenti : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        kit = std::make_unique<KitFinto>(dir.path() + "/comune");
-        layout = ToolkitLayout(kit->comune());
-        QDir().mkpath(kit->cartella("certificato_utente/RSSMRA80A01H501U"));
-        QFile(kit->cartella("certificato_utente/RSSMRA80A01H501U/UTEF.P12")).open(QIODevice::WriteOnly);
-        QFile dcm(kit->cartella("file_da_autenticare/PRATICA.dcm"));
-        dcm.open(QIODevice::WriteOnly);
-        dcm.write("<rli/>");
-        dcm.close();
-        QString errore;
-        ASSERT_TRUE(ArgConfigWriter::Scrivi(
-            layout.fileConfigurazione(EsecuzioneKit::Autentica),
-            ArgConfigWriter::Autentica(layout, kit->cartella("certificato_utente/RSSMRA80A01H501U")),
-            &errore));
-    }
-
-    ToolCommand autentica(QStringList segreti = {kPassword}) const
-    {
-        ToolCommand c;
-        c.program = layout.script(EsecuzioneKit::Autentica);
-        c.workingDirectory = layout.prog();
-        c.secrets = segreti;
-        return c;
-    }
-    AwaitRequest attesaLog(int limite = 20'000) const
-    {
-        AwaitRequest r;
-        r.file = layout.log(EsecuzioneKit::Autentica);
-        r.timeLimitMs = limite;
-        return r;
-    }
-
-    // Everything another process of the machine can read of the group: argument lists and
-    // environments.
-    QByteArray visibileDaAltri(pid_t gruppo) const
-    {
-        QByteArray tutto;
-        for (pid_t pid : ToolRunner::groupProcesses(gruppo))
-            for (const char *f : {"cmdline", "environ"})
-                tutto += leggi(QStringLiteral("/proc/%1/%2").arg(pid).arg(QString::fromLatin1(f)));
-        return tutto;
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<KitFinto> kit;
-    ToolkitLayout layout{QString()};
-    ScriptedUserInteraction user;
-};
-
-} // namespace
+using namespace qvtest;
 
 TEST_F(Strumenti, SecretsGoOnStdinNeverIntoArgumentsEnvironmentOrConfiguration)
 {
@@ -205,31 +127,4 @@ TEST_F(Strumenti, AMissingProgramIsAnItalianMessageAndNothingRuns)
     EXPECT_FALSE(r.start(c, &errore));
     EXPECT_TRUE(errore.startsWith("Programma non trovato")) << errore.toStdString();
     EXPECT_FALSE(r.running());
-}
-
-TEST_F(Strumenti, AnnullaInTheRealWaitWindowEndsTheGroup)
-{
-    kit->scenario({{"mode", "hang"}});
-    QtUserInteraction qt;
-    UserInteraction *prima = setUserInteraction(&qt);
-    ToolRunner r;
-    QString errore;
-    ASSERT_TRUE(r.start(autentica(), &errore));
-    bool premuto = false;
-    QTimer::singleShot(300, [&] {
-        auto *finestra = QApplication::activeModalWidget();
-        ASSERT_NE(finestra, nullptr);
-        EXPECT_TRUE(finestra->findChild<QLabel *>()->text().contains("Autenticazione"));
-        if (const QString cartella = qEnvironmentVariable("QV_SCREENSHOTS"); !cartella.isEmpty())
-            finestra->grab().save(cartella + "/attesa-strumento.png");
-        QTest::mouseClick(finestra->findChild<QPushButton *>("cxButtonANNULLA"), Qt::LeftButton);
-        premuto = true;
-    });
-    AwaitRequest a = attesaLog();
-    a.text = "Autenticazione del file in corso";
-    EXPECT_EQ(awaitOutput(r, a), AwaitResult::Cancelled);
-    EXPECT_TRUE(premuto);
-    EXPECT_TRUE(ToolRunner::groupProcesses(r.processGroup()).isEmpty());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window went with the wait";
-    setUserInteraction(prima);
 }

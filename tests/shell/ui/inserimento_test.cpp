@@ -1,8 +1,8 @@
 // Typing into the editor as a user does: amounts in the Italian form, the wheel over the general
 // page, the tax code and the municipality lists.
 #include "ambiente.h"
-#include "shell/referencetables.h"
 #include "store/pacchettipratica.h"
+#include "store/referencetables.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

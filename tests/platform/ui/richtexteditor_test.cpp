@@ -1,19 +1,18 @@
 // The rich-text editor as a user drives it: RTF in, the format bar, RTF out and read back; the
-// undo and redo buttons; the colour menu; spelling suggestions in the Italian context menu; the
-// variables menu of a clause built from the shipped table and a pratica's variables.
-#include "platform/fielddef.h"
-#include "platform/packetfile.h"
+// undo and redo buttons; the colour menu; spelling on screen and its suggestions in the Italian
+// context menu.
 #include "platform/rtfreader.h"
 #include "platform/spellchecker.h"
 #include "platform/ui/richtexteditor.h"
+#include "testoricco.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -24,30 +23,88 @@ using namespace qv;
 namespace
 {
 
-void select(QTextEdit *edit, const QString &word)
-{
-    QTextCursor c = edit->document()->find(word);
-    ASSERT_FALSE(c.isNull()) << word.toStdString();
-    edit->setTextCursor(c);
-}
+using qvtest::captions;
+using qvtest::formatOf;
+using qvtest::select;
 
-QTextCharFormat formatOf(const QTextDocument &doc, const QString &word)
+bool down(RichTextEditor &e, const char *name)
 {
-    QTextCursor c = doc.find(word);
-    EXPECT_FALSE(c.isNull()) << word.toStdString();
-    c.setPosition(c.selectionStart() + 1);
-    return c.charFormat();
-}
-
-QStringList captions(QMenu *m)
-{
-    QStringList out;
-    for (QAction *a : m->actions())
-        out << (a->isSeparator() ? QStringLiteral("--") + a->text() : a->text());
-    return out;
+    return e.button(QLatin1String(name))->isChecked();
 }
 
 } // namespace
+
+TEST(RichTextEditor, BoldButtonFollowsTheSelectionAndRemovesOnlyBold)
+{
+    RichTextEditor e;
+    ASSERT_TRUE(e.setRtf(R"({\rtf1 {\b\i grassetto} normale\par\pard\qc centrato\par})"));
+    select(e, "grassetto");
+    EXPECT_TRUE(down(e, "cxButtonBOLD"));
+    EXPECT_TRUE(down(e, "cxButtonITALIC"));
+    EXPECT_FALSE(down(e, "cxButtonUNDERLINE"));
+
+    QTest::mouseClick(e.button("cxButtonBOLD"), Qt::LeftButton);
+    EXPECT_NE(formatOf(e, "grassetto").fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatOf(e, "grassetto").fontItalic()) << "italic stays as it was";
+    EXPECT_FALSE(down(e, "cxButtonBOLD"));
+
+    select(e, "normale");
+    QTest::mouseClick(e.button("cxButtonUNDERLINE"), Qt::LeftButton);
+    EXPECT_TRUE(formatOf(e, "normale").fontUnderline());
+    EXPECT_FALSE(formatOf(e, "normale").fontItalic());
+
+    // The caret in the centred paragraph: only the centre button is down.
+    QTextCursor c = e.edit()->document()->find("centrato");
+    c.clearSelection();
+    e.edit()->setTextCursor(c);
+    EXPECT_TRUE(down(e, "cxButtonCENTER"));
+    EXPECT_FALSE(down(e, "cxButtonLEFT"));
+    EXPECT_FALSE(down(e, "cxButtonRIGHT"));
+    QTest::mouseClick(e.button("cxButtonRIGHT"), Qt::LeftButton);
+    EXPECT_EQ(e.edit()->document()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_TRUE(down(e, "cxButtonRIGHT"));
+    EXPECT_FALSE(down(e, "cxButtonCENTER"));
+    select(e, "normale");
+    EXPECT_TRUE(down(e, "cxButtonLEFT"));
+
+    // The colour menu colours the selection; the RTF keeps what was done.
+    e.setColourEntries({{"Rosso", QColor(255, 0, 0)}});
+    select(e, "normale");
+    e.colourMenu()->actions().first()->trigger();
+    EXPECT_EQ(formatOf(e, "normale").foreground().color(), QColor(255, 0, 0));
+    const QByteArray rtf = e.rtf();
+    EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\qr")) << rtf.constData();
+}
+
+TEST(RichTextEditor, MisspeltWordsAreUnderlinedOnScreenOnly)
+{
+    if (!SpellChecker::italian().isValid())
+        GTEST_SKIP() << "hunspell-it is not installed";
+    RichTextEditor e;
+    ASSERT_TRUE(e.setRtf(R"({\rtf1 La locazzione $NOMEE$ dell'immobile e l'appartamento A12 xq})"));
+    const QList<QTextLayout::FormatRange> marks = e.edit()->document()->firstBlock().layout()->formats();
+    // Elisions are checked whole, variables and words with digits not at all.
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_EQ(e.edit()->toPlainText().mid(marks[0].start, marks[0].length), "locazzione");
+    EXPECT_EQ(e.edit()->toPlainText().mid(marks[1].start, marks[1].length), "xq");
+    EXPECT_EQ(marks[0].format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+    EXPECT_FALSE(e.rtf().contains("\\ul")) << "the marks are not part of the text";
+
+    e.setSpellChecking(false);
+    EXPECT_TRUE(e.edit()->document()->firstBlock().layout()->formats().isEmpty());
+}
+
+TEST(RichTextEditor, DamagedRtfIsRefusedAndTheTextKept)
+{
+    RichTextEditor e;
+    ASSERT_TRUE(e.setRtf(R"({\rtf1 testo buono})"));
+    QString error;
+    EXPECT_FALSE(e.setRtf("{\\rtf1 x\\bin999 y}", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(e.edit()->toPlainText(), "testo buono");
+}
 
 TEST(RichTextUi, BoldThroughTheBarIsSavedAndReadBack)
 {
@@ -121,35 +178,4 @@ TEST(RichTextUi, MisspeltWordGetsSuggestionsInTheContextMenu)
     menu.reset(e.createContextMenu(e.edit()->cursorRect(c).center()));
     EXPECT_EQ(captions(menu.get()), (QStringList{"Annulla", "--", "Taglia", "Copia", "Incolla",
                                                  "Incolla come testo", "--", "Seleziona tutto"}));
-}
-
-TEST(RichTextUi, ClauseVariablesMenuFromTheShippedTableAndThePratica)
-{
-    QTemporaryDir pratica;
-    PacketData v;
-    v.fields = {integerField("ORDINE"),      autoIncField("IDUNICO"), wideStringField("DESCRIZIONE", 80),
-                wideStringField("NOME", 30), wideMemoField("TESTO"),  booleanField("SISTEMA")};
-    v.rows.push_back({Value(2), Value(1), Value("Uso"), Value("IMMOBILE-USO"), Value(""), Value(true)});
-    v.rows.push_back(
-        {Value(1), Value(2), Value("Composizione"), Value("IMMOBILE-COMPOSIZIONE"), Value(""), Value(true)});
-    savePacketFile(pratica.filePath("VARIABILI.XML"), v, PacketFormat::Xml);
-
-    RichTextEditor e;
-    e.populateVariables(QStringLiteral("01"), QStringLiteral(QV_SOURCE_DIR "/data"), pratica.path());
-    const QStringList voci = captions(e.variablesMenu());
-    ASSERT_GT(voci.size(), 30);
-    EXPECT_EQ(voci.mid(0, 3), (QStringList{"--Articolo", "$ARTICOLO$", "$TITOLO$"}));
-    EXPECT_TRUE(voci.contains(QStringLiteral("$DATI-IMMOBILE$")));
-    EXPECT_TRUE(voci.contains(QStringLiteral("$CANONEANNUALE$ ($CANONEANNUALE-IN-LETTERE$)")));
-    EXPECT_FALSE(voci.contains(QStringLiteral("$ILSIGNORE$"))) << "a letter variable";
-    EXPECT_EQ(voci.mid(voci.size() - 3),
-              (QStringList{"--Variabili pratica", "$IMMOBILE-COMPOSIZIONE$", "$IMMOBILE-USO$"}));
-
-    // A click puts the token in place of the selection.
-    ASSERT_TRUE(e.setRtf("{\\rtf1\\ansi Stipulato il XX.\\par}"));
-    select(e.edit(), QStringLiteral("XX"));
-    for (QAction *a : e.variablesMenu()->actions())
-        if (a->text() == QStringLiteral("$DATASTIPULA$"))
-            a->trigger();
-    EXPECT_EQ(e.edit()->toPlainText(), QStringLiteral("Stipulato il $DATASTIPULA$."));
 }
