@@ -18,7 +18,9 @@
 #include "telematic/modellorli.h"
 #include "telematic/servizitelematici.h"
 #include "telematic/ui/infoautoverificaform.h"
+#include "telematic/tabelladelegati.h"
 #include "telematic/ui/modellorliform.h"
+#include "telematic/ui/tabelladelegatiform.h"
 #include "telematic/ui/visualizzatestoform.h"
 
 #include <QApplication>
@@ -33,6 +35,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -363,6 +366,25 @@ TEST_F(FinestraRLI, AttachmentsAreDroppedAppendedOpenedAndDeleted)
     });
     editor->Trafficator(int(CodiceComandoPratica::RegistrazioneTelematicaRLI));
     EXPECT_EQ(user.texts().filter("Proseguire con l'eliminazione dell'allegato selezionato?").size(), 2);
+}
+
+TEST_F(FinestraRLI, TheEllipsisPicksTheIntermediaryFromTheTable)
+{
+    apri();
+    InstallaFinestraTabellaDelegati(MostraTabellaDelegati);
+    QuandoAperto<TModelloRLIForm>([&](TModelloRLIForm *d) {
+        EXPECT_TRUE(d->cxDBTextEditINTERMEDIARIOCOGNOME->text().isEmpty());
+        QuandoAperto<TTabellaDelegatiForm>(
+            [](TTabellaDelegatiForm *t) { QTest::mouseClick(t->cxButtonOK, Qt::LeftButton); });
+        QTest::mouseClick(d->pulsanteIntermediario, Qt::LeftButton);
+        EXPECT_EQ(d->cxDBTextEditINTERMEDIARIOCOGNOME->text(), "VERDI");
+        EXPECT_EQ(d->cxDBTextEditINTERMEDIARIOCODFIS->text(), "VRDLGU75B02F205Z");
+        EXPECT_EQ(pratica().ClientDataSetCRONOLOGIA.state(), DataSetState::Browse);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    editor->Trafficator(int(CodiceComandoPratica::RegistrazioneTelematicaRLI));
+    InstallaFinestraTabellaDelegati({});
+    EXPECT_EQ(campo(1, "INTERMEDIARIOCOGNOME"), "VERDI");
 }
 
 TEST(VisualizzaTesto, ReadOnlyWrappedFixedAndEscCloses)
