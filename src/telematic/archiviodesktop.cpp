@@ -79,7 +79,8 @@ bool CercaArchivioDesktopTelematico(QString *archivio, const ToolkitLayout &kit)
             return false;
     }
     const QString cartella = cartelle[scelta];
-    *archivio = (cartella.endsWith(QLatin1Char('/')) ? cartella : cartella + QLatin1Char('/')) + kDocumentiEntratel;
+    *archivio =
+        (cartella.endsWith(QLatin1Char('/')) ? cartella : cartella + QLatin1Char('/')) + kDocumentiEntratel;
     return true;
 }
 

@@ -34,7 +34,8 @@ QStringList argomentiJava(const QString &classe)
 }
 
 // One run of the module, awaited until it wrote `attesa`; false with the user told why.
-bool esegui(const ToolkitLayout &kit, const QStringList &argomenti, const QString &attesa, const QString &testo)
+bool esegui(const ToolkitLayout &kit, const QStringList &argomenti, const QString &attesa,
+            const QString &testo)
 {
     ToolCommand c;
     c.program = kit.java();
@@ -187,8 +188,8 @@ EsitoFiling FilingPipelineRLI::Autentica(Pratica &, const QString &, const QStri
     return EsitoFiling::Fallito;
 }
 
-EsitoFiling ControllaFileRLI(Pratica &p, const QString &fileRli, const QString &base, const QString &riepilogo,
-                             FilingPipelineRLI &stadi)
+EsitoFiling ControllaFileRLI(Pratica &p, const QString &fileRli, const QString &base,
+                             const QString &riepilogo, FilingPipelineRLI &stadi)
 {
     const ToolkitLayout &kit = stadi.kit();
     const QString percorsoRli = QDir::toNativeSeparators(fileRli);
@@ -196,8 +197,9 @@ EsitoFiling ControllaFileRLI(Pratica &p, const QString &fileRli, const QString &
         MostraInformazione(kFileSalvato + percorsoRli);
         return EsitoFiling::Concluso;
     }
-    if (!ConfermaSiNo(kFileSalvato + percorsoRli +
-                      QStringLiteral("\r\nSi desidera procedere con il controllo e la validazione dello stesso?")))
+    if (!ConfermaSiNo(
+            kFileSalvato + percorsoRli +
+            QStringLiteral("\r\nSi desidera procedere con il controllo e la validazione dello stesso?")))
         return EsitoFiling::Concluso;
 
     const QDir temp(cTempPath);
@@ -224,9 +226,10 @@ EsitoFiling ControllaFileRLI(Pratica &p, const QString &fileRli, const QString &
     // fulfilment after "Registrazione tramite intermediario" was unticked names nobody.
     ClientDataSet &adempimento = p.ClientDataSetCRONOLOGIA;
     const bool tramiteIntermediario = adempimento.value(QStringLiteral("INTERMEDIARIO")).toBool();
-    const QString codice = tramiteIntermediario
-                               ? adempimento.value(QStringLiteral("INTERMEDIARIOCODFIS")).toString().trimmed().toUpper()
-                               : QString();
+    const QString codice =
+        tramiteIntermediario
+            ? adempimento.value(QStringLiteral("INTERMEDIARIOCODFIS")).toString().trimmed().toUpper()
+            : QString();
     ContestoInvio contesto;
     contesto.codiceFiscale = codice;
     bool tuttiAutenticati = false;
@@ -246,7 +249,8 @@ EsitoFiling ControllaFileRLI(Pratica &p, const QString &fileRli, const QString &
         tuttiAutenticati = tabella && tuttiAutenticano(delegati);
     }
     const QString esiti = archivio.isEmpty() ? QString() : QDir(archivio).filePath(kCartellaEsiti);
-    const QString controllati = archivio.isEmpty() ? QString() : QDir(archivio).filePath(kCartellaControllati);
+    const QString controllati =
+        archivio.isEmpty() ? QString() : QDir(archivio).filePath(kCartellaControllati);
 
     // The results filed into the archive, each copy checked: a result that could not be filed
     // stays in the temporary folder, where the report points.
@@ -262,7 +266,8 @@ EsitoFiling ControllaFileRLI(Pratica &p, const QString &fileRli, const QString &
         dgnArchiviato = fallito.isEmpty();
         messaggi << QDir::toNativeSeparators(dgnArchiviato ? destinazione : dgn);
         if (!dgnArchiviato)
-            messaggi << QStringLiteral("*** ATTENZIONE: il file non è stato archiviato nella cartella ESITI. ") +
+            messaggi << QStringLiteral(
+                            "*** ATTENZIONE: il file non è stato archiviato nella cartella ESITI. ") +
                             fallito;
     } else {
         messaggi << QDir::toNativeSeparators(dgn);
@@ -276,13 +281,15 @@ EsitoFiling ControllaFileRLI(Pratica &p, const QString &fileRli, const QString &
             messaggi << QStringLiteral("E' stato creato il seguente file controllato (dcm):")
                      << QDir::toNativeSeparators(dcmArchiviato ? dcmControllati : dcm);
             if (!dcmArchiviato)
-                messaggi << QStringLiteral(
-                                "*** ATTENZIONE: il file non è stato archiviato nella cartella CONTROLLATI. ") +
-                                fallito;
-            messaggi << QString()
-                     << QStringLiteral(
-                            "Per autenticare e trasmettere il file utilizzare le relative funzioni di Desktop "
-                            "Telematico");
+                messaggi
+                    << QStringLiteral(
+                           "*** ATTENZIONE: il file non è stato archiviato nella cartella CONTROLLATI. ") +
+                           fallito;
+            messaggi
+                << QString()
+                << QStringLiteral(
+                       "Per autenticare e trasmettere il file utilizzare le relative funzioni di Desktop "
+                       "Telematico");
         }
     } else {
         if (dcmTemporaneo)
@@ -309,9 +316,10 @@ EsitoFiling ControllaFileRLI(Pratica &p, const QString &fileRli, const QString &
     if (superato && contesto.inTabella && contesto.autentica)
         return stadi.Autentica(p, dcmControllati, base, riepilogo, contesto);
     if (superato && !contesto.inTabella && tuttiAutenticati && !codice.isEmpty()) {
-        MostraInformazione(QStringLiteral("Impossibile avviare la procedura di autenticazione. L'intermediario "
-                                          "indicato ") +
-                           codice + QStringLiteral(" non è presente all'interno della tabella intermediari"));
+        MostraInformazione(
+            QStringLiteral("Impossibile avviare la procedura di autenticazione. L'intermediario "
+                           "indicato ") +
+            codice + QStringLiteral(" non è presente all'interno della tabella intermediari"));
         return EsitoFiling::Fallito;
     }
     if (!superato && dcmTemporaneo) {

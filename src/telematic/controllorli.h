@@ -24,8 +24,8 @@ struct ContestoInvio {
     QString utente;            // ENTRATEL_USERNAME
     // In plain text, read only when the intermediary lets the program authenticate; they live
     // in memory for the filing and are never written anywhere.
-    QString passwordAccesso; // ENTRATEL_ACCESSO_PASSWORD
-    QString pin;             // ENTRATEL_PINCODE
+    QString passwordAccesso;                         // ENTRATEL_ACCESSO_PASSWORD
+    QString pin;                                     // ENTRATEL_PINCODE
     QString codiceFiscaleContoTerzi, sedeContoTerzi; // on behalf of a third party
     bool autentica = false;                          // Q7V4AUTENTICA
     bool trasmissione = false;                       // Q7V4TRASMISSIONE

@@ -198,7 +198,8 @@ void ModelloRLI::ImpostaRichiedentePredefinito()
     c.edit();
     c.setValue(kRichiedente, QString::number(s->value(kIdUnico).toInt()));
     if (s->value(QStringLiteral("NATURA")).toString() == QLatin1String("PERSONA GIURIDICA"))
-        for (const char *campo : {"RAPPLEGALECOGNOME", "RAPPLEGALENOME", "RAPPLEGALECODFIS", "RAPPLEGALETIPO"})
+        for (const char *campo :
+             {"RAPPLEGALECOGNOME", "RAPPLEGALENOME", "RAPPLEGALECODFIS", "RAPPLEGALETIPO"})
             c.setValue(QString::fromLatin1(campo), s->value(QString::fromLatin1(campo)));
     c.post();
 }
@@ -259,7 +260,8 @@ bool ModelloRLI::CedenteSubentro(const QString &codiceAdempimento) const
 {
     if (codiceAdempimento != QLatin1String("6") || adempimento().isEmpty())
         return false;
-    const QList<qint64> cedenti = ScomponiListaId(adempimento().value(QStringLiteral("IDCEDENTI")).toString());
+    const QList<qint64> cedenti =
+        ScomponiListaId(adempimento().value(QStringLiteral("IDCEDENTI")).toString());
     if (cedenti.isEmpty())
         return false;
     auto conduttori = CursoreSoggettiRLI(p_, 2, 2);

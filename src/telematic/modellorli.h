@@ -45,11 +45,11 @@ struct StatoModelloRLI {
     bool cedolare = false;                     // tab "Cedolare secca" (OPZIONICEDOLARE set)
     bool allegatiVisibile = false;             // tab "Allegati": a first registration filed online
     // With I = INTERMEDIARIO and N = INTERMEDIARIONORICH.
-    bool richiedenteDiverso = false;          // I
-    bool codiceFiscaleIntermediario = false;  // I
-    bool addebitoIntermediario = false;       // I
-    bool nomeIntermediario = false;           // I and not N: surname and name
-    bool richiedente = false;                 // not I, or N
+    bool richiedenteDiverso = false;         // I
+    bool codiceFiscaleIntermediario = false; // I
+    bool addebitoIntermediario = false;      // I
+    bool nomeIntermediario = false;          // I and not N: surname and name
+    bool richiedente = false;                // not I, or N
     // The mode.
     bool addebitoIntermediarioVisibile = false; // telematic
     bool idTelematicoVisibile = false;          // telematic

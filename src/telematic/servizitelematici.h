@@ -36,7 +36,8 @@ void ImpostaComuniServiziTelematici(ClientDataSet *comuni);
 
 // The text viewer's window (text with LF line ends, caption, fixed pitch); installed by the
 // program.
-using FinestraVisualizzaTesto = std::function<void(const QString &testo, const QString &titolo, bool passoFisso)>;
+using FinestraVisualizzaTesto =
+    std::function<void(const QString &testo, const QString &titolo, bool passoFisso)>;
 void InstallaFinestraVisualizzaTesto(FinestraVisualizzaTesto finestra);
 // The text a viewer shows for these lines or, without lines, for this text.
 QString TestoDaVisualizzare(const QStringList &righe, const QString &testo);

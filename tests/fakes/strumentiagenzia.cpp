@@ -320,8 +320,8 @@ int java(const QStringList &args, const QString &mode)
         const QByteArray testo = leggibile ? in.readAll() : QByteArray();
         // pass: any file it can read passes; fail (or rejected): nothing passes; else an XML file does.
         const bool scarta = mode == QLatin1String("fail") || mode == QLatin1String("rejected");
-        const bool passa = leggibile && !scarta &&
-                           (mode == QLatin1String("pass") || testo.trimmed().startsWith('<'));
+        const bool passa =
+            leggibile && !scarta && (mode == QLatin1String("pass") || testo.trimmed().startsWith('<'));
         if (passa)
             writeFile(dcm, testo);
         QByteArray esito = passa ? "ESITO: nessun errore rilevato\r\n"

@@ -69,7 +69,8 @@ TEST_F(ArchivioDesktop, FoldersOfTheDatabase)
         {"length byte and folder", record(r + "/DT/", '\x27'), {radice + "/DT"}},
         {"absolute, no length byte", record(r + "/DT/"), {radice + "/DT"}},
         {"length byte below the printable ones", record(r + "/DT/", '\x0c'), {radice + "/DT"}},
-        {"blanks and mixed case kept", record(r + "/Desktop Telematico/Archivio/", 'X'),
+        {"blanks and mixed case kept",
+         record(r + "/Desktop Telematico/Archivio/", 'X'),
          {radice + "/Desktop Telematico/Archivio"}},
         {"case is not folded", record(r + "/misto case/docs/", 'X'), {}},
         {"dots cleaned", record(r + "/secondo/../DT/./", 'X'), {radice + "/DT"}},
@@ -94,9 +95,17 @@ TEST_F(ArchivioDesktop, FoldersOfTheDatabase)
 TEST_F(ArchivioDesktop, RunsOfTheDatabase)
 {
     // The runs that end in a separator, as they stand; 0x20..0x7F starts one, 0x01..0x7F go on.
-    const char grezzi[] = "\x05" "ab/\x00" "c\x01" "d\\\x90" "noslash\x00" "\x7f/";
+    const char grezzi[] = "\x05"
+                          "ab/\x00"
+                          "c\x01"
+                          "d\\\x90"
+                          "noslash\x00"
+                          "\x7f/";
     const QByteArray byte(grezzi, sizeof grezzi - 1);
-    EXPECT_EQ(CandidatiArchivioDesktop(byte), QStringList({"ab/", "c\x01" "d\\", "\x7f/"}));
+    EXPECT_EQ(CandidatiArchivioDesktop(byte), QStringList({"ab/",
+                                                           "c\x01"
+                                                           "d\\",
+                                                           "\x7f/"}));
 }
 
 TEST_F(ArchivioDesktop, SearchTakesOneOffersSeveralAndAppendsTheDocuments)

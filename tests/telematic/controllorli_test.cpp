@@ -141,9 +141,15 @@ protected:
         scrivi(database, QByteArray("\x80\x02", 2) + char(cartella.size()) + cartella + '\0');
     }
 
-    EsitoFiling controlla() { return ControllaFileRLI(*pratica, rli, "PraticaRossi", "Riepilogo\r\n\r\n", *stadi); }
+    EsitoFiling controlla()
+    {
+        return ControllaFileRLI(*pratica, rli, "PraticaRossi", "Riepilogo\r\n\r\n", *stadi);
+    }
     QString temp(const QString &estensione) const { return cTempPath + "/PraticaRossi." + estensione; }
-    QStringList righeViste() const { return visore.visti.empty() ? QStringList() : visore.visti.back().righe; }
+    QStringList righeViste() const
+    {
+        return visore.visti.empty() ? QStringList() : visore.visti.back().righe;
+    }
 
     InstallazioneDelegati inst;
     ScriptedUserInteraction user;
@@ -174,8 +180,9 @@ TEST_F(ControlloRLI, AnsweringNoLeavesOnlyTheFile)
     user.answers = {MessageButton::No};
     EXPECT_EQ(controlla(), EsitoFiling::Concluso);
     ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_EQ(user.messages[0].text, "Il file è stato salvato nel seguente percorso:\r\n" + rli +
-                                         "\r\nSi desidera procedere con il controllo e la validazione dello stesso?");
+    EXPECT_EQ(user.messages[0].text,
+              "Il file è stato salvato nel seguente percorso:\r\n" + rli +
+                  "\r\nSi desidera procedere con il controllo e la validazione dello stesso?");
     EXPECT_EQ(user.messages[0].defaultButton, MessageButton::Yes);
     EXPECT_TRUE(kit->righeReport().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(rli));
@@ -256,10 +263,11 @@ TEST_F(ControlloRLI, AFailedFileGoesNoFurther)
     EXPECT_FALSE(QFileInfo::exists(archivio + "/CONTROLLATI/PraticaRossi.dcm"));
     EXPECT_TRUE(QFileInfo::exists(archivio + "/ESITI/PraticaRossi.dgn"));
     // The module's errors, and no word of a controlled file that is not there.
-    EXPECT_EQ(righeViste(),
-              QStringList({"Modulo di controllo RLI12", "ESITO: file scartato", "ERRORE 001 formato non valido",
-                           "E' stato creato il seguente file riportante l'esito del controllo (.dgn):",
-                           archivio + "/ESITI/PraticaRossi.dgn"}));
+    EXPECT_EQ(
+        righeViste(),
+        QStringList({"Modulo di controllo RLI12", "ESITO: file scartato", "ERRORE 001 formato non valido",
+                     "E' stato creato il seguente file riportante l'esito del controllo (.dgn):",
+                     archivio + "/ESITI/PraticaRossi.dgn"}));
     EXPECT_EQ(user.messages.size(), 1u) << "nothing after the report";
 }
 
@@ -286,7 +294,8 @@ TEST_F(ControlloRLI, AnIntermediaryMissingFromATableWhereAllAuthenticateIsTold)
     databaseDesktop();
     EXPECT_EQ(controlla(), EsitoFiling::Fallito);
     EXPECT_TRUE(stadi->autenticazioni.empty());
-    EXPECT_TRUE(QFileInfo::exists(archivio + "/CONTROLLATI/PraticaRossi.dcm")) << "filed where the search found";
+    EXPECT_TRUE(QFileInfo::exists(archivio + "/CONTROLLATI/PraticaRossi.dcm"))
+        << "filed where the search found";
     EXPECT_EQ(user.texts().last(),
               "Impossibile avviare la procedura di autenticazione. L'intermediario indicato " +
                   kCodiceIntermediario + " non è presente all'interno della tabella intermediari.");
@@ -314,8 +323,8 @@ TEST_F(ControlloRLI, WithoutAnArchiveTheResultsStayInTheTemporaryFolder)
     const QStringList righe = righeViste();
     ASSERT_GE(righe.size(), 5);
     EXPECT_EQ(righe.mid(2, 4),
-              QStringList({"E' stato creato il seguente file riportante l'esito del controllo (.dgn):", temp("dgn"),
-                           "E' stato creato il seguente file controllato (dcm):", temp("dcm")}));
+              QStringList({"E' stato creato il seguente file riportante l'esito del controllo (.dgn):",
+                           temp("dgn"), "E' stato creato il seguente file controllato (dcm):", temp("dcm")}));
     EXPECT_TRUE(righe.last().startsWith("*** NOTA: Per salvare i file nelle cartelle di archiviazione"));
     EXPECT_EQ(user.texts().last(), "/PraticaRossi.dcm non trovato .");
     for (const char *e : {"dgn", "wri", "dcm"})
@@ -331,9 +340,9 @@ TEST_F(ControlloRLI, AResultThatCannotBeFiledIsNamedAndKept)
         std::function<void()> guasta;
     };
     const Caso casi[] = {
-        {"read-only ESITI",
-         [&] { ::chmod(QFile::encodeName(archivio + "/ESITI").constData(), 0555); }},
-        {"ESITI a file", [&] {
+        {"read-only ESITI", [&] { ::chmod(QFile::encodeName(archivio + "/ESITI").constData(), 0555); }},
+        {"ESITI a file",
+         [&] {
              QDir(archivio + "/ESITI").removeRecursively();
              scrivi(archivio + "/ESITI", "non una cartella");
          }},
@@ -349,8 +358,9 @@ TEST_F(ControlloRLI, AResultThatCannotBeFiledIsNamedAndKept)
         const QStringList righe = righeViste();
         ASSERT_GE(righe.size(), 5);
         EXPECT_EQ(righe[3], temp("dgn"));
-        EXPECT_TRUE(righe[4].startsWith("*** ATTENZIONE: il file non è stato archiviato nella cartella ESITI. "
-                                        "Impossibile scrivere il file"))
+        EXPECT_TRUE(
+            righe[4].startsWith("*** ATTENZIONE: il file non è stato archiviato nella cartella ESITI. "
+                                "Impossibile scrivere il file"))
             << righe[4].toStdString();
         EXPECT_TRUE(QFileInfo::exists(temp("dgn")));
         EXPECT_TRUE(QFileInfo::exists(temp("wri")));

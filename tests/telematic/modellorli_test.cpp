@@ -67,10 +67,9 @@ TEST_F(ModelloRLITest, DefaultRequester)
         SCOPED_TRACE(c.nome);
         PraticaBuilder b;
         b.locatore({{"COGNOME-RAGSOC", "ROSSI"}, {"NOME", "MARIO"}});
-        b.conduttore(unisci({{"COGNOME-RAGSOC", "ACME SRL"},
-                             {"NATURA", "PERSONA GIURIDICA"},
-                             {"RICHIEDENTE", c.marcata}},
-                            rapp));
+        b.conduttore(unisci(
+            {{"COGNOME-RAGSOC", "ACME SRL"}, {"NATURA", "PERSONA GIURIDICA"}, {"RICHIEDENTE", c.marcata}},
+            rapp));
         b.conduttore({{"COGNOME-RAGSOC", "BIANCHI"}, {"NOME", "ANNA"}});
         b.adempimento(kUnica, QDate(2024, 1, 20), {{"CODFISRICHREGTELEMATICA", c.richiedente}});
         auto p = b.apri();
@@ -192,17 +191,36 @@ TEST_F(ModelloRLITest, FlatRateGrid)
     const RigaCedolare rossiNa{"ROSSI MARIO", false, false, true, "1"};
     const RigaCedolare verdiNa{"VERDI ADA", false, false, true, "3"};
     const Caso casi[] = {
-        {"nothing stored: the lessors' own choices", kAnnualitaSuccessiva, "", nullptr, {bianchiSi, rossiNa, verdiNa}},
-        {"stored items of a later fulfilment, in their order", kAnnualitaSuccessiva, "3·R\t1·S\t2·X\t", nullptr,
-         {{"VERDI ADA", false, true, false, "3"}, {"ROSSI MARIO", true, false, false, "1"},
+        {"nothing stored: the lessors' own choices",
+         kAnnualitaSuccessiva,
+         "",
+         nullptr,
+         {bianchiSi, rossiNa, verdiNa}},
+        {"stored items of a later fulfilment, in their order",
+         kAnnualitaSuccessiva,
+         "3·R\t1·S\t2·X\t",
+         nullptr,
+         {{"VERDI ADA", false, true, false, "3"},
+          {"ROSSI MARIO", true, false, false, "1"},
           {"BIANCHI LUCA", false, false, false, "2"}}},
-        {"a lessor no longer there keeps an empty row", kAnnualitaSuccessiva, "9·N\t1·S\t2·S\t", nullptr,
-         {{"", false, false, true, "9"}, {"ROSSI MARIO", true, false, false, "1"},
+        {"a lessor no longer there keeps an empty row",
+         kAnnualitaSuccessiva,
+         "9·N\t1·S\t2·S\t",
+         nullptr,
+         {{"", false, false, true, "9"},
+          {"ROSSI MARIO", true, false, false, "1"},
           {"BIANCHI LUCA", true, false, false, "2"}}},
-        {"another count: rebuilt", kAnnualitaSuccessiva, "1·R\t2·R\t", nullptr, {bianchiSi, rossiNa, verdiNa}},
+        {"another count: rebuilt",
+         kAnnualitaSuccessiva,
+         "1·R\t2·R\t",
+         nullptr,
+         {bianchiSi, rossiNa, verdiNa}},
         {"a first registration: rebuilt", kUnica, "3·R\t1·R\t2·R\t", nullptr, {bianchiSi, rossiNa, verdiNa}},
         {"transferors dropped from the lessors", kAnnualitaSuccessiva, "", "1\t3\t", {bianchiSi}},
-        {"transferors dropped from the stored items", kAnnualitaSuccessiva, "3·R\t1·S\t2·N\t", "1\t",
+        {"transferors dropped from the stored items",
+         kAnnualitaSuccessiva,
+         "3·R\t1·S\t2·N\t",
+         "1\t",
          {{"VERDI ADA", false, true, false, "3"}, {"BIANCHI LUCA", false, false, true, "2"}}},
     };
     for (const Caso &c : casi) {
@@ -266,8 +284,13 @@ TEST_F(ModelloRLITest, PropertyKinds)
     const Caso casi[] = {
         {"C/6 then A/2", 1, {{"C/6", "CF", "0"}, {"A/2", "CF", "0"}}, {"3", "1"}},
         {"A/2 then C/6", 1, {{"A/2", "CF", ""}, {"C/6", "CF", "0"}}, {"1", "2"}},
-        {"every appurtenance kind", 1, {{"A/2", "CF", ""}, {"C/2", "CF", ""}, {"C/7", "CF", ""}}, {"1", "2", "2"}},
-        {"a kind set already keeps it and is no main property", 1, {{"A/2", "CF", "3"}, {"C/6", "CF", ""}},
+        {"every appurtenance kind",
+         1,
+         {{"A/2", "CF", ""}, {"C/2", "CF", ""}, {"C/7", "CF", ""}},
+         {"1", "2", "2"}},
+        {"a kind set already keeps it and is no main property",
+         1,
+         {{"A/2", "CF", "3"}, {"C/6", "CF", ""}},
          {"3", "3"}},
         {"T1 by the register", 9, {{"", "CT", "0"}, {"A/2", "CF", ""}, {"C/6", "CF", "2"}}, {"1", "2", "2"}},
     };
@@ -275,7 +298,8 @@ TEST_F(ModelloRLITest, PropertyKinds)
         SCOPED_TRACE(c.nome);
         PraticaBuilder b(c.contratto);
         for (const Immobile &i : c.immobili)
-            b.immobile({{"CATEGORIA", i.categoria}, {"CATASTO", i.catasto}, {"TIPOLOGIAIMMOBILE", i.tipologia}});
+            b.immobile(
+                {{"CATEGORIA", i.categoria}, {"CATASTO", i.catasto}, {"TIPOLOGIAIMMOBILE", i.tipologia}});
         b.adempimento(kUnica, QDate(2024, 1, 20));
         auto p = b.apri();
         ASSERT_EQ(CodiceTipologiaRLI(*p), c.contratto == 9 ? "T1" : "L1");
@@ -420,8 +444,10 @@ TEST_F(ModelloRLITest, SwitchingFulfilmentKeepsEachOnesFlatRateChoices)
     PraticaBuilder b;
     b.locatore({{"COGNOME-RAGSOC", "ROSSI"}});
     b.locatore({{"COGNOME-RAGSOC", "VERDI"}});
-    b.adempimento(kAnnualitaSuccessiva, QDate(2023, 1, 20), {{"IDLOCATORICS", QString::fromUtf8("1·R\t2·R\t")}});
-    b.adempimento(kAnnualitaSuccessiva, QDate(2024, 1, 20), {{"IDLOCATORICS", QString::fromUtf8("1·S\t2·N\t")}});
+    b.adempimento(kAnnualitaSuccessiva, QDate(2023, 1, 20),
+                  {{"IDLOCATORICS", QString::fromUtf8("1·R\t2·R\t")}});
+    b.adempimento(kAnnualitaSuccessiva, QDate(2024, 1, 20),
+                  {{"IDLOCATORICS", QString::fromUtf8("1·S\t2·N\t")}});
     b.dati({{"TIPOADEMPIMENTOREGTELEMATICA", int64_t(2)}});
     auto p = b.apri();
     Modello mod(*p);
@@ -451,7 +477,8 @@ TEST(ModelloRLIChiusura, CloseRulePerOutcome)
         {"print, stopped at the check", false, ArrestoRLI::Verifica, EsitoFiling::Fallito, true},
         {"print, too large", false, ArrestoRLI::Dimensioni, EsitoFiling::Fallito, true},
         {"online, sent or stopped by an answer", true, ArrestoRLI::Nessuno, EsitoFiling::Concluso, true},
-        {"online, the control or a later step failed", true, ArrestoRLI::Nessuno, EsitoFiling::Fallito, false},
+        {"online, the control or a later step failed", true, ArrestoRLI::Nessuno, EsitoFiling::Fallito,
+         false},
         {"online, nobody can tell", true, ArrestoRLI::Nessuno, EsitoFiling::Sconosciuto, true},
         {"online, stopped at the check", true, ArrestoRLI::Verifica, EsitoFiling::Fallito, false},
         {"online, too large", true, ArrestoRLI::Dimensioni, EsitoFiling::Fallito, false},

@@ -86,7 +86,8 @@ QComboBox *combo(const char *nome)
 }
 
 // A label and its controls in a row, as one item that can be enabled or hidden whole.
-QWidget *voce(const QString &etichetta, std::initializer_list<QWidget *> controlli, int larghezzaEtichetta = 130)
+QWidget *voce(const QString &etichetta, std::initializer_list<QWidget *> controlli,
+              int larghezzaEtichetta = 130)
 {
     auto *w = new QWidget;
     auto *h = new QHBoxLayout(w);
@@ -191,7 +192,8 @@ void TModelloRLIForm::costruisci()
     cxPageControl->addTab(creaCedolare(), QStringLiteral("Cedolare secca"));
     cxPageControl->addTab(creaAllegati(), QStringLiteral("Allegati"));
 
-    cxCheckBoxPDFEDITABILE = casella("cxCheckBoxPDFEDITABILE", QStringLiteral(" Genera modello PDF editabile"));
+    cxCheckBoxPDFEDITABILE =
+        casella("cxCheckBoxPDFEDITABILE", QStringLiteral(" Genera modello PDF editabile"));
     cxButtonOK = nominato(new QPushButton(QStringLiteral("OK")), "cxButtonOK");
     cxButtonANNULLA = nominato(new QPushButton(QStringLiteral("Annulla")), "cxButtonANNULLA");
     for (QPushButton *b : {cxButtonOK, cxButtonANNULLA}) {
@@ -224,14 +226,14 @@ QWidget *TModelloRLIForm::creaDatiGenerali()
     auto *v = new QVBoxLayout(pagina);
 
     // Sezione II
-    gruppoAdempimentoSuccessivo =
-        nominato(new QGroupBox(QStringLiteral("Sezione II - Adempimento successivo")), "gruppoAdempimentoSuccessivo");
+    gruppoAdempimentoSuccessivo = nominato(
+        new QGroupBox(QStringLiteral("Sezione II - Adempimento successivo")), "gruppoAdempimentoSuccessivo");
     auto *s2 = new QVBoxLayout(gruppoAdempimentoSuccessivo);
     cxDBCheckBoxCDC = casella("cxDBCheckBoxCDC", QStringLiteral("CDC (Comunicazione Dati Catastali)"));
     legami_->checkBox(c, QStringLiteral("CDC"), cxDBCheckBoxCDC);
     cxDBImageComboBoxTARDIVITAANNUALITASUCCESSIVA = combo("cxDBImageComboBoxTARDIVITAANNUALITASUCCESSIVA");
-    legami_->combo(c, QStringLiteral("TARDIVITAANNUALITASUCCESSIVA"), cxDBImageComboBoxTARDIVITAANNUALITASUCCESSIVA,
-                   kTardivita);
+    legami_->combo(c, QStringLiteral("TARDIVITAANNUALITASUCCESSIVA"),
+                   cxDBImageComboBoxTARDIVITAANNUALITASUCCESSIVA, kTardivita);
     cxDBImageComboBoxTARDIVITAANNUALITASUCCESSIVA->setMinimumWidth(220);
     s2->addWidget(cxDBCheckBoxCDC);
     s2->addWidget(voce(QStringLiteral("Tardività annualità successiva:"),
@@ -241,9 +243,11 @@ QWidget *TModelloRLIForm::creaDatiGenerali()
     // Sezione III - Richiedente
     auto *richiedente = new QGroupBox(QStringLiteral("Sezione III - Richiedente"));
     auto *s3 = new QVBoxLayout(richiedente);
-    cxDBCheckBoxINTERMEDIARIO = casella("cxDBCheckBoxINTERMEDIARIO", QStringLiteral("Registrazione tramite intermediario"));
+    cxDBCheckBoxINTERMEDIARIO =
+        casella("cxDBCheckBoxINTERMEDIARIO", QStringLiteral("Registrazione tramite intermediario"));
     legami_->checkBox(c, QStringLiteral("INTERMEDIARIO"), cxDBCheckBoxINTERMEDIARIO);
-    cxDBCheckBoxCCINTERMEDIARIO = casella("cxDBCheckBoxCCINTERMEDIARIO", QStringLiteral("Addebito su C/C intermediario"));
+    cxDBCheckBoxCCINTERMEDIARIO =
+        casella("cxDBCheckBoxCCINTERMEDIARIO", QStringLiteral("Addebito su C/C intermediario"));
     legami_->checkBox(c, QStringLiteral("ADDEBITOCCINTERMEDIARIO"), cxDBCheckBoxCCINTERMEDIARIO);
     cxDBCheckBoxINTERMEDIARIONORICH =
         casella("cxDBCheckBoxINTERMEDIARIONORICH", QStringLiteral("Richiedente diverso da intermediario"));
@@ -260,8 +264,8 @@ QWidget *TModelloRLIForm::creaDatiGenerali()
     cxDBTextEditINTERMEDIARIONOME = edit("cxDBTextEditINTERMEDIARIONOME", 160);
     legami_->lineEdit(c, QStringLiteral("INTERMEDIARIONOME"), cxDBTextEditINTERMEDIARIONOME);
     auto *nomeLabel = new QLabel(QStringLiteral("Nome:"));
-    voceNomeIntermediario = voce(QStringLiteral("Cognome:"),
-                                 {cxDBTextEditINTERMEDIARIOCOGNOME, nomeLabel, cxDBTextEditINTERMEDIARIONOME});
+    voceNomeIntermediario = voce(QStringLiteral("Cognome:"), {cxDBTextEditINTERMEDIARIOCOGNOME, nomeLabel,
+                                                              cxDBTextEditINTERMEDIARIONOME});
     s3->addWidget(voceNomeIntermediario);
 
     cxDBTextEditINTERMEDIARIOCODFIS = edit("cxDBTextEditINTERMEDIARIOCODFIS", 170);
@@ -305,8 +309,9 @@ QWidget *TModelloRLIForm::creaDatiGenerali()
     cxDBImageComboBoxRAPPLEGALETIPO = combo("cxDBImageComboBoxRAPPLEGALETIPO");
     legami_->combo(c, QStringLiteral("RAPPLEGALETIPO"), cxDBImageComboBoxRAPPLEGALETIPO, kTipiCarica);
     cxDBImageComboBoxRAPPLEGALETIPO->setMinimumWidth(300);
-    sl->addWidget(voce(QStringLiteral("Cognome:"),
-                       {cxDBTextEditRAPPLEGALECOGNOME, new QLabel(QStringLiteral("Nome:")), cxDBTextEditRAPPLEGALENOME}));
+    sl->addWidget(
+        voce(QStringLiteral("Cognome:"), {cxDBTextEditRAPPLEGALECOGNOME, new QLabel(QStringLiteral("Nome:")),
+                                          cxDBTextEditRAPPLEGALENOME}));
     sl->addWidget(voce(QStringLiteral("Codice fiscale:"), {cxDBTextEditRAPPLEGALECODFIS}));
     sl->addWidget(voce(QStringLiteral("Tipo di carica:"), {cxDBImageComboBoxRAPPLEGALETIPO}));
     v->addWidget(legale);
@@ -321,8 +326,8 @@ QWidget *TModelloRLIForm::creaDatiGenerali()
     cxDBTextEditIDTELEMATICO->installEventFilter(this);
     voceIdTelematico = voce(QStringLiteral("Identificativo del contratto:"), {cxDBTextEditIDTELEMATICO}, 190);
 
-    cxDBCheckBoxTRASMISSIONETELEMATICA =
-        casella("cxDBCheckBoxTRASMISSIONETELEMATICA", QStringLiteral("Impegno alla presentazione telematica"));
+    cxDBCheckBoxTRASMISSIONETELEMATICA = casella("cxDBCheckBoxTRASMISSIONETELEMATICA",
+                                                 QStringLiteral("Impegno alla presentazione telematica"));
     legami_->checkBox(c, QStringLiteral("TRASMISSIONETELEMATICA"), cxDBCheckBoxTRASMISSIONETELEMATICA);
     cxDBDateEditDATAIMPEGNO = edit("cxDBDateEditDATAIMPEGNO", 110);
     legami_->dateEdit(c, QStringLiteral("DATAPAGAMENTOANNSUCC"), cxDBDateEditDATAIMPEGNO);
@@ -351,13 +356,15 @@ QWidget *TModelloRLIForm::creaCedolare()
     auto *gruppo = new QGroupBox(QStringLiteral("Gestione Cedolare Secca"));
     auto *g = new QVBoxLayout(gruppo);
     cxGridCEDOLARETableView1 = nominato(new QTableWidget(0, 5), "cxGridCEDOLARETableView1");
-    cxGridCEDOLARETableView1->setHorizontalHeaderLabels(
-        {QStringLiteral("Nominativo"), QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("NA"), QString()});
+    cxGridCEDOLARETableView1->setHorizontalHeaderLabels({QStringLiteral("Nominativo"), QStringLiteral("SI"),
+                                                         QStringLiteral("NO"), QStringLiteral("NA"),
+                                                         QString()});
     for (int i = 0; i < 3; ++i)
         cxGridCEDOLARETableView1->horizontalHeaderItem(ColonnaSi + i)
             ->setToolTip(QString::fromLatin1(kSuggerimenti[i]));
     cxGridCEDOLARETableView1->setColumnHidden(ColonnaId, true);
-    cxGridCEDOLARETableView1->horizontalHeader()->setSectionResizeMode(ColonnaNominativo, QHeaderView::Stretch);
+    cxGridCEDOLARETableView1->horizontalHeader()->setSectionResizeMode(ColonnaNominativo,
+                                                                       QHeaderView::Stretch);
     for (int col : {ColonnaSi, ColonnaNo, ColonnaNa})
         cxGridCEDOLARETableView1->setColumnWidth(col, 50);
     cxGridCEDOLARETableView1->verticalHeader()->hide();
@@ -432,7 +439,8 @@ QWidget *TModelloRLIForm::creaAllegati()
     g->addWidget(cxGridALLEGATI);
     v->addWidget(gruppo, 1);
 
-    cxDBCheckBoxCONTRATTONONALLEGATO = casella("cxDBCheckBoxCONTRATTONONALLEGATO", QStringLiteral("Contratto non allegato"));
+    cxDBCheckBoxCONTRATTONONALLEGATO =
+        casella("cxDBCheckBoxCONTRATTONONALLEGATO", QStringLiteral("Contratto non allegato"));
     legami_->checkBox(modello_.pratica().ClientDataSetDATI, QStringLiteral("CONTRATTONONALLEGATO"),
                       cxDBCheckBoxCONTRATTONONALLEGATO);
     v->addWidget(cxDBCheckBoxCONTRATTONONALLEGATO);
@@ -485,7 +493,9 @@ void TModelloRLIForm::sceltaCedolare(QTableWidgetItem *item)
     const int col = item->column();
     if (col != ColonnaSi && col != ColonnaNo && col != ColonnaNa)
         return;
-    const SceltaCedolare s = col == ColonnaSi ? SceltaCedolare::Si : col == ColonnaNo ? SceltaCedolare::No : SceltaCedolare::Na;
+    const SceltaCedolare s = col == ColonnaSi   ? SceltaCedolare::Si
+                             : col == ColonnaNo ? SceltaCedolare::No
+                                                : SceltaCedolare::Na;
     modello_.ImpostaSceltaCedolare(item->row(), s, item->checkState() == Qt::Checked);
     // The row shown again as the grid holds it, without coming back here.
     const RigaCedolare &riga = modello_.grigliaCedolare()[item->row()];

@@ -14,7 +14,8 @@ class TVisualizzaMemoForm : public QDialog
     Q_OBJECT
 public:
     // testo with LF line ends; passoFisso shows it in a fixed-pitch font.
-    TVisualizzaMemoForm(const QString &testo, const QString &titolo, bool passoFisso, QWidget *parent = nullptr);
+    TVisualizzaMemoForm(const QString &testo, const QString &titolo, bool passoFisso,
+                        QWidget *parent = nullptr);
 
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *ButtonCLOSE = nullptr;

@@ -17,8 +17,8 @@
 #include "telematic/infoautoverifica.h"
 #include "telematic/modellorli.h"
 #include "telematic/servizitelematici.h"
-#include "telematic/ui/infoautoverificaform.h"
 #include "telematic/tabelladelegati.h"
+#include "telematic/ui/infoautoverificaform.h"
 #include "telematic/ui/modellorliform.h"
 #include "telematic/ui/tabelladelegatiform.h"
 #include "telematic/ui/visualizzatestoform.h"
@@ -35,9 +35,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -122,9 +122,9 @@ protected:
     {
         if (!verifica)
             m.dati = unisci({{"AUTOVERIFICA", true}}, m.dati);
-        m.adempimento = unisci({{"INTERMEDIARIO", true}, {"INTERMEDIARIOCODFIS", "VRDLGU75B02F205Z"},
-                                {"IDTELEMATICO", ""}},
-                               m.adempimento);
+        m.adempimento = unisci(
+            {{"INTERMEDIARIO", true}, {"INTERMEDIARIOCODFIS", "VRDLGU75B02F205Z"}, {"IDTELEMATICO", ""}},
+            m.adempimento);
         m.locatore = unisci({{"OPZIONECEDOLARE", true}}, m.locatore);
         b = PraticaVerificaCompleta(m);
         b->adempimento(kAnnualita, QDate(2025, 1, 20), {{"CDC", true}});
@@ -234,14 +234,16 @@ TEST_F(FinestraRLI, TelematicWindowFollowsTheFulfilmentAndStaysOpenAfterAFailedC
     });
     editor->Trafficator(int(CodiceComandoPratica::RegistrazioneTelematicaRLI));
     ASSERT_TRUE(aperta);
-    EXPECT_TRUE(report.startsWith("Modulo di controllo RLI12\nESITO: file scartato\nERRORE 001")) << report.toStdString();
+    EXPECT_TRUE(report.startsWith("Modulo di controllo RLI12\nESITO: file scartato\nERRORE 001"))
+        << report.toStdString();
     EXPECT_TRUE(report.contains(archivio + "/ESITI/ContrattoRossi.dgn"));
     EXPECT_TRUE(QFileInfo::exists(cTelematicaPath + "/ContrattoRossi.RLI"));
     EXPECT_FALSE(QFileInfo::exists(archivio + "/CONTROLLATI/ContrattoRossi.dcm"));
     // What the window changed stays; the editor has its handler and its views back.
     EXPECT_EQ(pratica().ClientDataSetDATI.value("TIPOADEMPIMENTOREGTELEMATICA").toInt(), 1);
     EXPECT_EQ(campo(1, "IDTELEMATICO"), "AB1");
-    EXPECT_EQ(campo(1, "IDLOCATORICS"), QString::fromUtf8("1·S\t")) << "a first registration: the lessor's own";
+    EXPECT_EQ(campo(1, "IDLOCATORICS"), QString::fromUtf8("1·S\t"))
+        << "a first registration: the lessor's own";
     EXPECT_FALSE(pratica().lCongelato());
     EXPECT_FALSE(pratica().ClientDataSetCRONOLOGIA.controlsDisabled());
     EXPECT_TRUE(pratica().ClientDataSetCRONOLOGIA.afterScroll.attached());
@@ -261,7 +263,8 @@ TEST_F(FinestraRLI, TelematicOkFilesAPassedFileAndCloses)
         QTest::mouseClick(d->cxButtonOK, Qt::LeftButton);
     });
     editor->Trafficator(int(CodiceComandoPratica::RegistrazioneTelematicaRLI));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed: the intermediary does not authenticate here";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr)
+        << "closed: the intermediary does not authenticate here";
     EXPECT_TRUE(report.contains("ESITO: nessun errore rilevato"));
     EXPECT_TRUE(report.contains(archivio + "/CONTROLLATI/ContrattoRossi.dcm"));
     EXPECT_TRUE(QFileInfo::exists(archivio + "/CONTROLLATI/ContrattoRossi.dcm"));
@@ -326,7 +329,8 @@ TEST_F(FinestraRLI, AttachmentsAreDroppedAppendedOpenedAndDeleted)
 
         // Two files dropped: the PDF is attached, the text ignored.
         QMimeData dati;
-        dati.setUrls({QUrl::fromLocalFile(fuori + "/contratto firmato.pdf"), QUrl::fromLocalFile(fuori + "/appunti.txt")});
+        dati.setUrls({QUrl::fromLocalFile(fuori + "/contratto firmato.pdf"),
+                      QUrl::fromLocalFile(fuori + "/appunti.txt")});
         const QPoint punto = g->viewport()->rect().center();
         QDragEnterEvent entra(punto, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(g->viewport(), &entra);
@@ -412,7 +416,8 @@ TEST(VisualizzaTesto, ReadOnlyWrappedFixedAndEscCloses)
         Fotografa(*d, "visualizzatesto");
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    const QString tenuto = servizi().telematici->VisualizzaTesto(righe, {}, "Esito del controllo", true, {}, true);
+    const QString tenuto =
+        servizi().telematici->VisualizzaTesto(righe, {}, "Esito del controllo", true, {}, true);
     EXPECT_TRUE(aperta);
     EXPECT_EQ(tenuto, righe.join("\r\n"));
 
