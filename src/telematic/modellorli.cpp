@@ -6,7 +6,7 @@
 #include "store/fileroutines.h"
 #include "store/interrogazionipratica.h"
 #include "store/messaggi.h"
-#include "store/pacchettipratica.h"
+#include "store/listecampi.h"
 #include "telematic/codicirli.h"
 #include "telematic/contestorli.h"
 #include "telematic/controllorli.h"
@@ -306,7 +306,7 @@ void ModelloRLI::CaricaGrigliaCedolare()
 
     if (!scelte.isEmpty() && !prima && scelte.size() == locatori->recordCount()) {
         for (const SceltaCedolareLocatore &s : scelte) {
-            const qint64 id = InteroDaLista(s.id);
+            const qint64 id = LeggiId(s.id).value_or(0);
             if (cedenti.contains(id))
                 continue;
             RigaCedolare r;

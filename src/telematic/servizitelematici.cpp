@@ -2,6 +2,7 @@
 
 #include "store/messaggi.h"
 #include "telematic/modellorli.h"
+#include "telematic/ricevutetelematiche.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/verificaformale.h"
 
@@ -63,6 +64,12 @@ QString ServiziTelematiciProgramma::VisualizzaTesto(const QStringList &righe, co
     }
     finestraTesto()(TestoDaVisualizzare(righe, testo), titolo, passoFisso);
     return tenuto;
+}
+
+int ServiziTelematiciProgramma::AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca,
+                                                           DatiRicevuta &dati, QString *errore)
+{
+    return qv::AnalizzaRicevutaTelematica(file, testoRicerca, dati, errore);
 }
 
 void InstallaServiziTelematici()

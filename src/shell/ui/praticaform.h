@@ -125,6 +125,15 @@ public:
     void AggiornaLayoutAdempimento() override;
     void ApplicaRegoleTipoContratto() override;
     void ChiudiEditor() override;
+    QList<qint64> ImmobiliSelezionati() override;
+
+    // The dialogs of the properties page ("..." of the merged parcels and of the shares), of the
+    // general data (guarantee) and of the current fulfilment (attachments, assignment parties).
+    void cxDBButtonEditGRAFFATIPropertiesButtonClick();
+    void cxDBButtonEditPERCPOSSESSOPropertiesButtonClick();
+    void cxButtonGARANZIAClick();
+    void cxButtonALLEGATIClick();
+    void cxButtonGESTIONECESSIONEClick();
 
 Q_SIGNALS:
     // The main window saves the document (the Save command, or Save as with salvaConNome).
@@ -156,7 +165,12 @@ private:
     QWidget *creaPaginaVariabili();
     QGroupBox *gruppo(const QString &titolo, ClientDataSet &ds, const std::vector<Campo> &campi,
                       int colonne = 2);
-    QTableView *griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model);
+    // A grid over the dataset; vista, when given, is the table to set up.
+    QTableView *griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model,
+                        QTableView *vista = nullptr);
+    // The receipts register: its grid, and the filing of dropped or chosen receipt files.
+    QTableView *creaGrigliaRicevute();
+    void archiviaRicevute(const QString &percorsi);
     // A dataset of the pratica may be missing its file in an odd document; the pages then show
     // it empty rather than failing.
     static bool campoPresente(const ClientDataSet &ds, const char *campo);
@@ -178,11 +192,15 @@ private:
     void solaLettura(const ClientDataSet &ds, const QString &campo, bool on);
     void didascalia(const ClientDataSet &ds, const QString &campo, const QString &testo);
     QPushButton *pulsante(const QString &nome, const QString &testo);
-    QPushButton *prelevaBanca(const QString &nome);
+    QPushButton *prelevaBanca(const QString &nome, bool soloIban);
     // A row of buttons below a group's fields.
     void aggiungiPulsanti(QGroupBox *box, const QList<QPushButton *> &pulsanti);
     // A button whose dialog is not part of this version tells the user so.
     void nonDisponibile();
+    // The buttons whose dialogs exist: placed and connected once the pages are built.
+    void collegaDialoghi();
+    // A button's dialog on the pratica, then the current fulfilment computed again.
+    void dialogoEPoiCalcolo(const std::function<void(Pratica &)> &dialogo);
     // An "Input manuale" / "Calcolo automatico" button beside a field, flipping a switch.
     void interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo, const QString &nome,
                       bool (*inverti)(Pratica &));
