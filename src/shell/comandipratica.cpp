@@ -85,8 +85,11 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
         if (!modello.isEmpty())
             CaricaModelloContratto(r.editor.pratica(), modello);
     });
+    // The window moves the fulfilments without the editor's layout following: the page is laid
+    // out again for where it left them.
     s.registra(destinazione::ApriModelloRLI, [](const RichiestaComando &r) {
         servizi().telematici->ApriModelloRLI(r.editor.pratica(), r.telematico);
+        r.editor.AggiornaLayoutAdempimento();
     });
     s.registra(QStringLiteral("CopiaDatiDaAltraPratica"), [](const RichiestaComando &r) {
         servizi().importazione->CopiaDatiDaAltraPratica(r.editor.pratica());

@@ -65,6 +65,11 @@ void ServiziModulistica::CompilaModello(Pratica &, const QString &, bool, int)
     nonDisponibile();
 }
 
+void ServiziModulistica::CompilaModelloRLI(Pratica &, const QString &, bool)
+{
+    nonDisponibile();
+}
+
 void ServiziModulistica::MostraStampaModelloRR(Pratica &)
 {
     nonDisponibile();
