@@ -47,13 +47,6 @@ std::vector<int> posizioni(const ClientDataSet &ds, const QList<Bookmark> &selez
 }
 } // namespace
 
-QString FileRicevuta(const QString &cartellaPratica, qint64 idRicevuta)
-{
-    const QString cartella = PercorsoInCartella(cartellaPratica, QStringLiteral("RICEVUTE"));
-    return PercorsoInCartella(cartella,
-                              QStringLiteral("RICEVUTA%1.PDF").arg(idRicevuta, 5, 10, QLatin1Char('0')));
-}
-
 bool VariabileDiSistema(const ClientDataSet &variabili)
 {
     return variabili.active() && !variabili.isEmpty() &&

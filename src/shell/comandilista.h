@@ -6,6 +6,7 @@
 // the window selects the focused row and, on the fulfilments page, rebuilds the page layout.
 #include "platform/clientdataset.h"
 #include "shell/appendiadempimento.h"
+#include "store/cartellalavoro.h"
 
 #include <QList>
 #include <QString>
@@ -20,10 +21,6 @@ class AppuntiSoggetti;
 class Pratica;
 
 enum class PaginaLista { Soggetti, Immobili, Cronologia, Contratto, Variabili, Altra };
-
-// The receipt file of a RICEVUTE row in the working folder, "RICEVUTE/RICEVUTA00012.PDF"
-// looked up without regard to case.
-QString FileRicevuta(const QString &cartellaPratica, qint64 idRicevuta);
 
 // The variables grid: "Descrizione" and "Nome" of a system variable (SISTEMA true) cannot be
 // edited and are painted in this colour; "Testo" stays editable for every variable.

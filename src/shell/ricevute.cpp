@@ -24,18 +24,10 @@ const QString kTipo = QStringLiteral("TIPORICEVUTA");
 const QString kData = QStringLiteral("DATA");
 const QString kAdempimento = QStringLiteral("IDADEMPIMENTO");
 const QString kProtocollo = QStringLiteral("PROTOCOLLOTELEMATICO");
-// Beyond this many taken names the folder is broken, not busy.
-constexpr int kNomiOccupatiMassimi = 10000;
 
 QString virgolette(const QString &nome)
 {
     return QLatin1Char('"') + nome + QLatin1Char('"');
-}
-
-bool esiste(const QString &percorso)
-{
-    const QFileInfo fi(percorso);
-    return fi.exists() || fi.isSymLink();
 }
 
 // A row of the same kind (and date, when the receipt has one) in the fulfilment.
@@ -152,14 +144,13 @@ private:
         // A file left under the next number (by an older version, or a deletion that could not
         // remove it) keeps its name: the numbering moves past it.
         ClientDataSet &ricevute = p_.ClientDataSetRICEVUTE;
-        qint64 id = ricevute.nextAutoIncValue();
-        for (int i = 0; esiste(FileRicevuta(p_.cArchivioPath, id)); ++i, ++id)
-            if (i == kNomiOccupatiMassimi) {
-                MostraErrore(QStringLiteral("Nella cartella %1 non c'è un nome libero per la ricevuta.")
-                                 .arg(virgolette(QDir::toNativeSeparators(cartella))) +
-                             nonMemorizzata);
-                return {};
-            }
+        const qint64 id = NumeroRicevutaLibero(p_.cArchivioPath, ricevute.nextAutoIncValue());
+        if (id < 0) {
+            MostraErrore(QStringLiteral("Nella cartella %1 non c'è un nome libero per la ricevuta.")
+                             .arg(virgolette(QDir::toNativeSeparators(cartella))) +
+                         nonMemorizzata);
+            return {};
+        }
         const QString destinazione =
             cartella + QStringLiteral("/RICEVUTA%1.PDF").arg(id, 5, 10, QLatin1Char('0'));
         try {

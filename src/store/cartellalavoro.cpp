@@ -45,6 +45,25 @@ QString PercorsoInCartella(const QString &cartella, const QString &nome)
     return esatto;
 }
 
+QString FileRicevuta(const QString &cartellaPratica, qint64 idRicevuta)
+{
+    const QString cartella = PercorsoInCartella(cartellaPratica, QStringLiteral("RICEVUTE"));
+    return PercorsoInCartella(cartella,
+                              QStringLiteral("RICEVUTA%1.PDF").arg(idRicevuta, 5, 10, QLatin1Char('0')));
+}
+
+qint64 NumeroRicevutaLibero(const QString &cartellaPratica, qint64 primo)
+{
+    // Beyond this many taken names the folder is broken, not busy.
+    constexpr int kNomiOccupatiMassimi = 10000;
+    for (int i = 0; i <= kNomiOccupatiMassimi; ++i, ++primo) {
+        const QFileInfo fi(FileRicevuta(cartellaPratica, primo));
+        if (!fi.exists() && !fi.isSymLink())
+            return primo;
+    }
+    return -1;
+}
+
 bool RegistraProprietarioCartella(const QString &cartella, const QString &documento)
 {
     const qint64 pid = QCoreApplication::applicationPid();

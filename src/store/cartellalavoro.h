@@ -15,6 +15,13 @@ namespace qv
 // without regard to case, else cartella + "/" + nome as the program writes it.
 QString PercorsoInCartella(const QString &cartella, const QString &nome);
 
+// The receipt file of a RICEVUTE row in the working folder, "RICEVUTE/RICEVUTA00012.PDF"
+// looked up without regard to case.
+QString FileRicevuta(const QString &cartellaPratica, qint64 idRicevuta);
+// The first number from `primo` on whose receipt file is not there yet (a file left under a
+// number keeps it); -1 when the folder is broken (thousands of names taken).
+qint64 NumeroRicevutaLibero(const QString &cartellaPratica, qint64 primo);
+
 // The owner's record in a working folder. Hidden, so that it never travels in the document.
 inline const QString kFileProprietario = QStringLiteral(".proprietario");
 

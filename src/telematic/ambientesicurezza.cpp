@@ -36,13 +36,9 @@ QString testoMancanti(const EsitoCopiaAmbiente &e, const QString &origine)
 // Step 2: the user picks UTEC.P12; both files of its folder are copied.
 void scegliECopia(const QString &destinazione)
 {
-    FileDialogRequest r;
-    r.title = QStringLiteral("Selezionare file ambiente di sicurezza");
-    r.filter = QStringLiteral("File UTEC.P12 (UTEC.P12 utec.p12)");
-    const QString scelto = ui().openFileName(r);
-    if (scelto.isEmpty() || !QFileInfo(scelto).isFile())
+    const QString origine = ScegliCartellaAmbiente();
+    if (origine.isEmpty())
         return;
-    const QString origine = QFileInfo(scelto).absolutePath();
     const EsitoCopiaAmbiente e = CopiaFileAmbiente(origine, destinazione);
     if (!e.ok)
         MostraErrore(e.errore);
@@ -51,6 +47,18 @@ void scegliECopia(const QString &destinazione)
 }
 
 } // namespace
+
+QString ScegliCartellaAmbiente()
+{
+    FileDialogRequest r;
+    r.title = QStringLiteral("Selezionare file ambiente di sicurezza");
+    r.filter = QStringLiteral("File UTEC.P12 (UTEC.P12 utec.p12)");
+    r.defaultExtension = QStringLiteral("P12");
+    const QString scelto = ui().openFileName(r);
+    if (scelto.isEmpty() || !QFileInfo(scelto).isFile())
+        return {};
+    return QFileInfo(scelto).absolutePath();
+}
 
 EsitoCopiaAmbiente CopiaFileAmbiente(const QString &origine, const QString &destinazione)
 {

@@ -21,6 +21,10 @@ struct EsitoCopiaAmbiente {
     QString errore;       // Italian, when not ok
 };
 
+// The folder of the UTEC.P12 the user picks ("Selezionare file ambiente di sicurezza"); empty
+// when cancelled.
+QString ScegliCartellaAmbiente();
+
 // Copies the two files from origine into destinazione (made when missing).
 EsitoCopiaAmbiente CopiaFileAmbiente(const QString &origine, const QString &destinazione);
 

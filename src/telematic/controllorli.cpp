@@ -9,6 +9,7 @@
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "telematic/archiviodesktop.h"
+#include "telematic/autenticazionerli.h"
 #include "telematic/credenzialiintermediario.h"
 #include "telematic/esecuzionekit.h"
 #include "telematic/immaginepdf.h"
@@ -81,17 +82,6 @@ QStringList righe(const QString &testo)
     if (!r.isEmpty() && r.last().isEmpty())
         r.removeLast();
     return r;
-}
-
-// The intermediary's record, located in the loaded table; false when the filing names none of it.
-bool trovaIntermediario(ClientDataSet &delegati, const QString &codice)
-{
-    if (codice.isEmpty())
-        return false;
-    for (delegati.first(); !delegati.eof(); delegati.next())
-        if (delegati.value(QStringLiteral("CODFIS")).toString().trimmed().toUpper() == codice)
-            return true;
-    return false;
 }
 
 bool tuttiAutenticano(ClientDataSet &delegati)
@@ -181,11 +171,10 @@ EsitoFiling FilingPipelineRLI::Controlla(Pratica &p, const QString &fileRli, con
     return ControllaFileRLI(p, fileRli, nomeBase, riepilogoAddebiti, *this);
 }
 
-EsitoFiling FilingPipelineRLI::Autentica(Pratica &, const QString &, const QString &, const QString &,
-                                         const ContestoInvio &)
+EsitoFiling FilingPipelineRLI::Autentica(Pratica &p, const QString &fileControllato, const QString &nomeBase,
+                                         const QString &riepilogoAddebiti, const ContestoInvio &contesto)
 {
-    MostraInformazione(kFunzioneNonDisponibile);
-    return EsitoFiling::Fallito;
+    return AutenticaEInvia(p, kit_, fileControllato, nomeBase, riepilogoAddebiti, contesto, Orologio{});
 }
 
 EsitoFiling ControllaFileRLI(Pratica &p, const QString &fileRli, const QString &base,
@@ -239,7 +228,7 @@ EsitoFiling ControllaFileRLI(Pratica &p, const QString &fileRli, const QString &
     const bool tabella = CaricaTabellaDelegati(delegati, &errore);
     if (!tabella)
         MostraErrore(errore);
-    if (tabella && trovaIntermediario(delegati, codice)) {
+    if (tabella && TrovaIntermediario(delegati, codice)) {
         archivio = delegati.value(QStringLiteral("ARCHIVIODT")).toString().trimmed();
         if (archivio.isEmpty() && CercaArchivioDesktopTelematico(&archivio, kit))
             memorizzaArchivio(delegati, archivio);

@@ -52,7 +52,7 @@ public:
     EsitoFiling Controlla(Pratica &pratica, const QString &fileRli, const QString &nomeBase,
                           const QString &riepilogoAddebiti) override;
     // The controlled file (<CONTROLLATI>/<base>.dcm) authenticated and, when the intermediary
-    // allows it, sent. Until this version has it, the user is told and nothing is sent.
+    // allows it, sent.
     virtual EsitoFiling Autentica(Pratica &pratica, const QString &fileControllato, const QString &nomeBase,
                                   const QString &riepilogoAddebiti, const ContestoInvio &contesto);
 

@@ -18,6 +18,12 @@
 //                                   answers as bad credentials
 //   chunks=4, chunk_ms=300          the slow writer: the last file in pieces, locked meanwhile
 //   protocol=..., expiry=dd/MM/yyyy, receipts=1
+//   expiry_mark=apostrofo           "fine validita': " instead of "fine validita : "
+//   invio.mode=servercancel         the server cancels the sending
+//   invio.mode=hangafterlog         the log is written, then the run never ends
+//   nodate=1                        the protocol line without "in data"
+//   kinds=1,3  receipt_date=dd/MM/yyyy  damaged=<n>   the receipts' kinds (by the markers the
+//                                   program reads), their date, and a receipt that is no PDF
 //   report=<file>                   a line per run: role, folder, arguments, stdin digest
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -106,6 +112,22 @@ QStringList readConfig(const QString &name)
     return values;
 }
 
+// The secrets of the run, one a line on stdin.
+QStringList secrets;
+
+// A secret that reached a configuration file is a fault of the caller: the log says so.
+bool secretInConfig(const QString &name)
+{
+    QFile f(QStringLiteral("../config/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = f.readAll();
+    for (const QString &s : secrets)
+        if (!s.isEmpty() && all.contains(s.toUtf8()))
+            return true;
+    return false;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -162,12 +184,16 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// A one-page PDF with a line of text, byte offsets computed.
-QByteArray pdf(const QString &text)
+// A one-page PDF with lines of text, byte offsets computed.
+QByteArray pdf(const QStringList &lines)
 {
-    QByteArray safe = text.toLatin1();
-    safe.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
-    const QByteArray stream = "BT /F1 12 Tf 72 760 Td (" + safe + ") Tj ET";
+    QByteArray stream = "BT /F1 12 Tf 72 760 Td";
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray safe = lines[i].toLatin1();
+        safe.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+        stream += (i ? " 0 -24 Td (" : " (") + safe + ") Tj";
+    }
+    stream += " ET";
     const QList<QByteArray> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -223,7 +249,9 @@ int autentica(const QString &mode)
         writeFile(cfg[1] + QLatin1Char('/') + QFileInfo(dcm).completeBaseName() + QStringLiteral(".ccf"),
                   "CCF\n" + in.readAll());
     }
-    writeLast(log, ("Autenticazione dei file in corso\r\nCertificato utente: fine validita : " +
+    const QByteArray mark = value(QStringLiteral("expiry_mark")) == QLatin1String("apostrofo") ? "fine validita': "
+                                                                                             : "fine validita : ";
+    writeLast(log, ("Autenticazione dei file in corso\r\nCertificato utente: " + mark +
                     value(QStringLiteral("expiry"), QStringLiteral("31/12/2027")) +
                     "\r\nFINE OPERAZIONE DI AUTENTICAZIONE\r\n")
                        .toUtf8());
@@ -242,18 +270,31 @@ int invio(const QString &mode)
         writeLast(log, f);
         return 0;
     }
+    if (secretInConfig(QStringLiteral("invioMF.cfg"))) {
+        writeLast(log, "SEGRETO NEL FILE DI CONFIGURAZIONE\r\n");
+        return 0;
+    }
+    if (mode == QLatin1String("servercancel")) {
+        writeLast(log, "Invio in corso\r\nAnnullamento richiesto dal server\r\nFINE OPERAZIONE DI INVIO - " +
+                           today().toUtf8() + " 10:00:00\r\n");
+        return 0;
+    }
     const QString protocollo = value(QStringLiteral("protocol"), QStringLiteral("24010112345678901"));
+    const bool senzaData = value(QStringLiteral("nodate")) == QLatin1String("1");
     QString testo;
     for (const QString &ccf : files(cfg[0], QStringLiteral("*.ccf"))) {
         const QString nome = QFileInfo(ccf).fileName();
         QFile::rename(ccf, cfg[6] + QLatin1Char('/') + nome + QStringLiteral("_[") + protocollo +
                                QLatin1Char(']'));
-        testo += QStringLiteral("Il file %1 e' stato protocollato con il numero %2 in data %3\r\n")
-                     .arg(nome, protocollo, today());
+        testo += senzaData ? QStringLiteral("Il file %1 e' stato protocollato con il numero %2\r\n").arg(nome, protocollo)
+                           : QStringLiteral("Il file %1 e' stato protocollato con il numero %2 in data %3\r\n")
+                                 .arg(nome, protocollo, today());
     }
     testo += QStringLiteral("FINE OPERAZIONE DI INVIO - %1 %2\r\n")
                  .arg(today(), QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
     writeLast(log, testo.toUtf8());
+    if (mode == QLatin1String("hangafterlog"))
+        hang();
     return 0;
 }
 
@@ -269,10 +310,20 @@ int download(const QString &mode)
         writeLast(log, f);
         return 0;
     }
+    if (secretInConfig(QStringLiteral("downloadMF.cfg"))) {
+        writeLast(log, "SEGRETO NEL FILE DI CONFIGURAZIONE\r\n");
+        return 0;
+    }
     const int n = value(QStringLiteral("receipts"), QStringLiteral("1")).toInt();
     const QString protocollo = value(QStringLiteral("protocol"), QStringLiteral("24010112345678901"));
-    for (int i = 1; i <= n; ++i)
-        writeFile(cfg[13] + QStringLiteral("/%1_RC_%2.rel").arg(protocollo).arg(i), "ricevuta cifrata\n");
+    const QStringList kinds = value(QStringLiteral("kinds"), QStringLiteral("1")).split(QLatin1Char(','));
+    const QString date = value(QStringLiteral("receipt_date"), QStringLiteral("15/01/2024"));
+    const int damaged = value(QStringLiteral("damaged"), QStringLiteral("0")).toInt();
+    for (int i = 1; i <= n; ++i) {
+        const QString kind = i == damaged ? QStringLiteral("x") : kinds.value(i - 1, kinds.last());
+        writeFile(cfg[13] + QStringLiteral("/%1_RC_%2.rel").arg(protocollo).arg(i),
+                  (kind + QLatin1Char('|') + date + QLatin1Char('|') + protocollo).toUtf8());
+    }
     writeLast(log, "FINE OPERAZIONE DI DOWNLOAD\r\n");
     return 0;
 }
@@ -285,7 +336,8 @@ int ricevute(const QString &mode)
         writeLast(log, "Errore nella configurazione\r\n");
         return 0;
     }
-    if (!QFileInfo::exists(cfg[2] + QStringLiteral("/UTEC.P12"))) {
+    if (!QFileInfo::exists(cfg[2] + QStringLiteral("/UTEC.P12")) ||
+        !QFileInfo::exists(cfg[2] + QStringLiteral("/UTEF.P12"))) {
         writeLast(log, failureLog(QStringLiteral("certificate")));
         return 0;
     }
@@ -301,6 +353,33 @@ int ricevute(const QString &mode)
     return 0;
 }
 
+// A receipt's lines with the marks the program's receipt reader looks for.
+QStringList receiptLines(int kind, const QString &date, const QString &protocollo)
+{
+    QStringList l = {QStringLiteral("AGENZIA DELLE ENTRATE")};
+    switch (kind) {
+    case 0:
+        l << QStringLiteral("RICEVUTA DI SCARTO");
+        break;
+    case 1:
+        l << QStringLiteral("RICEVUTA DI AVVENUTA REGISTRAZIONE CONTRATTI DI LOCAZIONE");
+        break;
+    case 2:
+        l << QStringLiteral("COMUNICAZIONE DI AVVENUTO RICEVIMENTO") << QStringLiteral("ADEMPIMENTI SUCCESSIVI");
+        break;
+    case 3:
+        l << QStringLiteral("COMUNICAZIONE DI AVVENUTO RICEVIMENTO") << QStringLiteral("ADEMPIMENTI SUCCESSIVI")
+          << QStringLiteral("IL VERSAMENTO E' STATO ESEGUITO");
+        break;
+    default:
+        l << QStringLiteral("IL PAGAMENTO TELEMATICO RISULTA NON EFFETTUATO");
+        break;
+    }
+    l << QStringLiteral("Li, ") + date << QStringLiteral("Il file inviato con protocollo ") + protocollo
+      << QStringLiteral("Fine della ricevuta");
+    return l;
+}
+
 int visualizza()
 {
     const QStringList cfg = readConfig(QStringLiteral("visualizzaMF.cfg"));
@@ -311,8 +390,16 @@ int visualizza()
     }
     for (const QString &f : files(cfg[0], QStringLiteral("*"))) {
         const QString base = QFileInfo(f).completeBaseName();
-        writeFile(cfg[1] + QLatin1Char('/') + base + QStringLiteral(".pdf"),
-                  pdf(QStringLiteral("Ricevuta di registrazione ") + base));
+        QFile in(f);
+        in.open(QIODevice::ReadOnly);
+        const QStringList parts = QString::fromUtf8(in.readAll()).split(QLatin1Char('|'));
+        const QString kind = parts.value(0), date = parts.value(1), protocollo = parts.value(2);
+        const QString target = cfg[1] + QLatin1Char('/') + base + QStringLiteral(".pdf");
+        if (kind == QLatin1String("x")) {
+            writeFile(target, "non e' un PDF\n");
+            continue;
+        }
+        writeFile(target, pdf(receiptLines(kind.toInt(), date, protocollo)));
     }
     writeLast(log, "FINE OPERAZIONE\r\n");
     return 0;
@@ -387,10 +474,19 @@ int main(int argc, char **argv)
         return 2;
     }
     report(args, digest);
+    for (const QByteArray &l : input.split('\n'))
+        if (!l.isEmpty())
+            secrets << QString::fromUtf8(l);
 
     QString mode = value(QStringLiteral("mode"), QStringLiteral("ok"));
     const QString expected = value(QStringLiteral("stdin_sha256"));
     if (!expected.isEmpty() && expected.toLatin1().toLower() != digest)
+        mode = QStringLiteral("badcredentials");
+    // The secrets each script takes: the environment password, or the access password and PIN.
+    const QMap<QString, int> expectedSecrets = {{QStringLiteral("autentica"), 1}, {QStringLiteral("invio"), 2},
+                                                {QStringLiteral("download"), 2}, {QStringLiteral("ricevute"), 1},
+                                                {QStringLiteral("visualizza"), 0}};
+    if (expectedSecrets.contains(role) && secrets.size() != expectedSecrets.value(role))
         mode = QStringLiteral("badcredentials");
     if (mode == QLatin1String("hang"))
         hang();
