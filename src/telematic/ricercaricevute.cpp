@@ -104,6 +104,20 @@ bool rigaAccessiTrovata(ClientDataSet &accessi, const QString &utente, const QDa
     return false;
 }
 
+// A receipt that differs from a kept one of the same name is kept beside it, numbered.
+QString nomeLibero(const QString &cartella, const QString &nome)
+{
+    const QFileInfo fi(nome);
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidato =
+            n == 1 ? nome : QStringLiteral("%1 (%2).%3").arg(fi.completeBaseName()).arg(n).arg(fi.suffix());
+        const QFileInfo c(QDir(cartella).filePath(candidato));
+        if (!c.exists() && !c.isSymLink())
+            return candidato;
+    }
+    return {};
+}
+
 void eliminaConfigurazioni(const ToolkitLayout &kit)
 {
     for (EsecuzioneKit run : {EsecuzioneKit::Download, EsecuzioneKit::Ricevute, EsecuzioneKit::VisualizzaRicevute})
@@ -398,9 +412,9 @@ EsitoRicerca CercaRicevute(const ToolkitLayout &kit, ClientDataSet &delegati, Cl
             DatiRicevuta dati;
             const int letta = AnalizzaRicevutaTelematica(file, QString(), dati);
             const int tipo = letta == kNonRicevuta ? 0 : dati.tipo;
-            const QString nuovoNome = QStringLiteral("%1. ").arg(tipo, 2, 10, QLatin1Char('0')) + nome;
+            const QString nuovoNome = nomeLibero(cartellaRicevute, QStringLiteral("%1. ").arg(tipo, 2, 10, QLatin1Char('0')) + nome);
             const QString destinazione = QDir(cartellaRicevute).filePath(nuovoNome);
-            if (QFileInfo::exists(destinazione) || !QFile::rename(file, destinazione)) {
+            if (nuovoNome.isEmpty() || !QFile::rename(file, destinazione)) {
                 MostraErrore(QStringLiteral("Impossibile rinominare la ricevuta %1 in %2")
                                  .arg(QDir::toNativeSeparators(file), nuovoNome));
                 continue;

@@ -20,7 +20,6 @@
 #include "telematic/testopdf.h"
 #include "telematic/trasmissionerli.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,28 +41,9 @@ const QString kAccesso = QStringLiteral("accesso \"segreto\"");
 const QString kPin = QStringLiteral("PIN98765");
 const QDate kOggi(2026, 3, 10);
 
-void scrivi(const QString &file, const QByteArray &byte)
-{
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    f.open(QIODevice::WriteOnly);
-    f.write(byte);
-}
-
-QByteArray leggi(const QString &file)
-{
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-QString sha(const QStringList &righe)
-{
-    QByteArray b;
-    for (const QString &r : righe)
-        b += r.toUtf8() + '\n';
-    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
-}
+constexpr auto scrivi = &KitFinto::scrivi;
+constexpr auto leggi = &KitFinto::leggi;
+constexpr auto sha = &KitFinto::digestSegreti;
 
 struct Visore : ServiziTelematici {
     QStringList testi;
@@ -142,17 +122,9 @@ protected:
                               {"DDDISCA_AMBIENTE_SIC", scadenzaCertificato.isValid() ? Value(scadenzaCertificato) : Value()},
                               {"DDDISCA_PWD_ENTRATEL", scadenzaPassword.isValid() ? Value(scadenzaPassword) : Value()},
                               {"CREDENZIALIPROTETTE", true}}});
-        ClientDataSet d;
-        QString errore;
-        ASSERT_TRUE(CaricaTabellaDelegati(d, &errore)) << errore.toStdString();
-        d.first();
-        ASSERT_TRUE(ScriviCredenzialeIntermediario(d, kCampoPasswordAccesso, kAccesso));
-        ASSERT_TRUE(ScriviCredenzialeIntermediario(d, kCampoPin, kPin));
-        if (!passwordAmbiente.isEmpty()) {
-            ASSERT_TRUE(ScriviCredenzialeIntermediario(d, kCampoPasswordAmbiente, passwordAmbiente));
-        }
-        d.post();
-        ASSERT_TRUE(SalvaTabellaDelegati(d, &errore));
+        inst.scriviSegreti({{kCampoPasswordAccesso, kAccesso},
+                            {kCampoPin, kPin},
+                            {kCampoPasswordAmbiente, passwordAmbiente}});
     }
 
     ContestoInvio contesto(bool trasmissione = true, bool salvato = false) const

@@ -2,7 +2,10 @@
 
 #include "platform/packetfile.h"
 #include "store/settaggi.h"
+#include "telematic/credenzialiintermediario.h"
 #include "telematic/tabelladelegati.h"
+
+#include <stdexcept>
 
 #include <QDir>
 
@@ -51,6 +54,21 @@ void InstallazioneDelegati::scriviDelegati(const std::vector<Record> &record)
         ds.post();
     }
     saveToFile(ds, tabella(), PacketFormat::Binary);
+}
+
+void InstallazioneDelegati::scriviSegreti(const std::vector<std::pair<QString, QString>> &segreti)
+{
+    ClientDataSet d;
+    QString errore;
+    if (!CaricaTabellaDelegati(d, &errore))
+        throw std::runtime_error(errore.toStdString());
+    d.first();
+    for (const auto &[campo, testo] : segreti)
+        if (!ScriviCredenzialeIntermediario(d, campo, testo, &errore))
+            throw std::runtime_error(errore.toStdString());
+    d.post();
+    if (!SalvaTabellaDelegati(d, &errore))
+        throw std::runtime_error(errore.toStdString());
 }
 
 std::unique_ptr<ClientDataSet> InstallazioneDelegati::leggiDelegati() const

@@ -25,6 +25,8 @@ public:
 
     // Rewrites the table with these records (today's fields) in binary form.
     void scriviDelegati(const std::vector<Record> &record);
+    // Stores the secrets (field, plain text) in the first record, through the vault, and saves.
+    void scriviSegreti(const std::vector<std::pair<QString, QString>> &segreti);
     // The table as saved, with IDUNICO as its order.
     std::unique_ptr<qv::ClientDataSet> leggiDelegati() const;
 

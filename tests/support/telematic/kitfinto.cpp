@@ -1,6 +1,8 @@
 #include "kitfinto.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 namespace
@@ -50,4 +52,27 @@ QStringList KitFinto::righeReport() const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+QString KitFinto::digestSegreti(const QStringList &segreti)
+{
+    QByteArray b;
+    for (const QString &r : segreti)
+        b += r.toUtf8() + '\n';
+    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+}
+
+void KitFinto::scrivi(const QString &file, const QByteArray &byte)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(byte);
+}
+
+QByteArray KitFinto::leggi(const QString &file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
 }

@@ -26,6 +26,12 @@ public:
 
     static QString programmaFinto();
 
+    // The digest the fake reports for these secrets on its stdin (one a line).
+    static QString digestSegreti(const QStringList &segreti);
+    // Small files of a test: written with their folders, read whole (empty when missing).
+    static void scrivi(const QString &file, const QByteArray &byte);
+    static QByteArray leggi(const QString &file);
+
 private:
     QString comune_;
 };
