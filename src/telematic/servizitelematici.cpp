@@ -1,6 +1,7 @@
 #include "telematic/servizitelematici.h"
 
 #include "platform/messaggi.h"
+#include "telematic/consolericevute.h"
 #include "telematic/modellorli.h"
 #include "telematic/ricevutetelematiche.h"
 #include "telematic/tabelladelegati.h"
@@ -35,6 +36,11 @@ void ServiziTelematiciProgramma::ApriTabellaDelegati(Pratica *pratica, bool edit
                                                      bool sceltaDelegato)
 {
     qv::ApriTabellaDelegati(pratica, editorTabella, sceltaDelegato);
+}
+
+void ServiziTelematiciProgramma::ApriConsoleRicevute(Pratica *pratica)
+{
+    qv::ApriConsoleRicevute(pratica);
 }
 
 bool ServiziTelematiciProgramma::VerificaFormalePratica(Pratica &pratica, qint64 idAdempimento,

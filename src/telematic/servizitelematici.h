@@ -20,6 +20,8 @@ public:
     // stop, the missing-data report.
     bool VerificaFormalePratica(Pratica &pratica, qint64 idAdempimento, bool telematico,
                                 bool allegatiObbligatori) override;
+    // The receipts console, then the intermediaries table when the user asked for it.
+    void ApriConsoleRicevute(Pratica *pratica) override;
     int AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca, DatiRicevuta &dati,
                                    QString *errore) override;
     // The lines, or else the text (lines joined by CR LF), shown read-only under the caption; the

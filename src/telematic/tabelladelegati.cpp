@@ -290,13 +290,7 @@ void TabellaDelegati::AccediEntratel(const SegretiIntermediario &segreti)
 
 void TabellaDelegati::VisualizzaSchedaTecnica()
 {
-    const QString indirizzo = ToolkitLayout::IndirizzoSchedaTecnicaDelegati();
-    if (indirizzo.isEmpty()) {
-        MostraInformazione(QStringLiteral("L'indirizzo della scheda tecnica non è impostato (impostazione "
-                                          "\"SchedaTecnicaDelegati\")"));
-        return;
-    }
-    ApriFileAssociato(indirizzo);
+    ApriSchedaTecnica(QStringLiteral("SchedaTecnicaDelegati"));
 }
 
 void TabellaDelegati::CopiaAmbienteSicurezza()

@@ -1,6 +1,8 @@
 #include "telematic/toolkitlayout.h"
 
+#include "platform/messaggi.h"
 #include "platform/settings.h"
+#include "store/fileroutines.h"
 #include "store/settaggi.h"
 
 #include <QDir>
@@ -221,6 +223,17 @@ QString ToolkitLayout::IndirizzoAccessoEntratel(QString *errore)
 QString ToolkitLayout::IndirizzoSchedaTecnicaDelegati()
 {
     return Impostazione(QStringLiteral("SchedaTecnicaDelegati"), QString());
+}
+
+void ApriSchedaTecnica(const QString &impostazione)
+{
+    const QString indirizzo = ToolkitLayout::Impostazione(impostazione, QString());
+    if (indirizzo.isEmpty()) {
+        MostraInformazione(QStringLiteral("L'indirizzo della scheda tecnica non è impostato (impostazione \"%1\")")
+                               .arg(impostazione));
+        return;
+    }
+    ApriFileAssociato(indirizzo);
 }
 
 } // namespace qv

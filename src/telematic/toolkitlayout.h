@@ -82,4 +82,8 @@ private:
     QString comune_;
 };
 
+// Opens the maker's technical sheet whose address is the telematic setting of that name
+// ("SchedaTecnicaDelegati", "SchedaTecnicaRicevute"); without the setting the user is told.
+void ApriSchedaTecnica(const QString &impostazione);
+
 } // namespace qv
