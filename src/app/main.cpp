@@ -23,7 +23,11 @@
 #include "telematic/modellorli.h"
 #include "telematic/servizitelematici.h"
 #include "telematic/tabelladelegati.h"
+#include "telematic/ui/consolericevuteform.h"
+#include "telematic/ui/datiaccessoentratelform.h"
 #include "telematic/ui/datiinviocontoterziform.h"
+#include "telematic/ui/datiinviotelematicoform.h"
+#include "telematic/ui/inviafileform.h"
 #include "telematic/ui/infoautoverificaform.h"
 #include "telematic/ui/modellorliform.h"
 #include "telematic/ui/tabelladelegatiform.h"
@@ -61,6 +65,10 @@ int main(int argc, char **argv)
     qv::InstallaServiziTelematici();
     qv::InstallaFinestraTabellaDelegati(qv::MostraTabellaDelegati);
     qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
+    qv::InstallaFinestraDatiAccessoEntratel(qv::MostraDatiAccessoEntratel);
+    qv::InstallaFinestraConfermaInvio(qv::MostraConfermaInvio);
+    qv::InstallaFinestraInvioFile(qv::MostraInvioFile);
+    qv::InstallaFinestraConsoleRicevute(qv::MostraConsoleRicevute);
     qv::InstallaFinestraInfoAutoVerifica(qv::MostraInfoAutoVerifica);
     qv::InstallaFinestraModelloRLI(qv::MostraModelloRLI);
     qv::InstallaFinestraVisualizzaTesto(qv::MostraVisualizzaTesto);

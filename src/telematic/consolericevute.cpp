@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -338,6 +339,53 @@ QString ConsoleRicevute::LayoutUtente()
 QString ConsoleRicevute::LayoutPredefinito()
 {
     return PercorsoInCartella(cSystemPath, kLayoutConsole);
+}
+
+bool LeggiLayoutConsoleRicevute(const QString &file, LayoutConsoleRicevute &layout)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    QSettings ini(file, QSettings::IniFormat);
+    if (!ini.childGroups().contains(QStringLiteral("Griglia")))
+        return false;
+    ini.beginGroup(QStringLiteral("Griglia"));
+    LayoutConsoleRicevute l;
+    for (const QString &t : ini.value(QStringLiteral("Larghezze")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int w = t.trimmed().toInt(&ok);
+        // A width out of reason would hide a column or push the others away.
+        l.larghezze << (ok ? qBound(16, w, 2000) : 80);
+    }
+    l.colonnaOrdinata = qBound(0, ini.value(QStringLiteral("Ordinamento"), 3).toInt(), 4);
+    l.discendente = ini.value(QStringLiteral("Discendente"), true).toBool();
+    ini.endGroup();
+    ini.beginGroup(QStringLiteral("Filtri"));
+    const char *const nomi[] = {"Data", "Tipologia", "Protocollo"};
+    for (int i = 0; i < 3; ++i)
+        l.filtri[i] = ini.value(QLatin1String(nomi[i])).toString();
+    layout = l;
+    return true;
+}
+
+bool ScriviLayoutConsoleRicevute(const QString &file, const LayoutConsoleRicevute &layout)
+{
+    QSettings ini(file, QSettings::IniFormat);
+    ini.clear();
+    QStringList larghezze;
+    for (int w : layout.larghezze)
+        larghezze << QString::number(w);
+    ini.beginGroup(QStringLiteral("Griglia"));
+    ini.setValue(QStringLiteral("Larghezze"), larghezze.join(QLatin1Char(',')));
+    ini.setValue(QStringLiteral("Ordinamento"), layout.colonnaOrdinata);
+    ini.setValue(QStringLiteral("Discendente"), layout.discendente);
+    ini.endGroup();
+    ini.beginGroup(QStringLiteral("Filtri"));
+    const char *const nomi[] = {"Data", "Tipologia", "Protocollo"};
+    for (int i = 0; i < 3; ++i)
+        ini.setValue(QLatin1String(nomi[i]), layout.filtri[i]);
+    ini.endGroup();
+    ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
 void InstallaFinestraConsoleRicevute(FinestraConsoleRicevute finestra)

@@ -112,6 +112,18 @@ private:
     QString filtri_[4];
 };
 
+// The grid's layout kept in "consoletelematica.ini": the column widths (icon first), the sorted
+// column (0 icon, 1 Data, ...), its direction, and the three column filters (empty: "Tutti").
+struct LayoutConsoleRicevute {
+    QList<int> larghezze;
+    int colonnaOrdinata = 3;
+    bool discendente = true;
+    QString filtri[3];
+};
+// False when the file is missing or holds no layout (the caller keeps its own).
+bool LeggiLayoutConsoleRicevute(const QString &file, LayoutConsoleRicevute &layout);
+bool ScriviLayoutConsoleRicevute(const QString &file, const LayoutConsoleRicevute &layout);
+
 // The console's window for an opened ConsoleRicevute; installed by the program.
 using FinestraConsoleRicevute = std::function<void(ConsoleRicevute &)>;
 void InstallaFinestraConsoleRicevute(FinestraConsoleRicevute finestra);
