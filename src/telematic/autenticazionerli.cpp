@@ -46,7 +46,8 @@ QString nomeCcf(const QString &fileDcm)
 
 EsitoAutenticazione AutenticaFileRLI(const ToolkitLayout &kit, const QString &codiceFiscale,
                                      const QString &fileDcm, const QString &cartellaAmbiente,
-                                     const Orologio &orologio, QString *motivo)
+                                     const Orologio &orologio, QString *motivo,
+                                     DatiAccessoEntratel *confermati)
 {
     const QDate oggi = orologio.oggi();
     QString passwordAmbiente, daInviare;
@@ -77,6 +78,8 @@ EsitoAutenticazione AutenticaFileRLI(const ToolkitLayout &kit, const QString &co
                 // "Annulla" stops here: what was typed in a cancelled dialog is not used.
                 if (confermato) {
                     passwordAmbiente = d.passwordAmbiente;
+                    if (confermati)
+                        *confermati = d;
                     if (d.salva && MemorizzaDatiAccessoEntratel(delegati, d))
                         salva(delegati);
                 }
@@ -160,7 +163,10 @@ EsitoFiling AutenticaEInvia(Pratica &pratica, const ToolkitLayout &kit, const QS
         return EsitoFiling::Fallito;
     }
     QString motivo;
-    switch (AutenticaFileRLI(kit, contesto.codiceFiscale, fileDcm, ambiente.cartella, orologio, &motivo)) {
+    DatiAccessoEntratel confermati;
+    ContestoInvio invio = contesto;
+    switch (AutenticaFileRLI(kit, contesto.codiceFiscale, fileDcm, ambiente.cartella, orologio, &motivo,
+                             &confermati)) {
     case EsitoAutenticazione::NonRiuscito:
         MostraErrore(kNonRiuscita + QStringLiteral("(vedi vyx4.log)"));
         return EsitoFiling::Fallito;
@@ -171,8 +177,13 @@ EsitoFiling AutenticaEInvia(Pratica &pratica, const ToolkitLayout &kit, const QS
     case EsitoAutenticazione::Autenticato:
         break;
     }
+    if (!confermati.passwordAmbiente.isEmpty()) {
+        invio.utente = confermati.utente;
+        invio.passwordAccesso = confermati.passwordAccesso;
+        invio.pin = confermati.pin;
+    }
     if (contesto.trasmissione)
-        return TrasmissioneRLI(pratica, kit, base, riepilogo, contesto, orologio);
+        return TrasmissioneRLI(pratica, kit, base, riepilogo, invio, orologio);
     const QString copia = contesto.cartellaDaInviare.isEmpty()
                               ? QString()
                               : QDir(contesto.cartellaDaInviare).filePath(base + QStringLiteral(".ccf"));

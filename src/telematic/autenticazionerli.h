@@ -22,13 +22,16 @@ enum class EsitoAutenticazione {
 // The run itself for the intermediary codiceFiscale of the intermediaries table: the password
 // warnings, the access-data dialog when no environment password is stored, the run, the
 // judgement, the DA INVIARE copy and the certificate's expiry. *motivo gets the Italian reason
-// of a run that could not start or be awaited.
+// of a run that could not start or be awaited; *confermati the values confirmed in the dialog
+// (left as they are when it was not shown or was cancelled).
 EsitoAutenticazione AutenticaFileRLI(const ToolkitLayout &kit, const QString &codiceFiscale,
                                      const QString &fileDcm, const QString &cartellaAmbiente,
-                                     const Orologio &orologio, QString *motivo = nullptr);
+                                     const Orologio &orologio, QString *motivo = nullptr,
+                                     DatiAccessoEntratel *confermati = nullptr);
 
 // The flow after the control: the question, the environment, the run, then the transmission
-// (Q7V4TRASMISSIONE) or the message naming the DA INVIARE folder.
+// (Q7V4TRASMISSIONE) or the message naming the DA INVIARE folder. Credentials confirmed in the
+// access-data dialog serve the transmission that follows.
 EsitoFiling AutenticaEInvia(Pratica &pratica, const ToolkitLayout &kit, const QString &fileDcm,
                             const QString &nomeBase, const QString &riepilogoAddebiti,
                             const ContestoInvio &contesto, const Orologio &orologio);
