@@ -350,7 +350,9 @@ bool LeggiLayoutConsoleRicevute(const QString &file, LayoutConsoleRicevute &layo
         return false;
     ini.beginGroup(QStringLiteral("Griglia"));
     LayoutConsoleRicevute l;
-    for (const QString &t : ini.value(QStringLiteral("Larghezze")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    // An unquoted list with commas reads as a list, a quoted one as one text.
+    const QString larghezze = ini.value(QStringLiteral("Larghezze")).toStringList().join(QLatin1Char(','));
+    for (const QString &t : larghezze.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int w = t.trimmed().toInt(&ok);
         // A width out of reason would hide a column or push the others away.

@@ -258,7 +258,8 @@ void TConsoleRicevuteTelematicheForm::riempiGriglia(int nuoveDaSelezionare)
     // After a search from a pratica the new receipts, first in the list, are chosen for "Importa".
     for (int r = 0, scelte = 0; r < griglia->rowCount() && scelte < nuoveDaSelezionare; ++r)
         if (griglia->item(r, 0)->data(kRuoloChiave).toInt() == 1) {
-            griglia->selectRow(r);
+            griglia->selectionModel()->select(griglia->model()->index(r, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
             ++scelte;
         }
 }
