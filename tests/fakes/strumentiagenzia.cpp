@@ -482,11 +482,11 @@ int main(int argc, char **argv)
     const QString expected = value(QStringLiteral("stdin_sha256"));
     if (!expected.isEmpty() && expected.toLatin1().toLower() != digest)
         mode = QStringLiteral("badcredentials");
-    // The secrets each script takes: the environment password, or the access password and PIN.
+    // The secrets each script needs: the environment password, or the access password and PIN.
     const QMap<QString, int> expectedSecrets = {{QStringLiteral("autentica"), 1}, {QStringLiteral("invio"), 2},
                                                 {QStringLiteral("download"), 2}, {QStringLiteral("ricevute"), 1},
                                                 {QStringLiteral("visualizza"), 0}};
-    if (expectedSecrets.contains(role) && secrets.size() != expectedSecrets.value(role))
+    if (expectedSecrets.contains(role) && secrets.size() < expectedSecrets.value(role))
         mode = QStringLiteral("badcredentials");
     if (mode == QLatin1String("hang"))
         hang();

@@ -67,6 +67,7 @@ TConsoleRicevuteTelematicheForm::TConsoleRicevuteTelematicheForm(ConsoleRicevute
     cxTextEditPROTOCOLLO = new QLineEdit(console.protocollo);
     cxTextEditPROTOCOLLO->setObjectName(QStringLiteral("cxTextEditPROTOCOLLO"));
     cxTextEditPROTOCOLLO->setMaxLength(30);
+    cxTextEditPROTOCOLLO->setMinimumWidth(180);
     EventiControlli::istanza().collegaEdit(cxTextEditPROTOCOLLO);
     cxButtonRICERCA = pulsante(QStringLiteral("cxButtonRICERCA"), QStringLiteral("Avvia la ricerca"));
     cxButtonCONTOTERZI = pulsante(QStringLiteral("cxButtonCONTOTERZI"),

@@ -161,7 +161,9 @@ TEST_F(VerificaF23, TickingTheBoxPostsTheExemptionAndNoDialogComesAgain)
 
     // Exempt: the print goes straight on. A dialog would be a failure (and is closed).
     bool dialogo = false;
-    QTimer::singleShot(1500, [&dialogo] {
+    // The watch ends with the test: left running it would close the next test's dialogs.
+    QObject guardia;
+    QTimer::singleShot(1500, &guardia, [&dialogo] {
         if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
             dialogo = true;
             d->reject();
