@@ -411,6 +411,8 @@ TEST_F(InvioRLI, AProtocolLandsInThePratica)
 
     const QString pdf = FileRicevuta(pratica->cArchivioPath, 7);
     EXPECT_TRUE(pdf.endsWith("/RICEVUTE/RICEVUTA00007.PDF"));
+    if (const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !dir.isEmpty())
+        QFile::copy(pdf, dir + "/RICEVUTA00007.PDF");
     QString testo;
     ASSERT_TRUE(LeggiTestoPdf(pdf, testo));
     EXPECT_TRUE(testo.contains("Conferma ricezione invio")) << testo.toStdString();
