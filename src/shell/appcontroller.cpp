@@ -223,6 +223,11 @@ QList<VoceMenu> AppController::ElencaVociMenu(const QString &cartella, const QSt
         const QString nome = info.fileName();
         voci.append({nome.left(std::max<qsizetype>(0, nome.size() - 4)), f});
     }
+    // The system lists a folder in no useful order: by name, as the user reads the menus.
+    std::sort(voci.begin(), voci.end(), [](const VoceMenu &a, const VoceMenu &b) {
+        const int c = a.caption.compare(b.caption, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.caption < b.caption;
+    });
     return voci;
 }
 

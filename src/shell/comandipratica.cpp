@@ -3,6 +3,7 @@
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
 #include "shell/brogliaccio.h"
+#include "shell/comandipagine.h"
 #include "shell/quoteimmobili.h"
 #include "shell/servizi.h"
 #include "store/aggiornamentopratica.h"
@@ -102,6 +103,8 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
     });
     s.registra(QStringLiteral("StampaCalcoloImposte"),
                [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
+    s.registra(QStringLiteral("PrelevaTestoVariabileDaArchivio"),
+               [](const RichiestaComando &r) { PrelevaTestoVariabileDaArchivio(r.editor.pratica()); });
     s.registra(QStringLiteral("StampaBrogliaccio"),
                [](const RichiestaComando &r) { StampaBrogliaccio(r.editor.pratica(), r.comando.modo); });
 }
