@@ -22,6 +22,8 @@
 #include "telematic/ui/tabelladelegatiform.h"
 #include "taxes/calcolocedolaresecca.h"
 #include "taxes/ui/calcolocedolareseccaform.h"
+#include "taxes/ravvedimento.h"
+#include "taxes/ui/ravvedimentooperosoform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -56,6 +58,7 @@ int main(int argc, char **argv)
     qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
     qv::InstallaFinestraInfoAutoVerifica(qv::MostraInfoAutoVerifica);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
+    qv::InstallaFinestraRavvedimento(qv::MostraRavvedimentoOperoso);
     qv::AppController controller;
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
     qv::TMainForm w(controller);

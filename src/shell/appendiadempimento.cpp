@@ -8,6 +8,7 @@
 #include "store/pratica.h"
 #include "store/routinedataset.h"
 #include "store/tipiadempimento.h"
+#include "taxes/ravvedimento.h"
 
 #include <memory>
 
@@ -220,10 +221,13 @@ bool AppendiAdempimento(Pratica &p, const OpzioniAppendiAdempimento &opzioni)
                 cr.edit();
                 cr.setValue(QStringLiteral("RAVVOPEDDISCA"), scadenza);
                 cr.post();
-            } else if (n != 0 && n != 1 && opzioni.chiediScadenza) {
+            } else if (n != 0 && n != 1) {
                 cr.enableControls();
                 try {
-                    opzioni.chiediScadenza(p);
+                    if (opzioni.chiediScadenza)
+                        opzioni.chiediScadenza(p);
+                    else
+                        CalcolaRavvedimentoOperoso(p, true);
                 } catch (...) {
                     cr.disableControls();
                     throw;
