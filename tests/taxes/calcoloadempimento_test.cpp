@@ -61,6 +61,7 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         int indice;
         Atteso atteso;
         bool piva = false; // the lessor has a VAT number
+        const char *categoria = ""; // of the property
     };
     const Caso casi[] = {
         {"one-off registration with discount",
@@ -174,6 +175,47 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
          {},
          1,
          {12000, 67, "1500", "Tassa fissa |67,00"}},
+        // The fixed tax of a lease under VAT is due for the deed, not for each year.
+        {"residential lease with VAT, later year", {{"SOGGETTOIVA", true}}, {}, 2, {12000, 0, "1501", ""}},
+        {"residential lease with VAT, later prorogation year",
+         {{"SOGGETTOIVA", true}},
+         {},
+         5,
+         {12000, 0, "1501", ""}},
+        {"residential lease with VAT, first prorogation year",
+         {{"SOGGETTOIVA", true}},
+         {},
+         4,
+         {12000, 67, "1504", "Tassa fissa |67,00"}},
+        // A building instrumental by its category, let by a VAT lessor: 1 % whatever the type says.
+        {"shop let by a VAT lessor, non-residential type",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}, {"SOGGETTOIVA", true}},
+         {},
+         1,
+         {12000, 120, "1500", "€ 12.000,00 x 1,00% |120,00"},
+         false,
+         "C/1"},
+        {"office let by a lessor with a VAT number, non-residential type",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}},
+         {},
+         0,
+         {48000, 472, "1500", "€ 48.000,00 x 1,00% |480,00", "€ 480,00 x (1/2 x 0,80%) x 4 anni |7,68"},
+         true,
+         "A/10"},
+        {"shop let by a private lessor, non-residential type",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}},
+         {},
+         1,
+         {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"},
+         false,
+         "C/1"},
+        {"dwelling let under VAT, non-residential type: the minimum",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}, {"SOGGETTOIVA", true}},
+         {},
+         1,
+         {12000, 67, "1500", "Minimo di imposta |67,00"},
+         false,
+         "A/2"},
         {"instrumental property of a lessor with a VAT number",
          {{"TIPOCONTRATTO", "LOCAZIONE DI IMMOBILE STRUMENTALE"}},
          {},
@@ -221,6 +263,7 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         p.adempimenti = {adempimento(c.indice, c.record)};
         if (c.piva)
             p.soggetti[0]["PIVA"] = "01234567890";
+        p.immobili[0]["CATEGORIA"] = QString::fromLatin1(c.categoria);
         p.apri();
         p.calcolaEApplica();
         verifica(p, c.atteso);
@@ -610,6 +653,44 @@ TEST(CalcoloAdempimento, SuspendingTheFlatRateTaxesTheWholeRentAndChangesNoFlag)
     ApplicaScritture(*p.pratica, e.scritture);
     EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);
     EXPECT_EQ(p.testo("CODICETRIBUTO1"), "1500");
+}
+
+// The tax a late registration is sanctioned on: the flat rate set aside on the dwellings and
+// their appurtenances only, the lessors' options and every flag left as they are.
+TEST(CalcoloAdempimento, SuspendingTheFlatRateOnTheEligibleProperties)
+{
+    struct Caso {
+        const char *categorie[2];
+        double imposta;
+    };
+    const Caso casi[] = {
+        {{"A/2", "C/6"}, 240}, // both eligible: the whole rent taxed
+        {{"A/2", "A/10"}, 120}, // the office keeps its option: half the income under it
+        {{"a/3", ""}, 120},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.categorie[0] + std::string(" ") + c.categorie[1]);
+        PraticaProva p;
+        p.soggetti[0]["OPZIONECEDOLARE"] = true;
+        p.immobili = {{{"ORDINE", 1}, {"RENDITA", F(500)}, {"QUOTE", "1\t100"}, {"OPZIONECEDOLARE", true},
+                       {"CATEGORIA", QString::fromLatin1(c.categorie[0])}},
+                      {{"ORDINE", 2}, {"RENDITA", F(500)}, {"QUOTE", "1\t100"}, {"OPZIONECEDOLARE", true},
+                       {"CATEGORIA", QString::fromLatin1(c.categorie[1])}}};
+        p.adempimenti = {adempimento(1)};
+        p.apri();
+        OpzioniCalcolo o = p.opzioni();
+        o.sospendiCedolareImmobiliIdonei = true;
+        const EsitoCalcolo e = CalcolaTributiAdempimento(*p.pratica, o);
+        for (const ScritturaCampo &s : e.scritture) {
+            EXPECT_NE(s.tabella, ScritturaCampo::Tabella::Soggetti) << s.campo.toStdString();
+            EXPECT_NE(s.tabella, ScritturaCampo::Tabella::Immobili) << s.campo.toStdString();
+        }
+        ApplicaScritture(*p.pratica, e.scritture);
+        EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), c.imposta);
+        // Computed as it stands, the whole income is under the option.
+        p.calcolaEApplica();
+        EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 0);
+    }
 }
 
 TEST(CalcoloAdempimento, LessorsAndPropertiesGetDefaultShares)

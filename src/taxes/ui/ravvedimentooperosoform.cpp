@@ -2,6 +2,7 @@
 
 #include "platform/ui/databinding.h"
 #include "store/messaggi.h"
+#include "store/metodicontrolli.h"
 #include "store/pratica.h"
 #include "store/ui/eventicontrolli.h"
 #include "taxes/ravvedimento.h"
@@ -72,7 +73,11 @@ TRavvedimentoOperosoForm::TRavvedimentoOperosoForm(RavvedimentoOperoso &ravvedim
         QLineEdit *e = nuovoEdit(cxGroupBoxRISULTATI);
         e->setObjectName(QStringLiteral("cxDBCurrencyEdit") + QString::fromLatin1(campo));
         e->setAlignment(Qt::AlignRight);
-        binding_->amountEdit(cr, QString::fromLatin1(campo), e)->filtraPerPrimo();
+        AmountEditBinding *b = binding_->amountEdit(cr, QString::fromLatin1(campo), e);
+        b->filtraPerPrimo();
+        const FieldDef def = cr.fieldDefs()[cr.fieldIndex(QString::fromLatin1(campo))];
+        // Empty for zero, as every amount of the program shows.
+        b->setDisplayText([def](const Value &v, bool mostra) { return CampoNumericoGetText(v, def, mostra); });
         EventiControlli::segnaCampoDecimale(e, true);
         *edit = e;
         importi_ << e;
