@@ -148,7 +148,7 @@ TEST(RavvedimentoOperosoForm, AnnullaKeepsWhatWasWrittenAndANoCorrectionDelayIsS
     TRavvedimentoOperosoForm form(r);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_TRUE(form.cxDBDateEditRAVVOPEDDISCA->hasFocus()) << "no due date yet: it is asked first";
+    EXPECT_EQ(form.focusWidget(), form.cxDBDateEditRAVVOPEDDISCA) << "no due date yet: it is asked first";
     scrivi(form.cxDBDateEditRAVVOPEDDISCA, "31/01/2012");
     scrivi(form.cxDBDateEditRAVVOPEDDIVER, "01/06/2014"); // over two years, paid before 2015
     EXPECT_TRUE(form.cxLabelAVVISO->isVisible());
@@ -222,6 +222,8 @@ TEST(RavvedimentoOperosoForm, OpenedFromTheFulfilmentPage)
     EXPECT_EQ(c.value("RAVVOPESANZIONI").toFixed(2).units, 360); // 240.00 x 1/10 x 15 %
     EXPECT_EQ(c.value("DESCSANZIONI").toString(), "€ 240,00 x (1/10 x 15%) ");
     EXPECT_EQ(campo<QLineEdit>(*f, c, "RAVVOPESANZIONI")->text(), "3,60");
+    f->resize(1300, 900);
+    Fotografa(*f, "cronologia-dopo-ravvedimento");
     EXPECT_TRUE(t.a.user.messages.empty()) << t.a.user.texts().join('|').toStdString();
 }
 

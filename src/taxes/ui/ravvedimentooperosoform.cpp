@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv
 {
 
@@ -97,6 +99,13 @@ TRavvedimentoOperosoForm::TRavvedimentoOperosoForm(RavvedimentoOperoso &ravvedim
     cxLabelAVVISO->setMinimumWidth(larghezza * 2);
     gr->addWidget(cxLabelAVVISO, riga, 0, 1, 4);
     gr->setColumnStretch(3, 1);
+    // The captions of both groups in one column, so that dates and amounts line up.
+    int didascalie = 0;
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l != cxLabelAVVISO && l->text() != QStringLiteral("€"))
+            didascalie = std::max(didascalie, l->sizeHint().width());
+    gp->setColumnMinimumWidth(0, didascalie);
+    gr->setColumnMinimumWidth(0, didascalie);
 
     cxButtonOKRAVVEDIMENTO = new QPushButton(QStringLiteral("Conferma"), this);
     cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"), this);
