@@ -749,9 +749,9 @@ void Calcolo::quotaCedolare()
     const bool formula = c(QStringLiteral("DESCIMPORTOTRIBUTO1")).toString().startsWith(QStringLiteral("€ "));
     auto testo = [&](double imposta) {
         if (formula)
-            setC(QStringLiteral("DESCIMPORTOTRIBUTO1"), QStringLiteral("€ %1 x %2% |%3")
-                                                            .arg(N(cf(QStringLiteral("IMPONIBILE"))),
-                                                                 N(aliquota_), N(imposta)));
+            setC(QStringLiteral("DESCIMPORTOTRIBUTO1"),
+                 QStringLiteral("€ %1 x %2% |%3")
+                     .arg(N(cf(QStringLiteral("IMPONIBILE"))), N(aliquota_), N(imposta)));
     };
     if (k_ != 0 && k_ != 3) {
         setC(QStringLiteral("IMPONIBILE"), importo(canoneAnnuo_ * quota));
@@ -913,7 +913,8 @@ void Calcolo::prossimaScadenza()
     // A contract without its start counts its years from the signing.
     const QDate inizioAnnualita = dal.isValid() ? dal : stipula;
     auto scadenzaAnnualita = [&](int j) {
-        return dataAnno(inizioAnnualita.year() + j - 1, inizioAnnualita.month(), inizioAnnualita.day()).addDays(30);
+        return dataAnno(inizioAnnualita.year() + j - 1, inizioAnnualita.month(), inizioAnnualita.day())
+            .addDays(30);
     };
 
     switch (k) {

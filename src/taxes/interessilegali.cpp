@@ -36,7 +36,8 @@ QString InteressiLegali::formula(double importo) const
            testoFasce() + QLatin1Char(')');
 }
 
-InteressiLegali CalcolaInteressiLegali(const QDate &scadenza, const QDate &pagamento, const TassiLegali &tassi)
+InteressiLegali CalcolaInteressiLegali(const QDate &scadenza, const QDate &pagamento,
+                                       const TassiLegali &tassi)
 {
     InteressiLegali r;
     if (!scadenza.isValid() || !pagamento.isValid() || pagamento <= scadenza)

@@ -32,6 +32,7 @@ struct InteressiLegali {
 // The days strictly after the due date up to and including the payment date, by rate band.
 // Days before the table's first decree bear no interest; the last rate holds from its date on.
 // No days when either date is missing or the payment is not after the due date.
-InteressiLegali CalcolaInteressiLegali(const QDate &scadenza, const QDate &pagamento, const TassiLegali &tassi);
+InteressiLegali CalcolaInteressiLegali(const QDate &scadenza, const QDate &pagamento,
+                                       const TassiLegali &tassi);
 
 } // namespace qv

@@ -47,15 +47,17 @@ Sanzione sanziona(const SanzioniRavvedimento &tabella, TabellaSanzione t, const 
                                 .arg(gg)
                                 .arg(data(d.scadenza), data(d.pagamento));
     if (!r) {
-        *avviso += QStringLiteral("La tabella delle sanzioni del ravvedimento operoso non prevede un ritardo di "
-                                  "%1: la sanzione %2 non è calcolata.\n")
-                       .arg(periodo, su);
+        *avviso +=
+            QStringLiteral("La tabella delle sanzioni del ravvedimento operoso non prevede un ritardo di "
+                           "%1: la sanzione %2 non è calcolata.\n")
+                .arg(periodo, su);
         return s;
     }
     if (!r->ammesso) {
-        *avviso += QStringLiteral("Per un ritardo di %1 il ravvedimento operoso non è ammesso: la sanzione %2 "
-                                  "non è calcolata.\n")
-                       .arg(periodo, su);
+        *avviso +=
+            QStringLiteral("Per un ritardo di %1 il ravvedimento operoso non è ammesso: la sanzione %2 "
+                           "non è calcolata.\n")
+                .arg(periodo, su);
         return s;
     }
     bool minimo = false;
@@ -198,8 +200,9 @@ bool RavvedimentoOperoso::Apri(QString *errore)
     QString avvisoOpzioni;
     arrotonda_ = OpzioneProgramma(cSystemPath, QStringLiteral("ARROTONDA671T"), &avvisoOpzioni);
     if (!avvisoOpzioni.isEmpty())
-        MostraInformazione(avvisoOpzioni +
-                           QStringLiteral(" Le sanzioni sono calcolate senza arrotondamento all'unità di euro."));
+        MostraInformazione(
+            avvisoOpzioni +
+            QStringLiteral(" Le sanzioni sono calcolate senza arrotondamento all'unità di euro."));
     if (!cr.value(kScadenza).toDate().isValid()) {
         const QDate predefinita = ScadenzaPredefinitaRavvedimento(p_);
         if (predefinita.isValid())

@@ -34,8 +34,8 @@ struct DatiRavvedimento {
     // The registration tax a late registration is sanctioned on: the tax due with the flat-rate
     // option suspended on the properties it can cover.
     double impostaSenzaCedolare = 0;
-    double imposta = 0; // the registration tax with the option in force
-    double bollo = 0;   // the stamp duty that enters the sanction
+    double imposta = 0;          // the registration tax with the option in force
+    double bollo = 0;            // the stamp duty that enters the sanction
     bool cedolareTotale = false; // every lessor under the flat rate for the whole income
     bool arrotonda671T = false;  // the sanction on the registration tax in whole euros
 };

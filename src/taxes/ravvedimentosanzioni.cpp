@@ -145,8 +145,9 @@ bool SanzioniRavvedimento::carica(const QString &file, QString *errore)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        *errore = QStringLiteral("Impossibile leggere la tabella delle sanzioni del ravvedimento operoso \"%1\".")
-                      .arg(QDir::toNativeSeparators(file));
+        *errore =
+            QStringLiteral("Impossibile leggere la tabella delle sanzioni del ravvedimento operoso \"%1\".")
+                .arg(QDir::toNativeSeparators(file));
         return false;
     }
     return leggi(f.readAll(), file, errore);
@@ -156,11 +157,12 @@ bool SanzioniRavvedimento::leggi(const QByteArray &testo, const QString &nomeFil
 {
     const QString nome = QDir::toNativeSeparators(nomeFile);
     auto guasto = [&](int linea, const QString &perche) {
-        *errore = QStringLiteral("La tabella delle sanzioni del ravvedimento operoso \"%1\" è danneggiata alla "
-                                 "riga %2: %3.")
-                      .arg(nome)
-                      .arg(linea)
-                      .arg(perche);
+        *errore =
+            QStringLiteral("La tabella delle sanzioni del ravvedimento operoso \"%1\" è danneggiata alla "
+                           "riga %2: %3.")
+                .arg(nome)
+                .arg(linea)
+                .arg(perche);
         return false;
     };
     std::vector<RigaSanzione> righe;
@@ -172,8 +174,9 @@ bool SanzioniRavvedimento::leggi(const QByteArray &testo, const QString &nomeFil
         const int numeroRiga = n + 1;
         QStringList c;
         if (!campi(l, &c) || c.size() != 10)
-            return guasto(numeroRiga, QStringLiteral("attesi dieci campi separati da punto e virgola, i testi "
-                                                     "tra virgolette"));
+            return guasto(numeroRiga,
+                          QStringLiteral("attesi dieci campi separati da punto e virgola, i testi "
+                                         "tra virgolette"));
         RigaSanzione r;
         r.riga = numeroRiga;
         if (c[0] == QLatin1String("REGISTRAZIONE"))
@@ -183,7 +186,8 @@ bool SanzioniRavvedimento::leggi(const QByteArray &testo, const QString &nomeFil
         else if (c[0] == QLatin1String("BOLLO"))
             r.tabella = TabellaSanzione::Bollo;
         else
-            return guasto(numeroRiga, QStringLiteral("la tabella deve essere REGISTRAZIONE, VERSAMENTO o BOLLO"));
+            return guasto(numeroRiga,
+                          QStringLiteral("la tabella deve essere REGISTRAZIONE, VERSAMENTO o BOLLO"));
         r.violazioneDal = QDate::fromString(c[1], Qt::ISODate);
         r.pagamentoDal = QDate::fromString(c[2], Qt::ISODate);
         if (!r.violazioneDal.isValid() || !r.pagamentoDal.isValid())
@@ -212,9 +216,11 @@ bool SanzioniRavvedimento::leggi(const QByteArray &testo, const QString &nomeFil
             if (frazione.size() == 2)
                 r.denominatore = frazione[1].toInt(&okD);
             if (frazione.size() > 2 || !okN || !okD || r.numeratore < 1 || r.denominatore < 1)
-                return guasto(numeroRiga, QStringLiteral("la riduzione deve essere NO, 1 o una frazione n/d"));
+                return guasto(numeroRiga,
+                              QStringLiteral("la riduzione deve essere NO, 1 o una frazione n/d"));
             if (!numero(c[5], &r.percentuale) || r.percentuale < 0 || r.percentuale > 1000)
-                return guasto(numeroRiga, QStringLiteral("la percentuale della sanzione manca o non è un numero"));
+                return guasto(numeroRiga,
+                              QStringLiteral("la percentuale della sanzione manca o non è un numero"));
             if (c[6] != QLatin1String("S") && c[6] != QLatin1String("N"))
                 return guasto(numeroRiga, QStringLiteral("il campo \"per giorno\" deve essere S o N"));
             r.perGiorno = c[6] == QLatin1String("S");
@@ -229,8 +235,8 @@ bool SanzioniRavvedimento::leggi(const QByteArray &testo, const QString &nomeFil
                 return guasto(numeroRiga, QStringLiteral("manca il testo della sanzione minima"));
         }
         for (const RigaSanzione &altra : righe)
-            if (altra.tabella == r.tabella && altra.violazioneDal == r.violazioneDal && stessaFascia(altra, r) &&
-                altra.pagamentoDal == r.pagamentoDal)
+            if (altra.tabella == r.tabella && altra.violazioneDal == r.violazioneDal &&
+                stessaFascia(altra, r) && altra.pagamentoDal == r.pagamentoDal)
                 return guasto(numeroRiga, QStringLiteral("ripete la fascia della riga %1").arg(altra.riga));
         righe.push_back(r);
     }
@@ -243,22 +249,26 @@ bool SanzioniRavvedimento::leggi(const QByteArray &testo, const QString &nomeFil
         const RigaSanzione &prima = *elenco.front();
         if (std::none_of(elenco.begin(), elenco.end(),
                          [](const RigaSanzione *r) { return r->limite == Limite::Nessuno; }))
-            return guasto(prima.riga, QStringLiteral("il regime %1 del %2 non ha la fascia senza limite (quarto "
-                                                     "campo vuoto)")
-                                          .arg(nomeTabella(prima.tabella), prima.violazioneDal.toString(
-                                                                                 QStringLiteral("dd/MM/yyyy"))));
+            return guasto(prima.riga,
+                          QStringLiteral("il regime %1 del %2 non ha la fascia senza limite (quarto "
+                                         "campo vuoto)")
+                              .arg(nomeTabella(prima.tabella),
+                                   prima.violazioneDal.toString(QStringLiteral("dd/MM/yyyy"))));
         for (const RigaSanzione *r : elenco)
             if (std::none_of(elenco.begin(), elenco.end(), [&](const RigaSanzione *s) {
                     return stessaFascia(*s, *r) && s->pagamentoDal <= s->violazioneDal;
                 }))
-                return guasto(r->riga, QStringLiteral("la fascia non ha una riga per i pagamenti dall'inizio del "
-                                                      "regime (terzo campo non successivo al secondo)"));
+                return guasto(r->riga,
+                              QStringLiteral("la fascia non ha una riga per i pagamenti dall'inizio del "
+                                             "regime (terzo campo non successivo al secondo)"));
     }
-    for (TabellaSanzione t : {TabellaSanzione::Registrazione, TabellaSanzione::Versamento, TabellaSanzione::Bollo})
+    for (TabellaSanzione t :
+         {TabellaSanzione::Registrazione, TabellaSanzione::Versamento, TabellaSanzione::Bollo})
         if (std::none_of(righe.begin(), righe.end(), [t](const RigaSanzione &r) { return r.tabella == t; })) {
-            *errore = QStringLiteral("La tabella delle sanzioni del ravvedimento operoso \"%1\" non contiene le "
-                                     "righe %2.")
-                          .arg(nome, nomeTabella(t));
+            *errore =
+                QStringLiteral("La tabella delle sanzioni del ravvedimento operoso \"%1\" non contiene le "
+                               "righe %2.")
+                    .arg(nome, nomeTabella(t));
             return false;
         }
     righe_ = std::move(righe);
@@ -278,7 +288,8 @@ const RigaSanzione *SanzioniRavvedimento::riga(TabellaSanzione tabella, const QD
 {
     QDate regime;
     for (const RigaSanzione &r : righe_)
-        if (r.tabella == tabella && r.violazioneDal <= scadenza && (!regime.isValid() || r.violazioneDal > regime))
+        if (r.tabella == tabella && r.violazioneDal <= scadenza &&
+            (!regime.isValid() || r.violazioneDal > regime))
             regime = r.violazioneDal;
     if (!regime.isValid())
         return nullptr;

@@ -20,14 +20,14 @@ struct RigaSanzione {
     QDate violazioneDal; // the regime: violations (due dates) from this date on
     QDate pagamentoDal;  // within a band, the row of the latest such date not after the payment
     Limite limite = Limite::Nessuno;
-    int giorni = 0;        // the last day of the band for Limite::Giorni
-    bool ammesso = true;   // false: no correction is allowed for this delay
-    int numeratore = 1;    // the reduction, numeratore / denominatore
+    int giorni = 0;      // the last day of the band for Limite::Giorni
+    bool ammesso = true; // false: no correction is allowed for this delay
+    int numeratore = 1;  // the reduction, numeratore / denominatore
     int denominatore = 1;
     double percentuale = 0; // the sanction in percent of the tax
     bool perGiorno = false; // the percentage is owed for each day of delay
     bool haMinimo = false;
-    double minimo = 0; // the legal minimum before the reduction, in euro
+    double minimo = 0;   // the legal minimum before the reduction, in euro
     QString testo;       // the formula after "€ " and the tax; {GG} stands for the days
     QString testoMinimo; // the whole formula when the minimum applies
     int riga = 0;        // line of the file, for messages

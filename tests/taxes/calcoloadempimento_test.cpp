@@ -60,7 +60,7 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         Campi record;
         int indice;
         Atteso atteso;
-        bool piva = false; // the lessor has a VAT number
+        bool piva = false;          // the lessor has a VAT number
         const char *categoria = ""; // of the property
     };
     const Caso casi[] = {
@@ -664,7 +664,7 @@ TEST(CalcoloAdempimento, SuspendingTheFlatRateOnTheEligibleProperties)
         double imposta;
     };
     const Caso casi[] = {
-        {{"A/2", "C/6"}, 240}, // both eligible: the whole rent taxed
+        {{"A/2", "C/6"}, 240},  // both eligible: the whole rent taxed
         {{"A/2", "A/10"}, 120}, // the office keeps its option: half the income under it
         {{"a/3", ""}, 120},
     };
@@ -672,9 +672,15 @@ TEST(CalcoloAdempimento, SuspendingTheFlatRateOnTheEligibleProperties)
         SCOPED_TRACE(c.categorie[0] + std::string(" ") + c.categorie[1]);
         PraticaProva p;
         p.soggetti[0]["OPZIONECEDOLARE"] = true;
-        p.immobili = {{{"ORDINE", 1}, {"RENDITA", F(500)}, {"QUOTE", "1\t100"}, {"OPZIONECEDOLARE", true},
+        p.immobili = {{{"ORDINE", 1},
+                       {"RENDITA", F(500)},
+                       {"QUOTE", "1\t100"},
+                       {"OPZIONECEDOLARE", true},
                        {"CATEGORIA", QString::fromLatin1(c.categorie[0])}},
-                      {{"ORDINE", 2}, {"RENDITA", F(500)}, {"QUOTE", "1\t100"}, {"OPZIONECEDOLARE", true},
+                      {{"ORDINE", 2},
+                       {"RENDITA", F(500)},
+                       {"QUOTE", "1\t100"},
+                       {"OPZIONECEDOLARE", true},
                        {"CATEGORIA", QString::fromLatin1(c.categorie[1])}}};
         p.adempimenti = {adempimento(1)};
         p.apri();
@@ -792,27 +798,37 @@ TEST(CalcoloAdempimento, NextDeadline)
     const Caso casi[] = {
         // Each year is paid within 30 days of its start (art. 17 DPR 131/1986), not of the signing.
         {"yearly registration",
-         {{"DATASTIPULA", QDate(2021, 3, 15)}, {"DALGIORNO", QDate(2021, 3, 15)}, {"ALGIORNO", QDate(2025, 3, 14)}},
+         {{"DATASTIPULA", QDate(2021, 3, 15)},
+          {"DALGIORNO", QDate(2021, 3, 15)},
+          {"ALGIORNO", QDate(2025, 3, 14)}},
          {adempimento(1)},
          QDate(2022, 4, 14),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"signed after the start",
-         {{"DATASTIPULA", QDate(2024, 6, 10)}, {"DALGIORNO", QDate(2024, 6, 1)}, {"ALGIORNO", QDate(2028, 5, 31)}},
+         {{"DATASTIPULA", QDate(2024, 6, 10)},
+          {"DALGIORNO", QDate(2024, 6, 1)},
+          {"ALGIORNO", QDate(2028, 5, 31)}},
          {adempimento(1)},
          QDate(2025, 7, 1),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"signed long before the start",
-         {{"DATASTIPULA", QDate(2023, 11, 20)}, {"DALGIORNO", QDate(2024, 1, 1)}, {"ALGIORNO", QDate(2027, 12, 31)}},
+         {{"DATASTIPULA", QDate(2023, 11, 20)},
+          {"DALGIORNO", QDate(2024, 1, 1)},
+          {"ALGIORNO", QDate(2027, 12, 31)}},
          {adempimento(1)},
          QDate(2025, 1, 31),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"start + 30 on 29 February",
-         {{"DATASTIPULA", QDate(2023, 1, 30)}, {"DALGIORNO", QDate(2023, 1, 30)}, {"ALGIORNO", QDate(2027, 1, 29)}},
+         {{"DATASTIPULA", QDate(2023, 1, 30)},
+          {"DALGIORNO", QDate(2023, 1, 30)},
+          {"ALGIORNO", QDate(2027, 1, 29)}},
          {adempimento(1)},
          QDate(2024, 2, 29),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"started on 29 February",
-         {{"DATASTIPULA", QDate(2024, 2, 29)}, {"DALGIORNO", QDate(2024, 2, 29)}, {"ALGIORNO", QDate(2028, 2, 28)}},
+         {{"DATASTIPULA", QDate(2024, 2, 29)},
+          {"DALGIORNO", QDate(2024, 2, 29)},
+          {"ALGIORNO", QDate(2028, 2, 28)}},
          {adempimento(1)},
          QDate(2025, 3, 30), // 28 February 2025 + 30
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
@@ -871,7 +887,9 @@ TEST(CalcoloAdempimento, NextDeadline)
          QDate(2028, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"a transfer looks back to the registration",
-         {{"DATASTIPULA", QDate(2021, 3, 15)}, {"DALGIORNO", QDate(2021, 3, 15)}, {"ALGIORNO", QDate(2025, 3, 14)}},
+         {{"DATASTIPULA", QDate(2021, 3, 15)},
+          {"DALGIORNO", QDate(2021, 3, 15)},
+          {"ALGIORNO", QDate(2025, 3, 14)}},
          {adempimento(1), {{"TIPOADEMPIMENTO", K(6)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
          QDate(2022, 4, 14),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},

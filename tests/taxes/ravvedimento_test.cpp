@@ -101,7 +101,8 @@ TEST(Ravvedimento, SanctionOnTheRegistrationTax)
          "€ 1.000,00 x (1/10 x 30%) "},
         {"payment 20 days, due by 31/01/2011", kAnnualita, d2010, 20, 1200, 30, "€ 1.200,00 x (1/12 x 30%) "},
         {"payment 60 days", kAnnualita, d2016, 60, 900, 15, "€ 900,00 x (1/9 x 15%) "},
-        {"payment 60 days, paid in 2015", kAnnualita, QDate(2015, 3, 1), 60, 900, 30, "€ 900,00 x (1/9 x 30%) "},
+        {"payment 60 days, paid in 2015", kAnnualita, QDate(2015, 3, 1), 60, 900, 30,
+         "€ 900,00 x (1/9 x 30%) "},
         {"payment 60 days, paid before 2015", kProroga, QDate(2013, 3, 1), 60, 800, 30,
          "€ 800,00 x (1/8 x 30%) "},
         {"payment 200 days", kAnnualita, d2016, 200, 800, 30, "€ 800,00 x (1/8 x 30%) "},
@@ -123,7 +124,8 @@ TEST(Ravvedimento, SanctionOnTheRegistrationTax)
         {"reformed registration 800 days", kStipula, d2024, 800, 700, 120, "€ 700,00 x (1/7 x 120%) "},
         // violations from 13 June 2025 (D.Lgs. 81/2025): the minimums
         {"registration 10 days, minimum 150", kStipula, d2025, 10, 100, 15, "€ 150 (Sanzione minima) x 1/10"},
-        {"registration 10 days, above the minimum", kStipula, d2025, 10, 1000, 45, "€ 1.000,00 x (1/10 x 45%) "},
+        {"registration 10 days, above the minimum", kStipula, d2025, 10, 1000, 45,
+         "€ 1.000,00 x (1/10 x 45%) "},
         {"registration 60 days, minimum 250", kStipula, d2025, 60, 100, 25, "€ 250 (Sanzione minima) x 1/10"},
         {"registration 200 days, minimum 250", kStipula, d2025, 200, 100, 31.25,
          "€ 250 (Sanzione minima) x 1/8"},
@@ -239,9 +241,9 @@ TEST(Ravvedimento, DaysOfDelayAndTheirSplit)
         int giorni, giorni1, giorni2;
     };
     const Caso casi[] = {
-        {QDate(2012, 3, 1), QDate(2014, 6, 1), 822, 670, 152}, // split at the end of 2013
-        {QDate(2010, 6, 1), QDate(2011, 3, 1), 273, 213, 60},  // at the end of 2010
-        {QDate(2011, 6, 1), QDate(2012, 2, 1), 245, 213, 32},  // at the end of 2011
+        {QDate(2012, 3, 1), QDate(2014, 6, 1), 822, 670, 152},   // split at the end of 2013
+        {QDate(2010, 6, 1), QDate(2011, 3, 1), 273, 213, 60},    // at the end of 2010
+        {QDate(2011, 6, 1), QDate(2012, 2, 1), 245, 213, 32},    // at the end of 2011
         {QDate(2010, 6, 1), QDate(2014, 2, 1), 1341, 213, 1128}, // the first crossed only
         {QDate(2014, 1, 5), QDate(2014, 2, 1), 27, 0, 27},
         {QDate(2012, 3, 1), QDate(2012, 3, 11), 10, 0, 10},
@@ -264,7 +266,8 @@ TEST(Ravvedimento, DaysOfDelayAndTheirSplit)
         d.pagamento = pagamento;
         const RisultatoRavvedimento r = calcola(d);
         EXPECT_EQ(r.sanzioni + r.interessi + r.sanzioniBollo + r.interessiBollo, 0);
-        EXPECT_TRUE((r.descSanzioni + r.descInteressi + r.descSanzioniBollo + r.descInteressiBollo).isEmpty());
+        EXPECT_TRUE(
+            (r.descSanzioni + r.descInteressi + r.descSanzioniBollo + r.descInteressiBollo).isEmpty());
         EXPECT_TRUE(r.avviso.isEmpty());
     }
 }
@@ -311,7 +314,8 @@ TEST(Ravvedimento, LegalInterestDayByDayAcrossRateBands)
     const Caso casi[] = {
         {QDate(2019, 12, 20), QDate(2020, 1, 10), 1000, 1000 * (0.8 * 11 + 0.05 * 10) / 100 / 365,
          "€ 1.000,00 x (11/365 x 0,80% + 10/365 x 0,05%)"},
-        {QDate(2022, 3, 1), QDate(2022, 5, 1), 1000, 1000 * 1.25 * 61 / 100 / 365, "€ 1.000,00 x (61/365 x 1,25%)"},
+        {QDate(2022, 3, 1), QDate(2022, 5, 1), 1000, 1000 * 1.25 * 61 / 100 / 365,
+         "€ 1.000,00 x (61/365 x 1,25%)"},
         // three decrees of the 1990s: 10 %, 5 % for 1997 and 1998, 2.5 % from 1999
         {QDate(1996, 12, 20), QDate(1999, 1, 10), 2000, 2000 * (10 * 11 + 5.0 * 730 + 2.5 * 10) / 100 / 365,
          "€ 2.000,00 x (11/365 x 10,00% + 730/365 x 5,00% + 10/365 x 2,50%)"},
@@ -329,7 +333,8 @@ TEST(Ravvedimento, LegalInterestDayByDayAcrossRateBands)
         EXPECT_EQ(r.descInteressi, QString::fromUtf8(c.testo));
     }
     // The first example is 0.25 once stored in cents.
-    EXPECT_EQ(Fixed::fromDouble(calcola(dati(kAnnualita, QDate(2019, 12, 20), 21, 1000)).interessi, 2).units, 25);
+    EXPECT_EQ(Fixed::fromDouble(calcola(dati(kAnnualita, QDate(2019, 12, 20), 21, 1000)).interessi, 2).units,
+              25);
 
     // Days before the first decree bear none: only the 10 days from 2008 count.
     TassiLegali dal2008;
@@ -418,7 +423,8 @@ TEST(SanzioniRavvedimento, ShippedTableAndDamagedOnes)
 TEST(SanzioniRavvedimento, TheNewerCopyIsUsed)
 {
     QTemporaryDir dir;
-    const QString utente = dir.filePath(QStringLiteral("utente")), distribuita = dir.filePath(QStringLiteral("spedita"));
+    const QString utente = dir.filePath(QStringLiteral("utente")),
+                  distribuita = dir.filePath(QStringLiteral("spedita"));
     QDir().mkpath(utente);
     QDir().mkpath(distribuita);
     const QString nome = QString::fromLatin1(SanzioniRavvedimento::kFile);

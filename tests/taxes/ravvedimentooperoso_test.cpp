@@ -97,7 +97,9 @@ TEST(RavvedimentoOperoso, LateRegistrationUnderTheWholeFlatRate)
 TEST(RavvedimentoOperoso, AttachmentsStampDutyOnlyWithAttachments)
 {
     for (bool allegati : {false, true}) {
-        Prova t(1, {{"ALLEGATI", allegati}, {"IMPOSTABOLLOALLEGATI", F(32)}, {"RAVVOPEDDISCA", QDate(2020, 3, 1)}});
+        Prova t(
+            1,
+            {{"ALLEGATI", allegati}, {"IMPOSTABOLLOALLEGATI", F(32)}, {"RAVVOPEDDISCA", QDate(2020, 3, 1)}});
         Pratica &p = t.apri();
         RavvedimentoOperoso r(p, false);
         QString errore;
@@ -105,10 +107,9 @@ TEST(RavvedimentoOperoso, AttachmentsStampDutyOnlyWithAttachments)
         t.paga(QDate(2020, 3, 21));
         const double bollo = allegati ? 48 : 16;
         EXPECT_DOUBLE_EQ(t.p.importo("RAVVOPESANZIONIBOLLO"), bollo / 10) << allegati;
-        EXPECT_EQ(t.p.testo("DESCSANZIONIBOLLO"),
-                  QStringLiteral("€ %1,00 x 10%").arg(allegati ? 48 : 16));
-        EXPECT_TRUE(t.p.testo("DESCINTERESSIBOLLO").startsWith(QStringLiteral("€ %1,00 x (20/365 x 0,05%)")
-                                                                   .arg(allegati ? 48 : 16)));
+        EXPECT_EQ(t.p.testo("DESCSANZIONIBOLLO"), QStringLiteral("€ %1,00 x 10%").arg(allegati ? 48 : 16));
+        EXPECT_TRUE(t.p.testo("DESCINTERESSIBOLLO")
+                        .startsWith(QStringLiteral("€ %1,00 x (20/365 x 0,05%)").arg(allegati ? 48 : 16)));
     }
 }
 
@@ -169,7 +170,9 @@ TEST(RavvedimentoOperoso, DefaultDueDate)
         {"lease: 30 days from the signing", 0, {}, {}, QDate(2019, 1, 14)},
         {"started before the signing: 30 days from the start",
          1,
-         {{"DATASTIPULA", QDate(2024, 6, 10)}, {"DALGIORNO", QDate(2024, 6, 1)}, {"ALGIORNO", QDate(2028, 5, 31)}},
+         {{"DATASTIPULA", QDate(2024, 6, 10)},
+          {"DALGIORNO", QDate(2024, 6, 1)},
+          {"ALGIORNO", QDate(2028, 5, 31)}},
          {},
          QDate(2024, 7, 1)},
         {"loan for use: 20 days",
@@ -206,7 +209,8 @@ TEST(RavvedimentoOperoso, DueDateModeRequiresTheDate)
         ASSERT_TRUE(r.Apri(&errore));
         EXPECT_FALSE(r.Conferma());
         ASSERT_EQ(t.user.messages.size(), 1u);
-        EXPECT_EQ(t.user.messages[0].text, QStringLiteral("E necessario inserire la data di scadenza dell'adempimento."));
+        EXPECT_EQ(t.user.messages[0].text,
+                  QStringLiteral("E necessario inserire la data di scadenza dell'adempimento."));
         ClientDataSet &c = p.ClientDataSetCRONOLOGIA;
         c.edit();
         c.setValue(QStringLiteral("RAVVOPEDDISCA"), QDate(2021, 1, 31));
@@ -250,4 +254,22 @@ TEST(RavvedimentoOperoso, DamagedTablesKeepTheDialogClosed)
     EXPECT_FALSE(r.Apri(&errore));
     EXPECT_TRUE(errore.contains(QStringLiteral("riga 1"))) << errore.toStdString();
     EXPECT_FALSE(t.p.cron("RAVVOPEDDISCA").toDate().isValid()); // nothing written
+}
+
+// A user whose legal rates were seeded by an old version still gets this version's decrees: the
+// interest of 2023 at 5 %, not at the last rate his copy knew.
+TEST(RavvedimentoOperoso, InterestFromTheNewerLegalRates)
+{
+    Prova t(2, {{"RAVVOPEDDISCA", QDate(2023, 1, 31)}});
+    QFile f(QDir(cSystemPath).filePath(QStringLiteral("TASSILEGALI.TXT")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("2008-01-01;3.0\n2010-01-01;1.0\n");
+    f.close();
+    Pratica &p = t.apri();
+    RavvedimentoOperoso r(p, false);
+    QString errore;
+    ASSERT_TRUE(r.Apri(&errore)) << errore.toStdString();
+    t.paga(QDate(2023, 3, 2));
+    EXPECT_EQ(t.p.testo("DESCINTERESSI"), QStringLiteral("€ 240,00 x (30/365 x 5,00%)"));
+    EXPECT_DOUBLE_EQ(t.p.importo("RAVVOPEINTERESSI"), 0.99); // 240 x 5 % x 30 / 365 = 0.986
 }

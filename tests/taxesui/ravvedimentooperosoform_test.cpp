@@ -152,7 +152,8 @@ TEST(RavvedimentoOperosoForm, AnnullaKeepsWhatWasWrittenAndANoCorrectionDelayIsS
     scrivi(form.cxDBDateEditRAVVOPEDDISCA, "31/01/2012");
     scrivi(form.cxDBDateEditRAVVOPEDDIVER, "01/06/2014"); // over two years, paid before 2015
     EXPECT_TRUE(form.cxLabelAVVISO->isVisible());
-    EXPECT_TRUE(form.cxLabelAVVISO->text().contains("non è ammesso")) << form.cxLabelAVVISO->text().toStdString();
+    EXPECT_TRUE(form.cxLabelAVVISO->text().contains("non è ammesso"))
+        << form.cxLabelAVVISO->text().toStdString();
     EXPECT_EQ(form.cxDBCurrencyEditRAVVOPESANZIONI->text(), "");
     EXPECT_NE(form.cxDBCurrencyEditRAVVOPEINTERESSI->text(), "");
     Fotografa(form, "ravvedimento-non-ammesso");
@@ -254,6 +255,7 @@ TEST(RavvedimentoOperosoForm, AppendingWithoutANextDeadlineAsksTheDueDate)
     EXPECT_TRUE(chiesta);
     ASSERT_EQ(c.recordCount(), adempimenti + 1);
     c.last();
-    EXPECT_TRUE(IsProroga(c.value("TIPOADEMPIMENTO").toString())) << c.value("TIPOADEMPIMENTO").toString().toStdString();
+    EXPECT_TRUE(IsProroga(c.value("TIPOADEMPIMENTO").toString()))
+        << c.value("TIPOADEMPIMENTO").toString().toStdString();
     EXPECT_EQ(c.value("RAVVOPEDDISCA").toDate(), QDate(2024, 1, 30));
 }

@@ -37,7 +37,8 @@ TRavvedimentoOperosoForm::TRavvedimentoOperosoForm(RavvedimentoOperoso &ravvedim
         return e;
     };
 
-    cxGroupBoxPARAMETRI = new QGroupBox(soloScadenza ? QString() : QStringLiteral("Parametri di calcolo"), this);
+    cxGroupBoxPARAMETRI =
+        new QGroupBox(soloScadenza ? QString() : QStringLiteral("Parametri di calcolo"), this);
     auto *gp = new QGridLayout(cxGroupBoxPARAMETRI);
     gp->setHorizontalSpacing(8);
     cxDBDateEditRAVVOPEDDISCA = nuovoEdit(cxGroupBoxPARAMETRI);
@@ -79,7 +80,8 @@ TRavvedimentoOperosoForm::TRavvedimentoOperosoForm(RavvedimentoOperoso &ravvedim
         b->filtraPerPrimo();
         const FieldDef def = cr.fieldDefs()[cr.fieldIndex(QString::fromLatin1(campo))];
         // Empty for zero, as every amount of the program shows.
-        b->setDisplayText([def](const Value &v, bool mostra) { return CampoNumericoGetText(v, def, mostra); });
+        b->setDisplayText(
+            [def](const Value &v, bool mostra) { return CampoNumericoGetText(v, def, mostra); });
         EventiControlli::segnaCampoDecimale(e, true);
         *edit = e;
         importi_ << e;
@@ -125,9 +127,9 @@ TRavvedimentoOperosoForm::TRavvedimentoOperosoForm(RavvedimentoOperoso &ravvedim
     if (soloScadenza) {
         // Only the due date is asked: the rest of the window goes, "Conferma" takes the place of
         // "Annulla".
-        for (QWidget *w : std::initializer_list<QWidget *>{lPagamento, cxDBDateEditRAVVOPEDDIVER, lGiorni,
-                                                           cxDBTextEditRAVVOPEGG, cxGroupBoxRISULTATI,
-                                                           cxButtonANNULLA})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{lPagamento, cxDBDateEditRAVVOPEDDIVER, lGiorni,
+                                              cxDBTextEditRAVVOPEGG, cxGroupBoxRISULTATI, cxButtonANNULLA})
             w->hide();
     }
 
@@ -138,7 +140,7 @@ TRavvedimentoOperosoForm::TRavvedimentoOperosoForm(RavvedimentoOperoso &ravvedim
     r_.ricalcolato = [this] { mostraStato(); };
     mostraStato();
     (soloScadenza || !cxDBDateEditRAVVOPEDDISCA->text().isEmpty() ? cxDBDateEditRAVVOPEDDIVER
-                                                                   : cxDBDateEditRAVVOPEDDISCA)
+                                                                  : cxDBDateEditRAVVOPEDDISCA)
         ->setFocus();
     if (soloScadenza)
         cxDBDateEditRAVVOPEDDISCA->setFocus();
@@ -154,7 +156,8 @@ void TRavvedimentoOperosoForm::mostraStato()
     const bool manuale = r_.manuale();
     for (QLineEdit *e : importi_)
         e->setEnabled(manuale);
-    cxButtonSBLOCCA->setText(manuale ? QStringLiteral("Calcolo automatico") : QStringLiteral("Input manuale"));
+    cxButtonSBLOCCA->setText(manuale ? QStringLiteral("Calcolo automatico")
+                                     : QStringLiteral("Input manuale"));
     cxLabelAVVISO->setText(r_.avviso());
     cxLabelAVVISO->setVisible(!r_.avviso().isEmpty());
 }
