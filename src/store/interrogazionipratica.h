@@ -53,11 +53,8 @@ QString CedentiUltimaCessione(Pratica &p, qint64 id);
 // one-off stipula or prorogation.
 bool RinegoziazioneInAumento(Pratica &p, qint64 id);
 
-// A number of a packed list read leniently: blanks, brackets, plus signs and thousands dots are
-// skipped, a minus anywhere negates, the comma is the decimal separator; 0 when no digit is left.
-double NumeroDaListaPacchetto(const QString &testo);
 // A lessor's percentage in a packed QUOTE text (lines of IDUNICO TAB percentage joined by
-// CR LF); the last matching line wins; 0 when the lessor is not listed.
+// CR LF), both read leniently; the last matching line wins; 0 when the lessor is not listed.
 double GiveMeQuotaImmobile(const QString &quote, qint64 idSoggetto);
 
 } // namespace qv

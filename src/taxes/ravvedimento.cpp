@@ -97,15 +97,18 @@ RisultatoRavvedimento CalcolaRavvedimento(const DatiRavvedimento &d, const Sanzi
     const int gg = r.giorni.giorni;
     if (gg < 1)
         return r;
-    const int k = d.tipoAdempimento;
+    using A = Adempimento;
+    const A k = d.tipoAdempimento;
 
     // The registration tax: a late registration is sanctioned on the tax without the flat-rate
     // option; a prorogation or termination of a pratica wholly under the flat rate owes none.
     Sanzione registro;
-    if (k == 0 || k == 1)
+    if (k == A::StipulaUnicaSoluzione || k == A::StipulaPrimaAnnualita)
         registro = sanziona(sanzioni, TabellaSanzione::Registrazione, d, gg, d.impostaSenzaCedolare,
                             QStringLiteral("sull'imposta di registro"), &r.avviso);
-    else if (!(d.cedolareTotale && (k == 3 || k == 4 || k == 8 || k == 11)) && d.imposta > 0)
+    else if (!(d.cedolareTotale && (k == A::ProrogaUnicaSoluzione || k == A::ProrogaPrimaAnnualita ||
+                                    k == A::Risoluzione || k == A::RisoluzioneConCorrispettivo)) &&
+             d.imposta > 0)
         registro = sanziona(sanzioni, TabellaSanzione::Versamento, d, gg, d.imposta,
                             QStringLiteral("sull'imposta di registro"), &r.avviso);
     r.sanzioni = d.arrotonda671T ? Arrotonda(registro.importo, 0) : registro.importo;
@@ -136,18 +139,19 @@ QDate ScadenzaPredefinitaRavvedimento(Pratica &p)
 {
     const ClientDataSet &dati = p.ClientDataSetDATI;
     const ClientDataSet &cr = p.ClientDataSetCRONOLOGIA;
-    const int k = IndiceTipoAdempimento(cr.value(QStringLiteral("TIPOADEMPIMENTO")).toString());
-    if (k == 0 || k == 1) {
+    using A = Adempimento;
+    const A k = AdempimentoDi(cr.value(QStringLiteral("TIPOADEMPIMENTO")).toString());
+    if (k == A::StipulaUnicaSoluzione || k == A::StipulaPrimaAnnualita) {
         const QDate stipula = dati.value(QStringLiteral("DATASTIPULA")).toDate();
         if (!stipula.isValid())
             return {};
-        if (IndiceTipoContratto(dati.value(QStringLiteral("TIPOCONTRATTO")).toString()) == 9)
+        if (ContrattoDi(dati.value(QStringLiteral("TIPOCONTRATTO")).toString()) == Contratto::Comodato)
             return stipula.addDays(20); // a loan for use: 20 days from the deed
         // A lease is registered within 30 days of its signing, or of its start when that is earlier.
         const QDate inizio = dati.value(QStringLiteral("DALGIORNO")).toDate();
         return (inizio.isValid() && inizio < stipula ? inizio : stipula).addDays(30);
     }
-    if (k == 8 || k == 11) {
+    if (k == A::Risoluzione || k == A::RisoluzioneConCorrispettivo) {
         const QDate fine = cr.value(QStringLiteral("DATAFINEPROROGA")).toDate();
         return fine.isValid() ? fine.addDays(30) : QDate();
     }
@@ -265,7 +269,7 @@ void RavvedimentoOperoso::Ricalcola()
     DatiRavvedimento d;
     d.scadenza = cr.value(kScadenza).toDate();
     d.pagamento = cr.value(kPagamento).toDate();
-    d.tipoAdempimento = IndiceTipoAdempimento(cr.value(QStringLiteral("TIPOADEMPIMENTO")).toString());
+    d.tipoAdempimento = AdempimentoDi(cr.value(QStringLiteral("TIPOADEMPIMENTO")).toString());
     d.imposta = cr.value(QStringLiteral("IMPORTOTRIBUTO1")).toDouble();
     // The duty on the attachments counts only when the fulfilment has them, as the forms count it.
     d.bollo = cr.value(QStringLiteral("IMPOSTABOLLO")).toDouble() +
@@ -276,7 +280,8 @@ void RavvedimentoOperoso::Ricalcola()
     d.arrotonda671T = arrotonda_;
     d.impostaSenzaCedolare = d.imposta;
     QString errore;
-    if ((d.tipoAdempimento == 0 || d.tipoAdempimento == 1) &&
+    if ((d.tipoAdempimento == Adempimento::StipulaUnicaSoluzione ||
+         d.tipoAdempimento == Adempimento::StipulaPrimaAnnualita) &&
         CalcolaGiorniRitardo(d.scadenza, d.pagamento).giorni > 0) {
         // The tax without the option on the properties it covers; the pratica's flags stay.
         OpzioniCalcolo o;

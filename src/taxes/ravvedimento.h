@@ -7,6 +7,7 @@
 // tables. RavvedimentoOperoso is the dialog's data side: it reads the current fulfilment of a
 // pratica, has the tax engine work out the taxes it needs and writes the results back.
 #include "platform/value.h"
+#include "store/tipiadempimento.h"
 #include "taxes/ravvedimentosanzioni.h"
 #include "taxes/tassilegali.h"
 
@@ -30,7 +31,7 @@ GiorniRitardo CalcolaGiorniRitardo(const QDate &scadenza, const QDate &pagamento
 
 struct DatiRavvedimento {
     QDate scadenza, pagamento;
-    int tipoAdempimento = -1; // IndiceTipoAdempimento
+    Adempimento tipoAdempimento = Adempimento::Nessuno;
     // The registration tax a late registration is sanctioned on: the tax due with the flat-rate
     // option suspended on the properties it can cover.
     double impostaSenzaCedolare = 0;

@@ -3,6 +3,7 @@
 #include "store/date.h"
 #include "store/interrogazionipratica.h"
 #include "store/pratica.h"
+#include "store/tipiadempimento.h"
 #include "telematic/codicirli.h"
 #include "telematic/valorirli.h"
 
@@ -37,18 +38,12 @@ int moduliPer(int righe)
     return (righe + 3) / 4;
 }
 
-bool tra(const QString &codice, std::initializer_list<const char *> codici)
-{
-    for (const char *c : codici)
-        if (codice == QLatin1String(c))
-            return true;
-    return false;
-}
-
 } // namespace
 
-ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDate &giorno)
-    : pratica(p), modo(m), righeAllegati(righe), oggi(giorno), idAdempimento(id)
+ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDate &giorno,
+                         TabelleRLI *tabelle)
+    : pratica(p), modo(m), righeAllegati(righe), oggi(giorno), idAdempimento(id),
+      tabelle_(tabelle ? tabelle : &nessunaTabella_)
 {
     p.ClientDataSetSOGGETTI.checkBrowseMode();
     p.ClientDataSetIMMOBILI.checkBrowseMode();
@@ -71,14 +66,15 @@ ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDat
     codiceContratto = CodiceTipologiaRLI(p);
 
     const QString &a = codiceAdempimento;
-    const bool optano = tra(codiceCedolare, {"1", "2"});
+    const bool optano = TraCodici(codiceCedolare, {"1", "2"});
     const bool subentro = campo(QStringLiteral("SUBENTRO")).toBool();
-    moduliSoggettiDovuti = primaRegistrazione || tra(a, {"3", "6"}) || (tra(a, {"1", "2", "5"}) && optano) ||
+    moduliSoggettiDovuti = primaRegistrazione || TraCodici(a, {"3", "6"}) ||
+                           (TraCodici(a, {"1", "2", "5"}) && optano) ||
                            (a == QLatin1String("4") && codiceCedolare == QLatin1String("2")) || subentro;
     if (moduliSoggettiDovuti)
         moduliSoggetti = moduliPer(std::max(locatori_->recordCount(), conduttori_->recordCount()));
 
-    condizioneCedolare = !tra(a, {"3", "5"}) && campo(QStringLiteral("OPZIONICEDOLARE")).toBool() &&
+    condizioneCedolare = !TraCodici(a, {"3", "5"}) && campo(QStringLiteral("OPZIONICEDOLARE")).toBool() &&
                          !subentro &&
                          (!sublocazione || MesiTraDate(dato(QStringLiteral("DALGIORNO")).toDate(),
                                                        dato(QStringLiteral("ALGIORNO")).toDate()) <= 1);
@@ -125,7 +121,8 @@ bool SublocazioneRLI(Pratica &p)
 
 bool PrimaRegistrazioneRLI(const QString &tipo)
 {
-    return tipo == kStipulaUnica || tipo == kStipulaPrimaAnnualita;
+    const Adempimento a = AdempimentoDi(tipo);
+    return a == Adempimento::StipulaUnicaSoluzione || a == Adempimento::StipulaPrimaAnnualita;
 }
 
 Value ContestoRLI::dato(const QString &nome) const

@@ -68,8 +68,11 @@ inline constexpr qint64 kLimiteKiBRLI = 5120;
 using OrologioRLI = std::function<QDate()>;
 QDate OggiDiSistema();
 
-RisultatoFileRLI ScriviFileRLI(Pratica &pratica, ModoRLI modo, int righeAllegati, FilingPipeline &pipeline,
-                               const OrologioRLI &oggi = OggiDiSistema,
+// comuni: the main window's municipalities table (ReferenceTables::ClientDataSetCOMUNI), where
+// the properties' cadastral codes come from; null finds none. The Bolzano names and the
+// register-change replacements are read from the program-data folder for every writing.
+RisultatoFileRLI ScriviFileRLI(Pratica &pratica, ModoRLI modo, int righeAllegati, ClientDataSet *comuni,
+                               FilingPipeline &pipeline, const OrologioRLI &oggi = OggiDiSistema,
                                qint64 idAdempimento = kAdempimentoCorrente);
 
 // The summary of what the filing will charge, for the control step; empty when nothing is due.

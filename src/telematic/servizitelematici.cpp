@@ -1,5 +1,6 @@
 #include "telematic/servizitelematici.h"
 
+#include "telematic/ricevutetelematiche.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/verificaformale.h"
 
@@ -16,6 +17,12 @@ bool ServiziTelematiciProgramma::VerificaFormalePratica(Pratica &pratica, qint64
                                                         bool telematico, bool allegatiObbligatori)
 {
     return qv::VerificaFormalePratica(pratica, idAdempimento, telematico, allegatiObbligatori);
+}
+
+int ServiziTelematiciProgramma::AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca,
+                                                           DatiRicevuta &dati, QString *errore)
+{
+    return qv::AnalizzaRicevutaTelematica(file, testoRicerca, dati, errore);
 }
 
 void InstallaServiziTelematici()

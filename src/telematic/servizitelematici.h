@@ -16,6 +16,8 @@ public:
     // stop, the missing-data report.
     bool VerificaFormalePratica(Pratica &pratica, qint64 idAdempimento, bool telematico,
                                 bool allegatiObbligatori) override;
+    int AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca, DatiRicevuta &dati,
+                                   QString *errore) override;
 };
 
 // Puts these services in force for the whole program.

@@ -116,10 +116,10 @@ void verificaSoggetti(ClientDataSet &soggetti, const QString &ruolo, DatiMancant
 double totaleQuote(const QString &quote)
 {
     double totale = 0;
-    for (const QString &riga : quote.split(kCrLf)) {
+    for (const QString &riga : RigheQuote(quote)) {
         const qsizetype tab = riga.indexOf(QLatin1Char('\t'));
         if (tab >= 0)
-            totale += NumeroDaListaPacchetto(riga.mid(tab + 1));
+            totale += NumeroDaLista(riga.mid(tab + 1).section(QLatin1Char('\t'), 0, 0));
     }
     return totale;
 }

@@ -10,13 +10,14 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using A = Adempimento;
 
 namespace
 {
 
-QString K(int indice)
+QString K(Adempimento a)
 {
-    return TestoTipoAdempimento(indice);
+    return TestoTipoAdempimento(a);
 }
 
 Value F(double x)
@@ -25,9 +26,9 @@ Value F(double x)
 }
 
 // One fulfilment of the given kind dated in 2019 on the default 4-year lease.
-Campi adempimento(int indice, Campi altri = {})
+Campi adempimento(Adempimento a, Campi altri = {})
 {
-    altri.emplace("TIPOADEMPIMENTO", K(indice));
+    altri.emplace("TIPOADEMPIMENTO", K(a));
     altri.emplace("DATAADEMPIMENTO", QDate(2019, 1, 10));
     return altri;
 }
@@ -58,7 +59,7 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         const char *nome;
         Campi dati;
         Campi record;
-        int indice;
+        Adempimento tipo;
         Atteso atteso;
         bool piva = false;          // the lessor has a VAT number
         const char *categoria = ""; // of the property
@@ -67,192 +68,208 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         {"one-off registration with discount",
          {},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 945, "1500", "€ 48.000,00 x 2,00% |960,00", "€ 960,00 x (1/2 x 0,80%) x 4 anni |15,36"}},
-        {"first yearly payment", {}, {}, 1, {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
+        {"first yearly payment",
+         {},
+         {},
+         A::StipulaPrimaAnnualita,
+         {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
         {"reduced rate in a high-tension municipality",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO AGEVOLATA"}, {"COMUNETENSIONE", true}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 168, "1500", "€ 12.000,00 x 1,40% |168,00"}},
         {"later yearly payment keeps a typed amount",
          {},
          {{"IMPONIBILE", F(13000)}},
-         2,
+         A::StipulaAnnualitaSuccessive,
          {13000, 260, "1501", "€ 13.000,00 x 2,00% |260,00"}},
         {"later yearly payment under variable rents takes the chosen annuity's rent",
          {{"RLICASIPARTICOLARI", "1"}},
          {{"IMPONIBILE", F(13000)}},
-         2,
+         A::StipulaAnnualitaSuccessive,
          {7000, 140, "1501", "€ 7.000,00 x 2,00% |140,00"}},
         {"later yearly payment of a monthly rent from the rent of the fulfilment",
          {{"TIPOCANONE", "MENSILE"}, {"CANONE", F(500)}},
          {{"CANONEADEMPIMENTO", F(550)}},
-         2,
+         A::StipulaAnnualitaSuccessive,
          {6600, 132, "1501", "€ 6.600,00 x 2,00% |132,00"}},
         {"one-off prorogation under the minimum",
          {},
          {{"IMPONIBILE", F(620)}, {"DATAFINEPROROGA", QDate(2023, 12, 31)}},
-         3,
+         A::ProrogaUnicaSoluzione,
          {620, 67, "1504", "€ 620,00 x 2,00% |12,00"}},
         {"first yearly prorogation under the minimum",
          {},
          {{"IMPONIBILE", F(2000)}},
-         4,
+         A::ProrogaPrimaAnnualita,
          {2000, 67, "1504", "Minimo di imposta |67,00"}},
-        {"transfer without consideration", {}, {}, 6, {0, 67, "1502", "Minimo di imposta |67,00"}},
-        {"transfer with consideration", {}, {{"IMPONIBILE", F(10000)}}, 7, {10000, 200, "1502", ""}},
+        {"transfer without consideration",
+         {},
+         {},
+         A::CessioneSenzaCorrispettivo,
+         {0, 67, "1502", "Minimo di imposta |67,00"}},
+        {"transfer with consideration",
+         {},
+         {{"IMPONIBILE", F(10000)}},
+         A::CessioneConCorrispettivo,
+         {10000, 200, "1502", ""}},
         {"transfer by operation of law",
          {},
          {{"IMPONIBILE", F(10000)}, {"SUBENTROLEGGE", true}},
-         7,
+         A::CessioneConCorrispettivo,
          {10000, 0, "1502", ""}},
-        {"termination", {}, {}, 8, {0, 67, "1503", "Minimo di imposta |67,00"}},
+        {"termination", {}, {}, A::Risoluzione, {0, 67, "1503", "Minimo di imposta |67,00"}},
         {"termination with consideration under the minimum",
          {},
          {{"IMPONIBILE", F(10000)}},
-         11,
+         A::RisoluzioneConCorrispettivo,
          {10000, 67, "1503", "Minimo di imposta |67,00"}},
         {"termination with consideration",
          {},
          {{"IMPONIBILE", F(20000)}},
-         11,
+         A::RisoluzioneConCorrispettivo,
          {20000, 100, "1503", "€ 20.000,00 x 0,50% |100,00"}},
         {"tax adjustment keeps its typed amount",
          {},
          {{"IMPONIBILE", F(900)}, {"IMPORTOTRIBUTO1", F(45)}},
-         9,
+         A::Conguaglio,
          {900, 45, "", ""}},
-        {"take-over", {}, {{"IMPONIBILE", F(900)}}, 10, {0, 0, "", ""}},
+        {"take-over", {}, {{"IMPONIBILE", F(900)}}, A::Subentro, {0, 0, "", ""}},
         {"loan for use registered by 2013",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}, {"DATAREGISTRAZIONE", QDate(2013, 12, 31)}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 168, "109T", "Tassa fissa |168,00"}},
         {"loan for use registered from 2014",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}, {"DATAREGISTRAZIONE", QDate(2014, 1, 1)}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 200, "109T", "Tassa fissa |200,00"}},
         {"loan for use not yet registered",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 200, "109T", "Tassa fissa |200,00"}},
         {"loan for use, one-off prorogation",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}},
          {{"DATAFINEPROROGA", QDate(2026, 12, 31)}},
-         3,
+         A::ProrogaUnicaSoluzione,
          {48000, 0, "1504", ""}},
         {"parking land: fixed tax",
          {{"TIPOCONTRATTO", "AFFITTO DI TERRENI DESTINATI A PARCHEGGIO"}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 67, "1500", "Tassa fissa |67,00"}},
         {"young farmer: fixed tax",
          {{"TIPOCONTRATTO", "AFFITTO DI FONDO RUSTICO"}, {"IMPGIOVANILE", true}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 67, "1500", "Tassa fissa |67,00"}},
         {"rural lease: no discount",
          {{"TIPOCONTRATTO", "AFFITTO DI FONDO RUSTICO"}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 240, "1500", "€ 48.000,00 x 0,50% |240,00"}},
         {"residential lease with VAT, one-off",
          {{"SOGGETTOIVA", true}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 67, "1500", "Tassa fissa |67,00"}},
         // Every residential type with VAT pays the fixed tax, in one payment as by the year.
         {"transitory lease with VAT, one-off",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO DI NATURA TRANSITORIA"}, {"SOGGETTOIVA", true}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 67, "1500", "Tassa fissa |67,00"}},
         {"transitory lease with VAT, first year",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO DI NATURA TRANSITORIA"}, {"SOGGETTOIVA", true}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 67, "1500", "Tassa fissa |67,00"}},
         // The fixed tax of a lease under VAT is due for the deed, not for each year.
-        {"residential lease with VAT, later year", {{"SOGGETTOIVA", true}}, {}, 2, {12000, 0, "1501", ""}},
+        {"residential lease with VAT, later year",
+         {{"SOGGETTOIVA", true}},
+         {},
+         A::StipulaAnnualitaSuccessive,
+         {12000, 0, "1501", ""}},
         {"residential lease with VAT, later prorogation year",
          {{"SOGGETTOIVA", true}},
          {},
-         5,
+         A::ProrogaAnnualitaSuccessive,
          {12000, 0, "1501", ""}},
         {"residential lease with VAT, first prorogation year",
          {{"SOGGETTOIVA", true}},
          {},
-         4,
+         A::ProrogaPrimaAnnualita,
          {12000, 67, "1504", "Tassa fissa |67,00"}},
         // A building instrumental by its category, let by a VAT lessor: 1 % whatever the type says.
         {"shop let by a VAT lessor, non-residential type",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}, {"SOGGETTOIVA", true}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 120, "1500", "€ 12.000,00 x 1,00% |120,00"},
          false,
          "C/1"},
         {"office let by a lessor with a VAT number, non-residential type",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 472, "1500", "€ 48.000,00 x 1,00% |480,00", "€ 480,00 x (1/2 x 0,80%) x 4 anni |7,68"},
          true,
          "A/10"},
         {"shop let by a private lessor, non-residential type",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"},
          false,
          "C/1"},
         {"dwelling let under VAT, non-residential type: the minimum",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}, {"SOGGETTOIVA", true}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 67, "1500", "Minimo di imposta |67,00"},
          false,
          "A/2"},
         {"instrumental property of a lessor with a VAT number",
          {{"TIPOCONTRATTO", "LOCAZIONE DI IMMOBILE STRUMENTALE"}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 120, "1500", "€ 12.000,00 x 1,00% |120,00"},
          true},
         {"instrumental property without VAT",
          {{"TIPOCONTRATTO", "LOCAZIONE DI IMMOBILE STRUMENTALE"}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
         {"parking space with VAT: minimum of a registration",
          {{"TIPOCONTRATTO", "LOCAZIONE DI POSTO AUTO O BOX"}, {"SOGGETTOIVA", true}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 67, "1500", "Minimo di imposta |67,00"}},
         {"one-year contract: no discount",
          {{"ALGIORNO", QDate(2019, 12, 31)}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
         {"rent of the whole term over less than a year",
          {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"},
           {"CANONE", F(30000)},
           {"ALGIORNO", QDate(2019, 6, 30)}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {30000, 600, "1500", "€ 30.000,00 x 2,00% |600,00"}},
         {"monthly rent, one payment",
          {{"TIPOCANONE", "MENSILE"}, {"CANONE", F(500)}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {24000, 472, "1500", "€ 24.000,00 x 2,00% |480,00", "€ 480,00 x (1/2 x 0,80%) x 4 anni |7,68"}},
         {"monthly rent, first year",
          {{"TIPOCANONE", "MENSILE"}, {"CANONE", F(500)}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {6000, 120, "1500", "€ 6.000,00 x 2,00% |120,00"}},
     };
     for (const Caso &c : casi) {
@@ -260,7 +277,7 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         PraticaProva p;
         for (const auto &[campo, valore] : c.dati)
             p.dati[campo] = valore;
-        p.adempimenti = {adempimento(c.indice, c.record)};
+        p.adempimenti = {adempimento(c.tipo, c.record)};
         if (c.piva)
             p.soggetti[0]["PIVA"] = "01234567890";
         p.immobili[0]["CATEGORIA"] = QString::fromLatin1(c.categoria);
@@ -287,8 +304,8 @@ TEST(CalcoloAdempimento, Renegotiation)
         if (c.rli[0] == 'T')
             p.dati["TIPOCONTRATTO"] = "AFFITTO DI FONDO RUSTICO";
         p.dati["IMPGIOVANILE"] = c.rli[1] == '2';
-        p.adempimenti = {adempimento(0, {{"CANONEADEMPIMENTO", F(1000)}}),
-                         {{"TIPOADEMPIMENTO", K(12)},
+        p.adempimenti = {adempimento(A::StipulaUnicaSoluzione, {{"CANONEADEMPIMENTO", F(1000)}}),
+                         {{"TIPOADEMPIMENTO", K(A::Rinegoziazione)},
                           {"DATAADEMPIMENTO", QDate(2020, 3, 1)},
                           {"CANONEADEMPIMENTO", F(c.nuovoCanone)},
                           {"NUMEROCOPIERINEGOZIAZIONE", 2}}};
@@ -309,7 +326,7 @@ TEST(CalcoloAdempimento, Renegotiation)
 TEST(CalcoloAdempimento, StampDutyAndCopyFees)
 {
     struct Caso {
-        int indice;
+        Adempimento tipo;
         int pagine, copie, rilasciate;
         double bollo;
         const char *testoBollo;
@@ -318,26 +335,26 @@ TEST(CalcoloAdempimento, StampDutyAndCopyFees)
         const char *testoDiritti;
     };
     const Caso casi[] = {
-        {0, 9, 2, 1, 96, "3 fogli x € 16,00 x 2 copie del contratto ", "964T", 0,
+        {A::StipulaUnicaSoluzione, 9, 2, 1, 96, "3 fogli x € 16,00 x 2 copie del contratto ", "964T", 0,
          "(€ 3,72 + € 1,24 + € 0,62 x 8) x n° 0 copie agg. rilasciate"},
-        {1, 4, 1, 2, 16, "1 foglio x € 16,00 x 1 copie del contratto ", "964T", 6.82,
+        {A::StipulaPrimaAnnualita, 4, 1, 2, 16, "1 foglio x € 16,00 x 1 copie del contratto ", "964T", 6.82,
          "(€ 3,72 + € 1,24 + € 0,62 x 3) x n° 1 copia agg. rilasciata"},
-        {1, 10, 1, 3, 48, "3 fogli x € 16,00 x 1 copie del contratto ", "964T", 21.08,
+        {A::StipulaPrimaAnnualita, 10, 1, 3, 48, "3 fogli x € 16,00 x 1 copie del contratto ", "964T", 21.08,
          "(€ 3,72 + € 1,24 + € 0,62 x 9) x n° 2 copie agg. rilasciate"},
-        {0, 4, 2, 0, 32, "1 foglio x € 16,00 x 2 copie del contratto ", "", 0, ""},
+        {A::StipulaUnicaSoluzione, 4, 2, 0, 32, "1 foglio x € 16,00 x 2 copie del contratto ", "", 0, ""},
         // no pages typed: no sheet, and a released copy still pays its first page
-        {0, 0, 2, 2, 0, "0 fogli x € 16,00 x 2 copie del contratto ", "964T", 4.96,
+        {A::StipulaUnicaSoluzione, 0, 2, 2, 0, "0 fogli x € 16,00 x 2 copie del contratto ", "964T", 4.96,
          "(€ 3,72 + € 1,24 + € 0,62 x 0) x n° 1 copia agg. rilasciata"},
-        {2, 9, 2, 3, 0, "", "", 0, ""},
-        {5, 9, 2, 3, 0, "", "", 0, ""},
+        {A::StipulaAnnualitaSuccessive, 9, 2, 3, 0, "", "", 0, ""},
+        {A::ProrogaAnnualitaSuccessive, 9, 2, 3, 0, "", "", 0, ""},
     };
     for (const Caso &c : casi) {
-        SCOPED_TRACE(std::to_string(c.indice) + " " + std::to_string(c.pagine));
+        SCOPED_TRACE(std::to_string(int(c.tipo)) + " " + std::to_string(c.pagine));
         PraticaProva p;
         p.dati["NUMEROPAGINECONTRATTO"] = c.pagine;
         p.dati["NUMEROCOPIECONTRATTO"] = c.copie;
         p.dati["NUMEROCOPIERILASCIATE"] = c.rilasciate;
-        p.adempimenti = {adempimento(c.indice)};
+        p.adempimenti = {adempimento(c.tipo)};
         p.apri();
         p.calcolaEApplica();
         EXPECT_DOUBLE_EQ(p.importo("IMPOSTABOLLO"), c.bollo);
@@ -355,10 +372,10 @@ TEST(CalcoloAdempimento, TypedCopyFeesAndExemptStampDutyAreKept)
     PraticaProva p;
     p.dati["ESENTEBOLLO"] = true;
     p.dati["NUMEROCOPIERILASCIATE"] = 3;
-    p.adempimenti = {adempimento(1, {{"CALCTRIBSPEC", false},
-                                     {"CODICETRIBUTO2", "964T"},
-                                     {"IMPORTOTRIBUTO2", F(12.34)},
-                                     {"DESCIMPORTOBOLLO", "a mano"}})};
+    p.adempimenti = {adempimento(A::StipulaPrimaAnnualita, {{"CALCTRIBSPEC", false},
+                                                            {"CODICETRIBUTO2", "964T"},
+                                                            {"IMPORTOTRIBUTO2", F(12.34)},
+                                                            {"DESCIMPORTOBOLLO", "a mano"}})};
     p.apri();
     p.calcolaEApplica();
     EXPECT_DOUBLE_EQ(p.importo("IMPOSTABOLLO"), 0);
@@ -386,13 +403,13 @@ TEST(CalcoloAdempimento, LegalRateOfTheDiscountByDateOfTheFulfilment)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.data.toString().toStdString());
         PraticaProva p;
-        p.adempimenti = {{{"TIPOADEMPIMENTO", K(0)}, {"DATAADEMPIMENTO", c.data}}};
+        p.adempimenti = {{{"TIPOADEMPIMENTO", K(A::StipulaUnicaSoluzione)}, {"DATAADEMPIMENTO", c.data}}};
         p.apri();
         p.calcolaEApplica();
         EXPECT_EQ(p.testo("DESCIMPORTOTRIBUTO1SCONTO"), QString::fromUtf8(c.sconto));
     }
     PraticaProva ravvedimento; // the late-payment computation grants no discount
-    ravvedimento.adempimenti = {adempimento(0)};
+    ravvedimento.adempimenti = {adempimento(A::StipulaUnicaSoluzione)};
     ravvedimento.apri();
     OpzioniCalcolo o = ravvedimento.opzioni();
     o.concediSconto = false;
@@ -411,9 +428,10 @@ TEST(CalcoloAdempimento, OneOffProrogationTakesItsOwnYears)
         p.dati["DALGIORNO"] = QDate(2020, 1, 1);
         p.dati["ALGIORNO"] = QDate(2022, 12, 31);
         p.dati["CANONE"] = F(6000);
-        p.adempimenti = {
-            adempimento(0),
-            {{"TIPOADEMPIMENTO", K(3)}, {"DATAADEMPIMENTO", QDate(2023, 1, 20)}, {"DATAFINEPROROGA", fine}}};
+        p.adempimenti = {adempimento(A::StipulaUnicaSoluzione),
+                         {{"TIPOADEMPIMENTO", K(A::ProrogaUnicaSoluzione)},
+                          {"DATAADEMPIMENTO", QDate(2023, 1, 20)},
+                          {"DATAFINEPROROGA", fine}}};
         p.apri(2);
         p.calcolaEApplica();
         // 12,000.00 x 2 % = 240.00, discount 5 % x 1/2 x 2 years = 12.00
@@ -429,7 +447,7 @@ TEST(CalcoloAdempimento, MissingContractDatesStopTheComputation)
     for (const char *campo : {"DALGIORNO", "ALGIORNO"}) {
         PraticaProva p;
         p.dati.erase(QString::fromLatin1(campo));
-        p.adempimenti = {adempimento(0)};
+        p.adempimenti = {adempimento(A::StipulaUnicaSoluzione)};
         p.apri();
         const EsitoCalcolo e = p.calcola();
         EXPECT_TRUE(e.scritture.empty());
@@ -441,7 +459,7 @@ TEST(CalcoloAdempimento, MissingContractDatesStopTheComputation)
     PraticaProva p;
     p.dati.erase(QStringLiteral("DALGIORNO"));
     p.dati.erase(QStringLiteral("ALGIORNO"));
-    p.adempimenti = {adempimento(1)};
+    p.adempimenti = {adempimento(A::StipulaPrimaAnnualita)};
     p.apri();
     p.calcolaEApplica();
     EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);
@@ -452,7 +470,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
     struct Caso {
         const char *nome;
         Campi dati;
-        int indice;
+        Adempimento tipo;
         bool cedolareLocatore;
         std::vector<std::pair<double, bool>> immobili; // income, flat-rate option
         double imponibile, imposta, bollo;
@@ -462,7 +480,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
     const Caso casi[] = {
         {"whole income under the option",
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          true,
          {{1000, true}},
          0,
@@ -472,7 +490,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"whole option: a transfer still pays",
          {},
-         6,
+         A::CessioneSenzaCorrispettivo,
          true,
          {{1000, true}},
          0,
@@ -482,7 +500,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "Minimo di imposta |67,00"},
         {"half the income under the option",
          {{"CANONE", F(10000)}},
-         1,
+         A::StipulaPrimaAnnualita,
          true,
          {{500, true}, {500, false}},
          5000,
@@ -492,7 +510,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 5.000,00 x 2,00% |100,00"}, // the base actually taxed, not the whole rent
         {"half the option, one payment",
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          true,
          {{500, true}, {500, false}},
          24000,
@@ -502,7 +520,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 24.000,00 x 2,00% |480,00"},
         {"half the option does not touch a termination",
          {},
-         8,
+         A::Risoluzione,
          true,
          {{500, true}, {500, false}},
          0,
@@ -512,7 +530,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "Minimo di imposta |67,00"},
         {"option of the property without the lessor's",
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, true}},
          12000,
@@ -525,7 +543,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
           {"DEPOSITOTERZI", true},
           {"IMPORTODEPOSITO", F(30000)},
           {"TIPOGARANZIA", "1"}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -535,7 +553,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "Tassa fissa |67,00"},
         {"deposit by third parties, L1, guarantee under VAT",
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}, {"GARANZIASOGGIVA", true}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -545,7 +563,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"deposit by third parties, L1, 0.5 % above 200",
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -555,7 +573,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"deposit under a whole option, other guarantee",
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(10000)}, {"TIPOGARANZIA", "2"}},
-         1,
+         A::StipulaPrimaAnnualita,
          true,
          {{1000, true}},
          0,
@@ -565,7 +583,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"penalty clause under a whole option",
          {{"CLAUSOLAPENALEVOLONTARIA", true}},
-         1,
+         A::StipulaPrimaAnnualita,
          true,
          {{1000, true}},
          0,
@@ -575,7 +593,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"penalty clause and suspensive condition",
          {{"CLAUSOLAPENALEVOLONTARIA", true}, {"CONDIZIONESOSPENSIVA", true}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -585,7 +603,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "Condizione sospensiva |200,00"},
         {"penalty clause",
          {{"CLAUSOLAPENALEVOLONTARIA", true}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -595,7 +613,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"exempt contract with a penalty clause",
          {{"ESENTEIMPOSTE", true}, {"CLAUSOLAPENALEVOLONTARIA", true}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -606,7 +624,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
         // The fixed duties of the clauses are due at registration, not on a later yearly payment.
         {"penalty clause on a later yearly payment",
          {{"CLAUSOLAPENALEVOLONTARIA", true}, {"CONDIZIONESOSPENSIVA", true}},
-         2,
+         A::StipulaAnnualitaSuccessive,
          false,
          {{1000, false}},
          12000,
@@ -625,7 +643,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
         for (const auto &[rendita, opzione] : c.immobili)
             p.immobili.push_back(
                 {{"RENDITA", F(rendita)}, {"OPZIONECEDOLARE", opzione}, {"QUOTE", "1\t100"}});
-        p.adempimenti = {adempimento(c.indice)};
+        p.adempimenti = {adempimento(c.tipo)};
         p.apri();
         p.calcolaEApplica();
         EXPECT_DOUBLE_EQ(p.importo("IMPONIBILE"), c.imponibile);
@@ -641,7 +659,7 @@ TEST(CalcoloAdempimento, SuspendingTheFlatRateTaxesTheWholeRentAndChangesNoFlag)
     PraticaProva p;
     p.soggetti[0]["OPZIONECEDOLARE"] = true;
     p.immobili[0]["OPZIONECEDOLARE"] = true;
-    p.adempimenti = {adempimento(1)};
+    p.adempimenti = {adempimento(A::StipulaPrimaAnnualita)};
     p.apri();
     OpzioniCalcolo o = p.opzioni();
     o.sospendiCedolare = true;
@@ -682,7 +700,7 @@ TEST(CalcoloAdempimento, SuspendingTheFlatRateOnTheEligibleProperties)
                        {"QUOTE", "1\t100"},
                        {"OPZIONECEDOLARE", true},
                        {"CATEGORIA", QString::fromLatin1(c.categorie[1])}}};
-        p.adempimenti = {adempimento(1)};
+        p.adempimenti = {adempimento(A::StipulaPrimaAnnualita)};
         p.apri();
         OpzioniCalcolo o = p.opzioni();
         o.sospendiCedolareImmobiliIdonei = true;
@@ -709,7 +727,7 @@ TEST(CalcoloAdempimento, LessorsAndPropertiesGetDefaultShares)
     p.immobili = {{{"ORDINE", 1}, {"RENDITA", F(100)}},
                   {{"ORDINE", 2}, {"RENDITA", F(100)}, {"QUOTE", "3\t100"}},
                   {{"ORDINE", 3}, {"RENDITA", F(100)}, {"QUOTE", "1\t70\r\n2\t30"}}};
-    p.adempimenti = {adempimento(1)};
+    p.adempimenti = {adempimento(A::StipulaPrimaAnnualita)};
     p.apri();
     p.calcolaEApplica();
     auto s = p.pratica->ClientDataSetSOGGETTI.clone();
@@ -731,7 +749,7 @@ TEST(CalcoloAdempimento, VariableRentsAskForTheAnnuityOnce)
     PraticaProva p;
     p.dati["RLICASIPARTICOLARI"] = "3";
     p.dati["CANONEANNUALITA2"] = F(7000);
-    p.adempimenti = {adempimento(2)};
+    p.adempimenti = {adempimento(A::StipulaAnnualitaSuccessive)};
     p.apri();
     p.calcolaEApplica();
     EXPECT_EQ(p.scelteAnnualita, 1);
@@ -746,9 +764,10 @@ TEST(CalcoloAdempimento, VariableRentsAskForTheAnnuityOnce)
     PraticaProva q; // the first yearly payment is found: its annuity's rent
     q.dati["RLICASIPARTICOLARI"] = "1";
     q.dati["CANONEANNUALITA3"] = F(9000);
-    q.adempimenti = {adempimento(1),
-                     {{"TIPOADEMPIMENTO", K(2)}, {"DATAADEMPIMENTO", QDate(2020, 1, 10)}},
-                     {{"TIPOADEMPIMENTO", K(2)}, {"DATAADEMPIMENTO", QDate(2021, 1, 10)}}};
+    q.adempimenti = {
+        adempimento(A::StipulaPrimaAnnualita),
+        {{"TIPOADEMPIMENTO", K(A::StipulaAnnualitaSuccessive)}, {"DATAADEMPIMENTO", QDate(2020, 1, 10)}},
+        {{"TIPOADEMPIMENTO", K(A::StipulaAnnualitaSuccessive)}, {"DATAADEMPIMENTO", QDate(2021, 1, 10)}}};
     q.apri(3);
     q.calcolaEApplica();
     EXPECT_EQ(q.scelteAnnualita, 0);
@@ -768,13 +787,14 @@ TEST(CalcoloAdempimento, ComputingTwiceGivesTheSameResult)
             p.dati["IMPORTODEPOSITO"] = F(5000);
             p.soggetti[0].erase("PERCPOSSESSO");
             p.immobili[0].erase("QUOTE");
-            p.adempimenti = {adempimento(0, {{"CANONEADEMPIMENTO", F(1000)}}),
-                             {{"TIPOADEMPIMENTO", indice < 0 ? QStringLiteral("ALTRO") : K(indice)},
-                              {"DATAADEMPIMENTO", QDate(2023, 1, 20)},
-                              {"IMPONIBILE", F(5000)},
-                              {"IMPORTOTRIBUTO1", F(50)},
-                              {"CANONEADEMPIMENTO", F(1100)},
-                              {"RAVVOPEDDISCA", QDate(2023, 1, 30)}}};
+            p.adempimenti = {
+                adempimento(A::StipulaUnicaSoluzione, {{"CANONEADEMPIMENTO", F(1000)}}),
+                {{"TIPOADEMPIMENTO", indice < 0 ? QStringLiteral("ALTRO") : K(Adempimento(indice))},
+                 {"DATAADEMPIMENTO", QDate(2023, 1, 20)},
+                 {"IMPONIBILE", F(5000)},
+                 {"IMPORTOTRIBUTO1", F(50)},
+                 {"CANONEADEMPIMENTO", F(1100)},
+                 {"RAVVOPEDDISCA", QDate(2023, 1, 30)}}};
             p.apri(2);
             EXPECT_FALSE(p.calcolaEApplica().empty());
             const auto seconda = p.calcola();
@@ -801,109 +821,120 @@ TEST(CalcoloAdempimento, NextDeadline)
          {{"DATASTIPULA", QDate(2021, 3, 15)},
           {"DALGIORNO", QDate(2021, 3, 15)},
           {"ALGIORNO", QDate(2025, 3, 14)}},
-         {adempimento(1)},
+         {adempimento(A::StipulaPrimaAnnualita)},
          QDate(2022, 4, 14),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"signed after the start",
          {{"DATASTIPULA", QDate(2024, 6, 10)},
           {"DALGIORNO", QDate(2024, 6, 1)},
           {"ALGIORNO", QDate(2028, 5, 31)}},
-         {adempimento(1)},
+         {adempimento(A::StipulaPrimaAnnualita)},
          QDate(2025, 7, 1),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"signed long before the start",
          {{"DATASTIPULA", QDate(2023, 11, 20)},
           {"DALGIORNO", QDate(2024, 1, 1)},
           {"ALGIORNO", QDate(2027, 12, 31)}},
-         {adempimento(1)},
+         {adempimento(A::StipulaPrimaAnnualita)},
          QDate(2025, 1, 31),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"start + 30 on 29 February",
          {{"DATASTIPULA", QDate(2023, 1, 30)},
           {"DALGIORNO", QDate(2023, 1, 30)},
           {"ALGIORNO", QDate(2027, 1, 29)}},
-         {adempimento(1)},
+         {adempimento(A::StipulaPrimaAnnualita)},
          QDate(2024, 2, 29),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"started on 29 February",
          {{"DATASTIPULA", QDate(2024, 2, 29)},
           {"DALGIORNO", QDate(2024, 2, 29)},
           {"ALGIORNO", QDate(2028, 2, 28)}},
-         {adempimento(1)},
+         {adempimento(A::StipulaPrimaAnnualita)},
          QDate(2025, 3, 30), // 28 February 2025 + 30
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"no start: counted from the signing",
          {{"DATASTIPULA", QDate(2021, 3, 15)}, {"DALGIORNO", Value()}},
-         {adempimento(1)},
+         {adempimento(A::StipulaPrimaAnnualita)},
          QDate(2022, 4, 14),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
-        {"one-off registration", {}, {adempimento(0)}, QDate(2023, 1, 30), "PROROGA DEL CONTRATTO"},
+        {"one-off registration",
+         {},
+         {adempimento(A::StipulaUnicaSoluzione)},
+         QDate(2023, 1, 30),
+         "PROROGA DEL CONTRATTO"},
         // A start on 29 February: the other years start on the 28th.
         {"later annuity from 29 February",
          {{"DATASTIPULA", QDate(2024, 1, 30)},
           {"DALGIORNO", QDate(2024, 2, 29)},
           {"ALGIORNO", QDate(2028, 2, 28)}},
-         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2026, 3, 30)}})},
+         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2026, 3, 30)}})},
          QDate(2027, 3, 30),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"later annuity in the middle",
          contratto2020,
-         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2022, 1, 31)}})},
+         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2022, 1, 31)}})},
          QDate(2023, 1, 31),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"a due date stored by the signing still finds its year",
          contratto2020,
-         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2022, 1, 30)}})},
+         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2022, 1, 30)}})},
          QDate(2023, 1, 31),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"last annuity",
          contratto2020,
-         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2023, 1, 31)}})},
+         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2023, 1, 31)}})},
          QDate(2024, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"one-off prorogation without its end",
          contratto2020,
-         {adempimento(3)},
+         {adempimento(A::ProrogaUnicaSoluzione)},
          QDate(2028, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"one-off prorogation with its end",
          contratto2020,
-         {adempimento(3, {{"DATAFINEPROROGA", QDate(2027, 12, 31)}})},
+         {adempimento(A::ProrogaUnicaSoluzione, {{"DATAFINEPROROGA", QDate(2027, 12, 31)}})},
          QDate(2028, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"first yearly prorogation",
          contratto2020,
-         {adempimento(4)},
+         {adempimento(A::ProrogaPrimaAnnualita)},
          QDate(2025, 1, 30),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA (PROROGA)"},
         {"later yearly prorogation",
          contratto2020,
-         {adempimento(5, {{"RAVVOPEDDISCA", QDate(2026, 1, 30)}})},
+         {adempimento(A::ProrogaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2026, 1, 30)}})},
          QDate(2027, 1, 30),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA (PROROGA)"},
         {"last yearly prorogation",
          contratto2020,
-         {adempimento(5, {{"RAVVOPEDDISCA", QDate(2027, 1, 30)}})},
+         {adempimento(A::ProrogaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2027, 1, 30)}})},
          QDate(2028, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"a transfer looks back to the registration",
          {{"DATASTIPULA", QDate(2021, 3, 15)},
           {"DALGIORNO", QDate(2021, 3, 15)},
           {"ALGIORNO", QDate(2025, 3, 14)}},
-         {adempimento(1), {{"TIPOADEMPIMENTO", K(6)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
+         {adempimento(A::StipulaPrimaAnnualita),
+          {{"TIPOADEMPIMENTO", K(A::CessioneSenzaCorrispettivo)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
          QDate(2022, 4, 14),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"a termination clears it",
          {},
-         {adempimento(1), {{"TIPOADEMPIMENTO", K(8)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
+         {adempimento(A::StipulaPrimaAnnualita),
+          {{"TIPOADEMPIMENTO", K(A::Risoluzione)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
          QDate(),
          ""},
         {"a renegotiation leaves it",
          {},
-         {adempimento(1), {{"TIPOADEMPIMENTO", K(12)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
+         {adempimento(A::StipulaPrimaAnnualita),
+          {{"TIPOADEMPIMENTO", K(A::Rinegoziazione)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
          prima,
          "PRIMA"},
-        {"typed by the user", {{"NEXTSCADENZACALC", false}}, {adempimento(1)}, prima, "PRIMA"},
+        {"typed by the user",
+         {{"NEXTSCADENZACALC", false}},
+         {adempimento(A::StipulaPrimaAnnualita)},
+         prima,
+         "PRIMA"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -935,7 +966,7 @@ TEST(CalcoloAdempimento, NoFulfilmentClearsAComputedDeadline)
 TEST(CalcoloAdempimento, InstalledAsTheHookOfThePratica)
 {
     PraticaProva p;
-    p.adempimenti = {adempimento(1)};
+    p.adempimenti = {adempimento(A::StipulaPrimaAnnualita)};
     p.apri();
     const QString salvato = cSystemPath;
     QTemporaryDir programma;
@@ -970,7 +1001,8 @@ TEST(CalcoloAdempimento, InstalledAsTheHookOfThePratica)
 
     p.pratica->ClientDataSetDATI.setValue(QStringLiteral("DALGIORNO"), Value());
     p.pratica->ClientDataSetCRONOLOGIA.edit();
-    p.pratica->ClientDataSetCRONOLOGIA.setValue(QStringLiteral("TIPOADEMPIMENTO"), K(0));
+    p.pratica->ClientDataSetCRONOLOGIA.setValue(QStringLiteral("TIPOADEMPIMENTO"),
+                                                K(A::StipulaUnicaSoluzione));
     p.pratica->ClientDataSetCRONOLOGIA.post();
     p.pratica->RicalcolaAdempimento();
     ASSERT_EQ(utente.messages.size(), 2u);

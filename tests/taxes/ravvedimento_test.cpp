@@ -43,9 +43,12 @@ const TassiLegali &tassi()
     return spedita<TassiLegali>("TASSILEGALI.TXT");
 }
 
-constexpr int kStipula = 0, kStipulaAnnuale = 1, kAnnualita = 2, kProroga = 3, kRisoluzione = 8;
+constexpr Adempimento kStipula = Adempimento::StipulaUnicaSoluzione,
+                      kStipulaAnnuale = Adempimento::StipulaPrimaAnnualita,
+                      kAnnualita = Adempimento::StipulaAnnualitaSuccessive,
+                      kProroga = Adempimento::ProrogaUnicaSoluzione, kRisoluzione = Adempimento::Risoluzione;
 
-DatiRavvedimento dati(int tipo, QDate scadenza, int giorni, double imposta, double bollo = 0)
+DatiRavvedimento dati(Adempimento tipo, QDate scadenza, int giorni, double imposta, double bollo = 0)
 {
     DatiRavvedimento d;
     d.tipoAdempimento = tipo;
@@ -69,7 +72,7 @@ TEST(Ravvedimento, SanctionOnTheRegistrationTax)
 {
     struct Caso {
         const char *nome;
-        int tipo;
+        Adempimento tipo;
         QDate scadenza;
         int giorni;
         double imposta;
@@ -296,7 +299,7 @@ TEST(Ravvedimento, WholeFlatRate)
     EXPECT_TRUE(r.descInteressi.isEmpty());
 
     // A transfer still pays its tax under the flat rate, and interest on it when late.
-    DatiRavvedimento c = dati(6, QDate(2020, 1, 30), 20, 67);
+    DatiRavvedimento c = dati(Adempimento::CessioneSenzaCorrispettivo, QDate(2020, 1, 30), 20, 67);
     c.cedolareTotale = true;
     r = calcola(c);
     EXPECT_NEAR(r.sanzioni, 67 * 0.015, 1e-9);

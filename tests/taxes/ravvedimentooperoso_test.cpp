@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using A = Adempimento;
 
 namespace
 {
@@ -44,7 +45,7 @@ struct Prova {
     ScriptedUserInteraction user;
     PraticaProva p;
 
-    explicit Prova(int tipo, Campi record = {})
+    explicit Prova(Adempimento tipo, Campi record = {})
     {
         record.emplace("TIPOADEMPIMENTO", TestoTipoAdempimento(tipo));
         record.emplace("DATAADEMPIMENTO", QDate(2020, 2, 1));
@@ -72,7 +73,7 @@ struct Prova {
 // tax of the pratica as it was afterwards.
 TEST(RavvedimentoOperoso, LateRegistrationUnderTheWholeFlatRate)
 {
-    Prova t(1);
+    Prova t(A::StipulaPrimaAnnualita);
     t.p.dati["CANONE"] = F(24000);
     t.p.soggetti[0]["OPZIONECEDOLARE"] = true;
     t.p.immobili[0]["OPZIONECEDOLARE"] = true;
@@ -98,7 +99,7 @@ TEST(RavvedimentoOperoso, AttachmentsStampDutyOnlyWithAttachments)
 {
     for (bool allegati : {false, true}) {
         Prova t(
-            1,
+            A::StipulaPrimaAnnualita,
             {{"ALLEGATI", allegati}, {"IMPOSTABOLLOALLEGATI", F(32)}, {"RAVVOPEDDISCA", QDate(2020, 3, 1)}});
         Pratica &p = t.apri();
         RavvedimentoOperoso r(p, false);
@@ -117,7 +118,8 @@ TEST(RavvedimentoOperoso, RoundingOptionOfTheProgram)
 {
     // A later yearly payment of 1,250.00, 10 days late in 2020: 12.50.
     for (int opzione : {-1, 0, 1}) { // no table, false, true
-        Prova t(2, {{"IMPONIBILE", F(62500)}, {"RAVVOPEDDISCA", QDate(2020, 1, 31)}});
+        Prova t(A::StipulaAnnualitaSuccessive,
+                {{"IMPONIBILE", F(62500)}, {"RAVVOPEDDISCA", QDate(2020, 1, 31)}});
         if (opzione >= 0)
             t.cartella.opzioni(opzione == 1);
         Pratica &p = t.apri();
@@ -134,7 +136,7 @@ TEST(RavvedimentoOperoso, RoundingOptionOfTheProgram)
 // automatic, everything is computed again.
 TEST(RavvedimentoOperoso, ManualInput)
 {
-    Prova t(2, {{"RAVVOPEDDISCA", QDate(2020, 1, 31)}});
+    Prova t(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2020, 1, 31)}});
     Pratica &p = t.apri();
     RavvedimentoOperoso r(p, false);
     QString errore;
@@ -162,29 +164,33 @@ TEST(RavvedimentoOperoso, DefaultDueDate)
 {
     struct Caso {
         const char *nome;
-        int tipo;
+        Adempimento tipo;
         Campi dati, record;
         QDate scadenza;
     };
     const Caso casi[] = {
-        {"lease: 30 days from the signing", 0, {}, {}, QDate(2019, 1, 14)},
+        {"lease: 30 days from the signing", A::StipulaUnicaSoluzione, {}, {}, QDate(2019, 1, 14)},
         {"started before the signing: 30 days from the start",
-         1,
+         A::StipulaPrimaAnnualita,
          {{"DATASTIPULA", QDate(2024, 6, 10)},
           {"DALGIORNO", QDate(2024, 6, 1)},
           {"ALGIORNO", QDate(2028, 5, 31)}},
          {},
          QDate(2024, 7, 1)},
         {"loan for use: 20 days",
-         0,
+         A::StipulaUnicaSoluzione,
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}, {"DALGIORNO", QDate(2018, 12, 1)}},
          {},
          QDate(2019, 1, 4)},
-        {"no signing date", 1, {{"DATASTIPULA", Value()}}, {}, QDate()},
-        {"termination", 8, {}, {{"DATAFINEPROROGA", QDate(2020, 5, 31)}}, QDate(2020, 6, 30)},
-        {"termination without its date", 11, {}, {}, QDate()},
-        {"later yearly payment", 2, {}, {}, QDate()},
-        {"a due date already there", 0, {}, {{"RAVVOPEDDISCA", QDate(2019, 2, 1)}}, QDate(2019, 2, 1)},
+        {"no signing date", A::StipulaPrimaAnnualita, {{"DATASTIPULA", Value()}}, {}, QDate()},
+        {"termination", A::Risoluzione, {}, {{"DATAFINEPROROGA", QDate(2020, 5, 31)}}, QDate(2020, 6, 30)},
+        {"termination without its date", A::RisoluzioneConCorrispettivo, {}, {}, QDate()},
+        {"later yearly payment", A::StipulaAnnualitaSuccessive, {}, {}, QDate()},
+        {"a due date already there",
+         A::StipulaUnicaSoluzione,
+         {},
+         {{"RAVVOPEDDISCA", QDate(2019, 2, 1)}},
+         QDate(2019, 2, 1)},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -201,7 +207,7 @@ TEST(RavvedimentoOperoso, DefaultDueDate)
 
 TEST(RavvedimentoOperoso, DueDateModeRequiresTheDate)
 {
-    Prova t(2);
+    Prova t(A::StipulaAnnualitaSuccessive);
     Pratica &p = t.apri();
     {
         RavvedimentoOperoso r(p, true);
@@ -224,7 +230,7 @@ TEST(RavvedimentoOperoso, DueDateModeRequiresTheDate)
 
 TEST(RavvedimentoOperoso, TellsWhatCannotBeWorkedOut)
 {
-    Prova t(0, {{"RAVVOPEDDISCA", QDate(2012, 3, 1)}});
+    Prova t(A::StipulaUnicaSoluzione, {{"RAVVOPEDDISCA", QDate(2012, 3, 1)}});
     Pratica &p = t.apri();
     RavvedimentoOperoso r(p, false);
     int volte = 0;
@@ -243,7 +249,7 @@ TEST(RavvedimentoOperoso, TellsWhatCannotBeWorkedOut)
 
 TEST(RavvedimentoOperoso, DamagedTablesKeepTheDialogClosed)
 {
-    Prova t(0);
+    Prova t(A::StipulaUnicaSoluzione);
     Pratica &p = t.apri();
     QFile f(QDir(cSystemPath).filePath(QString::fromLatin1(SanzioniRavvedimento::kFile)));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -260,7 +266,7 @@ TEST(RavvedimentoOperoso, DamagedTablesKeepTheDialogClosed)
 // interest of 2023 at 5 %, not at the last rate his copy knew.
 TEST(RavvedimentoOperoso, InterestFromTheNewerLegalRates)
 {
-    Prova t(2, {{"RAVVOPEDDISCA", QDate(2023, 1, 31)}});
+    Prova t(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2023, 1, 31)}});
     QFile f(QDir(cSystemPath).filePath(QStringLiteral("TASSILEGALI.TXT")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("2008-01-01;3.0\n2010-01-01;1.0\n");

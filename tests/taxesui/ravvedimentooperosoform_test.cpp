@@ -66,8 +66,8 @@ struct Prova {
                   {"NUMEROPAGINECONTRATTO", Value(8)},
                   {"NUMEROCOPIECONTRATTO", Value(3)},
                   {"NEXTSCADENZACALC", Value(true)}});
-        a.b.adempimento(TestoTipoAdempimento(1), QDate(2020, 1, 15), {{"CALCTRIBSPEC", Value(true)}});
-        a.b.adempimento(TestoTipoAdempimento(2), QDate(2021, 2, 20), {{"CALCTRIBSPEC", Value(true)}});
+        a.b.adempimento(TestoTipoAdempimento(Adempimento::StipulaPrimaAnnualita), QDate(2020, 1, 15), {{"CALCTRIBSPEC", Value(true)}});
+        a.b.adempimento(TestoTipoAdempimento(Adempimento::StipulaAnnualitaSuccessive), QDate(2021, 2, 20), {{"CALCTRIBSPEC", Value(true)}});
     }
     std::unique_ptr<TPraticaForm> editor()
     {
