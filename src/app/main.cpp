@@ -7,6 +7,7 @@
 #include "shell/selezioneadempimento.h"
 #include "shell/tabellabanche.h"
 #include "shell/ui/autoupdateform.h"
+#include "shell/ui/dialoghipratica.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/selezioneadempimentoform.h"
 #include "shell/ui/splash.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
         return 1;
     }
     qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
+    qv::InstallaFinestreImmobiliEGaranzie();
     qv::InstallaOpzioniStampa(qv::serviziComandiPratica());
     // The intermediaries' Entratel secrets: the desktop keyring, else a passphrase file.
     const std::unique_ptr<qv::CredentialVault> vault = qv::makeDesktopVault();

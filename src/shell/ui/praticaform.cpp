@@ -70,6 +70,7 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(split);
     collegaSuggerimenti();
+    collegaDialoghi();
 
     Pratica &p = *pratica_;
     lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());
