@@ -28,6 +28,8 @@
 #include "telematic/ui/modellorliform.h"
 #include "telematic/ui/tabelladelegatiform.h"
 #include "telematic/ui/visualizzatestoform.h"
+#include "taxes/ravvedimento.h"
+#include "taxes/ui/ravvedimentooperosoform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -65,6 +67,7 @@ int main(int argc, char **argv)
     qv::InstallaFinestraModelloRLI(qv::MostraModelloRLI);
     qv::InstallaFinestraVisualizzaTesto(qv::MostraVisualizzaTesto);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
+    qv::InstallaFinestraRavvedimento(qv::MostraRavvedimentoOperoso);
     qv::AppController controller;
     qv::ImpostaComuniServiziTelematici(&controller.tabelle().ClientDataSetCOMUNI());
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;

@@ -215,6 +215,9 @@ private:
     QList<Bookmark> selezionati(QTableView *vista) const;
     void selezionaFocalizzata(QTableView *vista);
     void ritipizzaAdempimento();
+    // "Calcola ravvedimento operoso": the late-payment dialog in full mode, then the fulfilment
+    // recomputed.
+    void cxButtonRAVVOPEClick();
     // Runs a step of a command or button; its error is shown to the user. False on error.
     bool esegui(const std::function<void()> &f);
 
