@@ -3,9 +3,13 @@
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
+#include "shell/canonivariabili.h"
 #include "shell/comandipratica.h"
+#include "shell/rinegoziazione.h"
 #include "shell/selezioneadempimento.h"
+#include "shell/ui/aggiornamentocanonediversoform.h"
 #include "shell/ui/autoupdateform.h"
+#include "shell/ui/canonivariabiliform.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/selezioneadempimentoform.h"
 #include "shell/ui/splash.h"
@@ -18,8 +22,12 @@
 #include "telematic/tabelladelegati.h"
 #include "telematic/ui/datiinviocontoterziform.h"
 #include "telematic/ui/tabelladelegatiform.h"
+#include "taxes/aggiornamentoistat.h"
 #include "taxes/calcolocedolaresecca.h"
+#include "taxes/sceltaannualita.h"
+#include "taxes/ui/aggiornamentoistatform.h"
 #include "taxes/ui/calcolocedolareseccaform.h"
+#include "taxes/ui/scegliannualitacanonivariabiliform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -53,6 +61,10 @@ int main(int argc, char **argv)
     qv::InstallaFinestraTabellaDelegati(qv::MostraTabellaDelegati);
     qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
+    qv::InstallaFinestraCanoniVariabili(qv::MostraCanoniVariabili);
+    qv::InstallaFinestraSceltaAnnualita(qv::MostraSceltaAnnualita);
+    qv::InstallaFinestraRinegoziazione(qv::MostraRinegoziazioneCanone);
+    qv::InstallaFinestraAggiornamentoIstat(qv::MostraAggiornamentoIstat);
     qv::AppController controller;
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
     qv::TMainForm w(controller);

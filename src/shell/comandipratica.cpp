@@ -2,6 +2,7 @@
 
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
+#include "shell/rinegoziazione.h"
 #include "shell/servizi.h"
 #include "store/aggiornamentopratica.h"
 #include "store/cartellalavoro.h"
@@ -230,6 +231,7 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
     });
     s.registra(QStringLiteral("StampaCalcoloImposte"),
                [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
+    RegistraRinegoziazione(s);
 }
 
 ServiziComandiPratica &serviziComandiPratica()

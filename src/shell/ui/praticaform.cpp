@@ -60,6 +60,7 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     creaNavigazione();
     split->addWidget(navigazione_);
     creaPagine();
+    collegaPulsantiCanone();
     split->addWidget(pagine_);
     split->setStretchFactor(1, 1);
     split->setSizes({190, 800});

@@ -183,6 +183,8 @@ private:
     void aggiungiPulsanti(QGroupBox *box, const QList<QPushButton *> &pulsanti);
     // A button whose dialog is not part of this version tells the user so.
     void nonDisponibile();
+    // The rent buttons: variable rents, renegotiation, ISTAT update.
+    void collegaPulsantiCanone();
     // An "Input manuale" / "Calcolo automatico" button beside a field, flipping a switch.
     void interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo, const QString &nome,
                       bool (*inverti)(Pratica &));
