@@ -97,6 +97,7 @@ struct Editor {
     void apri(int voce, std::function<void(Pratica &)> calcolo = {})
     {
         f = a.editor(calcolo ? std::move(calcolo) : [this](Pratica &) { ++calcoli; });
+        f->resize(1280, 900);
         f->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
         f->dxNavBar1LinkClick(TPraticaForm::Voce(voce));
@@ -175,6 +176,7 @@ TEST(CanoniForm, AProrogationsYearlyRentsGoToItsRecord)
     QPushButton *b = pulsante(*e.f, "cxButtonAGGIORNAMENTOCANONE");
     ASSERT_TRUE(b->isVisible());
     EXPECT_EQ(b->text(), QStringLiteral("Imposta canoni variabili"));
+    Fotografa(*e.f, "editor-imposta-canoni-variabili");
 
     bool visto = false;
     QuandoAperto<TCanoniVariabiliForm>([&](TCanoniVariabiliForm *d) {
@@ -250,8 +252,20 @@ TEST(CanoniForm, TheRenegotiationShowsTheTaxableAmountAsTheRentIsTyped)
         EXPECT_EQ(e.a.user.texts().value(0),
                   QStringLiteral("Impossibile confermare la rinegoziazione: manca la data "
                                  "di fine (\"Data fine rinegoziazione\")."));
+        // Without a start the raise cannot be counted: the dialog says which date it needs.
+        d->cxDateEditDATAINIZIO->setFocus();
+        d->cxDateEditDATAINIZIO->selectAll();
+        QTest::keyClick(d->cxDateEditDATAINIZIO, Qt::Key_Backspace);
+        QTest::keyClick(d->cxDateEditDATAINIZIO, Qt::Key_Return);
+        EXPECT_TRUE(d->cxSpinEditIMPONIBILERIVALUTATO->text().isEmpty());
+        EXPECT_TRUE(d->cxLabelAVVISO->isVisible());
+        EXPECT_EQ(d->cxLabelAVVISO->text(), QStringLiteral("Impossibile calcolare l'imponibile della rinegoziazione: "
+                                                           "manca la data di inizio della rinegoziazione (\"Data "
+                                                           "inizio rinegoziazione\")."));
+        Fotografa(*d, "rinegoziazione-data-mancante");
         // A later start moves the taxable amount once written.
         scrivi(d->cxDateEditDATAINIZIO, QStringLiteral("01/10/2021"));
+        EXPECT_FALSE(d->cxLabelAVVISO->isVisible());
         EXPECT_EQ(d->cxSpinEditIMPONIBILERIVALUTATO->text(), QStringLiteral("300,00"));
         scrivi(d->cxDateEditDATAFINE, QStringLiteral("30/06/2022"));
         Fotografa(*d, "rinegoziazione-canone");
@@ -282,6 +296,7 @@ TEST(CanoniForm, TheIstatUpdateRevaluesTheTaxableAmount)
     e.apri(TPraticaForm::VoceCronologia);
     QPushButton *b = pulsante(*e.f, "cxButtonISTAT");
     ASSERT_TRUE(b->isVisible());
+    Fotografa(*e.f, "editor-aggiornamento-istat");
     ClientDataSet &c = e.p().ClientDataSetCRONOLOGIA;
     const int calcoliPrima = e.calcoli;
 

@@ -48,6 +48,7 @@ TAggiornamentoCanoneDiversoForm::TAggiornamentoCanoneDiversoForm(RinegoziazioneC
     : QDialog(parent), rinegoziazione_(rinegoziazione), legami_(new DataBindingGroup(this))
 {
     setWindowTitle(QStringLiteral("Rinegoziazione canone"));
+    setMinimumWidth(420);
     ClientDataSet &ds = rinegoziazione_.ClientDataSetRINEGOZIAZIONE;
     auto *l = new QVBoxLayout(this);
 
@@ -56,6 +57,7 @@ TAggiornamentoCanoneDiversoForm::TAggiornamentoCanoneDiversoForm(RinegoziazioneC
     cxTextEditTIPOCANONE = new QLineEdit(rinegoziazione_.tipoCanone(), this);
     cxTextEditTIPOCANONE->setObjectName(QStringLiteral("cxTextEditTIPOCANONE"));
     cxTextEditTIPOCANONE->setReadOnly(true);
+    cxTextEditTIPOCANONE->setFocusPolicy(Qt::NoFocus);
     canone->addRow(QStringLiteral("Tipo canone:"), cxTextEditTIPOCANONE);
     cxSpinEditCANONEAGGIORNATO = importo(this, "cxSpinEditCANONEAGGIORNATO");
     legami_->amountEdit(ds, QStringLiteral("CANONEAGGIORNATO"), cxSpinEditCANONEAGGIORNATO);
@@ -71,8 +73,8 @@ TAggiornamentoCanoneDiversoForm::TAggiornamentoCanoneDiversoForm(RinegoziazioneC
     cxLabelAVVISO->setObjectName(QStringLiteral("cxLabelAVVISO"));
     cxLabelAVVISO->setWordWrap(true);
     cxLabelAVVISO->setStyleSheet(QStringLiteral("color: rgb(180, 30, 30);"));
-    canone->addRow(QString(), cxLabelAVVISO);
     l->addLayout(canone);
+    l->addWidget(cxLabelAVVISO);
 
     auto *atto = new QGroupBox(QStringLiteral("Dati atto rinegoziazione"), this);
     auto *f = new QFormLayout(atto);

@@ -97,6 +97,7 @@ TAggiornamentoISTATForm::TAggiornamentoISTATForm(AggiornamentoIstat &aggiornamen
     for (QLineEdit *e : {cxTextEditVARIAZIONE, cxDBTextEditAGGIORNAMENTOISTAT, cxTextEditIMPORTORIVALUTAZIONE,
                          cxTextEditCANONERIVALUTATO}) {
         e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus); // Enter passes over the results
         coloraSolaLettura(e, true);
     }
     gr->setColumnStretch(3, 1);
@@ -206,6 +207,7 @@ void TAggiornamentoISTATForm::cxButtonSBLOCCAClick()
     aggiornamento_.InvertiManuale();
     const bool manuale = aggiornamento_.manuale();
     cxTextEditCANONERIVALUTATO->setReadOnly(!manuale);
+    cxTextEditCANONERIVALUTATO->setFocusPolicy(manuale ? Qt::StrongFocus : Qt::NoFocus);
     coloraSolaLettura(cxTextEditCANONERIVALUTATO, !manuale);
     if (manuale) {
         cxTextEditCANONERIVALUTATO->setFocus();
