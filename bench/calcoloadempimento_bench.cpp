@@ -65,7 +65,11 @@ struct Banco {
         scriviPacchetto(c, "CRONOLOGIA.XML", CampiCronologia(), [](ClientDataSet &ds) {
             for (int i = 0; i < 60; ++i) {
                 ds.append();
-                const int k = i == 0 ? 1 : i % 4 == 0 ? 4 : i % 4 == 3 ? 12 : 2;
+                using A = Adempimento;
+                const A k = i == 0       ? A::StipulaPrimaAnnualita
+                            : i % 4 == 0 ? A::ProrogaPrimaAnnualita
+                            : i % 4 == 3 ? A::Rinegoziazione
+                                         : A::StipulaAnnualitaSuccessive;
                 ds.setValue("TIPOADEMPIMENTO", TestoTipoAdempimento(k));
                 ds.setValue("DATAADEMPIMENTO", QDate(1991, 1, 20).addYears(i / 2).addDays(i % 2));
                 ds.setValue("RAVVOPEDDISCA", QDate(1991, 1, 30).addYears(i / 2));

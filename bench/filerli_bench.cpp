@@ -1,7 +1,7 @@
 // Writing the RLI file of a first registration, as the RLI window's OK does in print mode: a
 // pratica of 4 lessors, 4 tenants and 8 properties, without an attachment and with a Base64
 // attachment of about 2.7 MB (a few scanned pages).
-#include "silenziosa.h"
+#include "bancorli.h"
 
 #include "pacchettibanco.h"
 #include "store/pacchettipratica.h"
@@ -21,17 +21,10 @@ using namespace qv;
 namespace
 {
 
-struct Banco {
-    Silenziosa silenziosa;
-    UserInteraction *precedente = setUserInteraction(&silenziosa);
-    QTemporaryDir cartella, telematica;
-    Pratica pratica;
-    FilingPipelineProvvisoria pipeline;
-    QString salvata = cTelematicaPath;
+struct Banco : BancoRLI {
 
     Banco()
     {
-        cTelematicaPath = telematica.path();
         const QString c = cartella.path();
         scriviPacchetto(c, "DATI.XML", CampiDati(), [](ClientDataSet &ds) {
             ds.append();
@@ -83,11 +76,6 @@ struct Banco {
         scriviPacchettiVuoti(c);
         pratica.InizializzaDocumento(c, QDir(c).filePath(QStringLiteral("Negozio corso Vittorio.Q7V")));
     }
-    ~Banco()
-    {
-        cTelematicaPath = salvata;
-        setUserInteraction(precedente);
-    }
 
     void allegato(qsizetype righe)
     {
@@ -111,7 +99,7 @@ void BM_ScriviFileRLI(benchmark::State &state)
             b.allegato(righe); // read into the file and deleted by every writing
             state.ResumeTiming();
         }
-        const RisultatoFileRLI r = ScriviFileRLI(b.pratica, ModoRLI::Stampa, 1, b.pipeline);
+        const RisultatoFileRLI r = ScriviFileRLI(b.pratica, ModoRLI::Stampa, 1, nullptr, b.pipeline);
         if (!r.scritto())
             state.SkipWithError(b.silenziosa.ultimo.toUtf8().constData());
         byte = QFileInfo(r.percorso).size();

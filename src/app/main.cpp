@@ -17,10 +17,12 @@
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
+#include "telematic/infoautoverifica.h"
 #include "telematic/invioterzi.h"
 #include "telematic/servizitelematici.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/ui/datiinviocontoterziform.h"
+#include "telematic/ui/infoautoverificaform.h"
 #include "telematic/ui/tabelladelegatiform.h"
 #include "taxes/aggiornamentoistat.h"
 #include "taxes/calcolocedolaresecca.h"
@@ -60,6 +62,7 @@ int main(int argc, char **argv)
     qv::InstallaServiziTelematici();
     qv::InstallaFinestraTabellaDelegati(qv::MostraTabellaDelegati);
     qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
+    qv::InstallaFinestraInfoAutoVerifica(qv::MostraInfoAutoVerifica);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
     qv::InstallaFinestraCanoniVariabili(qv::MostraCanoniVariabili);
     qv::InstallaFinestraSceltaAnnualita(qv::MostraSceltaAnnualita);

@@ -106,6 +106,8 @@ QVariant columnData(const ClientDataSet &ds, const DataSetColumn &col, Bookmark 
     const Value v = editing ? ds.value(f) : ds.valueAt(row, f);
     switch (role) {
     case Qt::DisplayRole:
+        if (col.recordDisplay)
+            return col.recordDisplay(ds, row);
         return col.display ? col.display(v) : defaultDisplayText(def, v);
     case Qt::EditRole:
         return editVariant(def, v);

@@ -16,6 +16,9 @@ struct DataSetColumn {
     QString header;
     // Display text of a value; empty means the default Italian rendering.
     std::function<QString(const Value &)> display;
+    // Display text made from the whole record (a column that tells several fields); when set it
+    // takes the place of display.
+    std::function<QString(const ClientDataSet &, Bookmark)> recordDisplay = {};
 };
 
 // Default display text: dates "dd/MM/yyyy", amounts with comma decimals and dot thousands,

@@ -122,6 +122,11 @@ double Report::lineHeight(const Font &font)
     return QFontMetricsF(qfont(font), metricDevice()).height() / kPxPerMm;
 }
 
+double Report::ascent(const Font &font)
+{
+    return QFontMetricsF(qfont(font), metricDevice()).ascent() / kPxPerMm;
+}
+
 double Report::textWidth(const QString &text) const
 {
     return textWidth(text, font_);
@@ -138,20 +143,15 @@ void Report::newPage()
 
 std::vector<Report::Text> Report::decorations(int page) const
 {
-    Font head;
-    head.pointSize = 9;
-    Font bold = head;
-    bold.bold = true;
-    Font foot = head;
-    foot.pointSize = 8;
+    const HeaderFooter &d = headerFooter_;
     const double headY = kMargin + 4.0;
     return {
-        {left(), headY, title_, bold, Align::Left},
-        {right(), headY, letterhead_, head, Align::Right},
-        {right(), pageHeight() - kMargin,
+        {left() + d.inset, headY, title_, d.title, Align::Left},
+        {right() - d.inset, headY, letterhead_, d.letterhead, Align::Right},
+        {right() - d.inset, pageHeight() - kMargin,
          QStringLiteral("Pagina ") + QString::number(page) + QStringLiteral(" di ") +
              QString::number(pageCount()),
-         foot, Align::Right},
+         d.footer, Align::Right},
     };
 }
 

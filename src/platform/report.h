@@ -1,8 +1,8 @@
 #pragma once
 // Reports drawn by code in millimetres on A4 pages: 15 mm margins, a header with the title on
-// the left and the letterhead on the right, the footer "Pagina n di N". Drawing is recorded
-// page by page and rendered when saved, so the footer knows the total and the same report can
-// be written as PDF, RTF or spreadsheet.
+// the left and the letterhead on the right, the footer "Pagina n di N", each with its rule.
+// Drawing is recorded page by page and rendered when saved, so the footer knows the total and
+// the same report can be written as PDF, RTF or spreadsheet.
 #include "platform/pdfinfo.h"
 
 #include <QColor>
@@ -48,6 +48,15 @@ public:
         std::vector<Box> boxes;
     };
 
+    // The look of the header and the footer. By default the title is bold 9 pt, the letterhead
+    // 9 pt and the page number 8 pt, all flush with the margins.
+    struct HeaderFooter {
+        Font title{QStringLiteral("Liberation Sans"), 9, true};
+        Font letterhead{QStringLiteral("Liberation Sans"), 9};
+        Font footer{QStringLiteral("Liberation Sans"), 8};
+        double inset = 0; // mm between the margins and the texts
+    };
+
     // The PDF's document information, apart from the page header. By default the title is the
     // report's and the creator the program; empty values are left out.
     using DocumentInfo = PdfInfo;
@@ -60,6 +69,8 @@ public:
     const QString &title() const { return title_; }
     void setDocumentInfo(const DocumentInfo &info) { info_ = info; }
     const DocumentInfo &documentInfo() const { return info_; }
+    void setHeaderFooter(const HeaderFooter &d) { headerFooter_ = d; }
+    const HeaderFooter &headerFooter() const { return headerFooter_; }
     const QString &letterhead() const { return letterhead_; }
     double pageWidth() const;
     double pageHeight() const;
@@ -81,6 +92,8 @@ public:
     double lineHeight() const;
     static double textWidth(const QString &text, const Font &font);
     static double lineHeight(const Font &font);
+    // From the top of a line to its baseline, in mm.
+    static double ascent(const Font &font);
 
     void newPage();
     int pageCount() const { return int(pages_.size()); }
@@ -104,6 +117,7 @@ public:
 private:
     QString title_, letterhead_;
     DocumentInfo info_;
+    HeaderFooter headerFooter_;
     QPageLayout::Orientation orientation_;
     Font font_;
     std::vector<Page> pages_;

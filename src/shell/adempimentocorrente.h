@@ -4,6 +4,7 @@
 // store/numeri.h).
 #include "platform/value.h"
 #include "store/numeri.h" // MoltiplicaImporto, DividiImporto
+#include "store/tipiadempimento.h"
 
 #include <QDate>
 #include <QString>
@@ -17,8 +18,8 @@ namespace qv
 class ClientDataSet;
 class Pratica;
 
-// IndiceTipoAdempimento of the current record; -1 with none.
-int TipoAdempimentoCorrente(const ClientDataSet &cronologia);
+// The kind of the current record; Nessuno with none.
+Adempimento TipoAdempimentoCorrente(const ClientDataSet &cronologia);
 QString TestoAdempimentoCorrente(const ClientDataSet &cronologia);
 
 // The contract period in force before fulfilment `id`; false when its end is not known.

@@ -44,8 +44,9 @@ bool ApplicaAggiornamentoCanone(Pratica &p)
     if (c.isEmpty())
         return false;
     const QString codice = codiceCanoniVariabili(p);
-    const int k = IndiceTipoAdempimento(c.value(QStringLiteral("TIPOADEMPIMENTO")).toString());
-    if (!canoniVariabili(codice) || (k != 3 && k != 4))
+    const Adempimento k = AdempimentoDi(c.value(QStringLiteral("TIPOADEMPIMENTO")).toString());
+    if (!canoniVariabili(codice) ||
+        (k != Adempimento::ProrogaUnicaSoluzione && k != Adempimento::ProrogaPrimaAnnualita))
         return ApplicaRinegoziazione(p);
     Fixed imponibile;
     const Fixed canone = InserisciCanoniVariabili(p, codice, false, imponibile);

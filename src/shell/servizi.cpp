@@ -39,6 +39,14 @@ void ServiziTelematici::ApriTabellaDelegati(Pratica *, bool, bool)
     nonDisponibile();
 }
 
+int ServiziTelematici::AnalizzaRicevutaTelematica(const QString &, const QString &, DatiRicevuta &,
+                                                  QString *errore)
+{
+    if (errore)
+        *errore = kFunzioneNonDisponibile;
+    return -1;
+}
+
 QString ServiziTelematici::VisualizzaTesto(const QStringList &, const QString &testo, const QString &, bool,
                                            const QString &, bool)
 {

@@ -3,6 +3,8 @@
 // forms, contract documents and data imports. Each subsystem installs its implementation;
 // until it does, the placeholder below answers every call with "Funzione non ancora
 // disponibile in questa versione." and changes nothing.
+#include "store/tipiricevuta.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,11 @@ public:
     // True when data of the RLI file were copied into the freshly created pratica.
     virtual bool ApriImportazioneFileRLI(Pratica &pratica, const QString &fileRli);
     virtual void ApriTabellaDelegati(Pratica *pratica, bool editorTabella, bool sceltaDelegato);
+    // An agency receipt PDF read for its kind and data; only what is still empty in dati is
+    // filled. 1: a receipt holding the search text; -2: a receipt without it (always so for an
+    // empty text); -1: no receipt, with the reason in *errore when the file could not be read.
+    virtual int AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca,
+                                           DatiRicevuta &dati, QString *errore);
     // The text viewer; returns what it holds when it closes.
     virtual QString VisualizzaTesto(const QStringList &righe, const QString &testo, const QString &titolo,
                                     bool passoFisso, const QString &cartellaPratica, bool modificabile);

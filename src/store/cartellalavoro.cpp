@@ -37,7 +37,8 @@ QString PercorsoInCartella(const QString &cartella, const QString &nome)
     const QString esatto = QDir(cartella).filePath(nome);
     if (QFileInfo::exists(esatto))
         return esatto;
-    const QStringList voci = QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList voci =
+        QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &v : voci)
         if (v.compare(nome, Qt::CaseInsensitive) == 0)
             return QDir(cartella).filePath(v);

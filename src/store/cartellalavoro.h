@@ -11,8 +11,8 @@
 namespace qv
 {
 
-// The path of the file `nome` in `cartella`: the existing entry whose name matches without
-// regard to case, else cartella + "/" + nome as the program writes it.
+// The path of the file or folder `nome` in `cartella`: the existing entry whose name matches
+// without regard to case, else cartella + "/" + nome as the program writes it.
 QString PercorsoInCartella(const QString &cartella, const QString &nome);
 
 // The owner's record in a working folder. Hidden, so that it never travels in the document.

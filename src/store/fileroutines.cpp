@@ -1,5 +1,6 @@
 #include "store/fileroutines.h"
 
+#include "platform/filewriting.h"
 #include "platform/systemerror.h"
 #include "platform/userinteraction.h"
 #include "platform/windows1252.h"
@@ -24,11 +25,6 @@
 
 namespace qv
 {
-
-ErroreFile::ErroreFile(const QString &messaggio)
-    : std::runtime_error(messaggio.toStdString()), messaggio_(messaggio)
-{
-}
 
 QString DescrizioneErroreSistema(int errnum)
 {
@@ -302,9 +298,11 @@ QDateTime DataCreazioneFile(const QString &percorsoOMaschera)
             }
     }
     const QByteArray p = nativo(percorso);
-    struct statx sx;
-    if (percorso.isEmpty() || ::statx(AT_FDCWD, p.constData(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0)
+    struct stat st;
+    if (percorso.isEmpty() || ::stat(p.constData(), &st) != 0)
         return QDateTime::currentDateTime();
+    // Earlier versions kept the date in an attribute; setting the date anew removes it, so an
+    // attribute still there is the date given to the file then.
     char buf[32] = {};
     const ssize_t n = ::getxattr(p.constData(), kAttributoCreazione, buf, sizeof buf - 1);
     if (n > 0) {
@@ -313,8 +311,9 @@ QDateTime DataCreazioneFile(const QString &percorsoOMaschera)
         if (ok)
             return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime();
     }
-    const statx_timestamp t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
-    return QDateTime::fromMSecsSinceEpoch(t.tv_sec * 1000 + t.tv_nsec / 1000000, Qt::UTC).toLocalTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                                          Qt::UTC)
+        .toLocalTime();
 }
 
 void ImpostaDataCreazioneFile(const QString &file, const QDateTime &data)
@@ -322,10 +321,76 @@ void ImpostaDataCreazioneFile(const QString &file, const QDateTime &data)
     if (!data.isValid())
         throw ErroreFile(QStringLiteral("Data di creazione non valida per il file \"%1\".")
                              .arg(QDir::toNativeSeparators(file)));
-    const QByteArray valore = QByteArray::number(data.toMSecsSinceEpoch());
-    if (::setxattr(nativo(file).constData(), kAttributoCreazione, valore.constData(), size_t(valore.size()),
-                   0) != 0)
+    const qint64 ms = data.toMSecsSinceEpoch();
+    struct timespec tempi[2];
+    tempi[0].tv_sec = 0;
+    tempi[0].tv_nsec = UTIME_OMIT; // the access time stays
+    tempi[1].tv_sec = time_t(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
+    tempi[1].tv_nsec = long(((ms % 1000) + 1000) % 1000) * 1000000;
+    if (::utimensat(AT_FDCWD, nativo(file).constData(), tempi, 0) != 0)
         erroreFile(QStringLiteral("Impossibile impostare la data di creazione del file"), file, errno);
+    ::removexattr(nativo(file).constData(), kAttributoCreazione);
+}
+
+void CopiaFileNuovo(const QString &origine, const QString &destinazione)
+{
+    const QFileInfo dest(destinazione);
+    if (dest.exists() || dest.isSymLink())
+        erroreFile(QStringLiteral("Impossibile copiare il file"), destinazione, EEXIST);
+    // A folder marked read-only stays so, also for a user the system would let write.
+    struct stat cartella = {};
+    if (::stat(nativo(dest.absolutePath()).constData(), &cartella) == 0 && S_ISDIR(cartella.st_mode) &&
+        (cartella.st_mode & 0222) == 0)
+        erroreFile(QStringLiteral("Impossibile copiare il file"), destinazione, EACCES);
+    const int in = ::open(nativo(origine).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        erroreFile(QStringLiteral("Impossibile leggere il file"), origine, errno);
+    struct stat st = {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = S_ISREG(st.st_mode) ? errno : EISDIR;
+        ::close(in);
+        erroreFile(QStringLiteral("Impossibile leggere il file"), origine, e);
+    }
+    // Written whole under a hidden name beside the target, then given the target's name only
+    // while no file has it.
+    QByteArray temp =
+        nativo(dest.absolutePath() + QStringLiteral("/.") + dest.fileName() + QStringLiteral(".XXXXXX"));
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        erroreFile(QStringLiteral("Impossibile copiare il file"), destinazione, e);
+    }
+    int errore = 0;
+    std::vector<char> blocco(256 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(in, blocco.data(), blocco.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !writeAll(out, blocco.data(), n))) {
+            errore = errno ? errno : EIO;
+            break;
+        }
+        if (n == 0)
+            break;
+    }
+    ::close(in);
+    // The copy keeps the original's modification time: a receipt's date travels with it.
+    const struct timespec tempi[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    if (!errore && (::fchmod(out, 0600) != 0 || ::futimens(out, tempi) != 0 || ::fsync(out) != 0))
+        errore = errno;
+    if (::close(out) != 0 && !errore)
+        errore = errno;
+    if (!errore && ::link(temp.constData(), nativo(destinazione).constData()) != 0) {
+        errore = errno;
+        // File systems without hard links: a rename, the name being checked free just before.
+        if (errore != EEXIST && !QFileInfo::exists(destinazione) &&
+            ::rename(temp.constData(), nativo(destinazione).constData()) == 0)
+            errore = 0;
+    }
+    ::unlink(temp.constData());
+    if (errore)
+        erroreFile(QStringLiteral("Impossibile copiare il file"), destinazione, errore);
 }
 
 QString NomeDocumentoUnivoco(const QString &percorso, const QString &estensione, bool sovrascrivi,
@@ -497,7 +562,8 @@ void ApriFileAssociato(const QString &percorso)
     if (p.isEmpty())
         return nonAvviato(QStringLiteral("File non trovato"));
     if (!fi.exists()) // named, so that the user can tell what is missing
-        return nonAvviato(QStringLiteral("File non trovato: ") + QDir::toNativeSeparators(fi.absoluteFilePath()));
+        return nonAvviato(QStringLiteral("File non trovato: ") +
+                          QDir::toNativeSeparators(fi.absoluteFilePath()));
     if (eseguibile(fi))
         return nonAvviato(
             QStringLiteral("Per sicurezza il programma non apre programmi, script e collegamenti (%1)")

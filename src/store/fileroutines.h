@@ -3,24 +3,20 @@
 // temporary root, existence tests, the "file in use" test, text files in Windows-1252, file
 // comparison, creation times, output names of documents and opening a document with its
 // program.
+#include "platform/errore.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-#include <stdexcept>
 
 namespace qv
 {
 
 // An input/output error: the Italian message names the file and the cause.
-class ErroreFile : public std::runtime_error
+class ErroreFile : public Errore
 {
 public:
-    explicit ErroreFile(const QString &messaggio);
-    QString messaggio() const { return messaggio_; }
-
-private:
-    QString messaggio_;
+    explicit ErroreFile(const QString &messaggio) : Errore(messaggio) {}
 };
 
 // The Italian text of a system error number.
@@ -60,14 +56,18 @@ QString LeggiFileTesto(const QString &file);
 double PercentualeFileUguali(const QString &file1, const QString &file2);
 // A Windows file time (100 ns units since 1601-01-01 UTC) as local date-time.
 QDateTime DataDaFileTime(qint64 fileTime);
-// Creation time of the first entry matching the path (the last component may be a mask): the
-// time set by ImpostaDataCreazioneFile when there is one, else the file system's birth time
-// (statx), else the modification time; now when nothing matches.
+// The date a file was given (a receipt's date) of the first entry matching the path (the last
+// component may be a mask): its modification time, which ImpostaDataCreazioneFile sets and
+// copies keep; for a file dated by an earlier version, the date it kept in the extended
+// attribute "user.qualtavo.creazione". Now when nothing matches.
 QDateTime DataCreazioneFile(const QString &percorsoOMaschera);
-// Linux cannot set a birth time: the time is kept in the extended attribute
-// "user.qualtavo.creazione" and read back by DataCreazioneFile. Throws ErroreFile when the file
-// or its file system does not allow it.
+// Linux cannot set a birth time: the date becomes the file's modification time (the attribute
+// of earlier versions is removed). Throws ErroreFile when the file does not allow it.
 void ImpostaDataCreazioneFile(const QString &file, const QDateTime &data);
+// Copies a file to a name no file has yet, whole or not at all (written under a hidden name
+// beside it first), keeping the original's modification time; the copy gets mode 0600. Throws
+// ErroreFile naming the file when the name is taken or the copy cannot be made.
+void CopiaFileNuovo(const QString &origine, const QString &destinazione);
 
 // The name to write a document to: the plain name percorso + "." + estensione, or a numbered
 // one percorso + " (n)." + estensione, or kOperazioneAnnullata when the user cancels.

@@ -56,7 +56,7 @@ QString CedentiUltimaCessione(Pratica &p, qint64 id);
 bool RinegoziazioneInAumento(Pratica &p, qint64 id, const std::optional<Fixed> &nuovoCanone = std::nullopt);
 
 // A lessor's percentage in a packed QUOTE text (lines of IDUNICO TAB percentage joined by
-// CR LF); the last matching line wins; 0 when the lessor is not listed.
+// CR LF), both read leniently; the last matching line wins; 0 when the lessor is not listed.
 double GiveMeQuotaImmobile(const QString &quote, qint64 idSoggetto);
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace qv
@@ -174,6 +175,50 @@ QList<qint64> ScomponiListaId(const QString &lista)
             ids << id;
     }
     return ids;
+}
+
+double NumeroDaLista(const QString &testo)
+{
+    qsizetype i = 0;
+    bool negativo = false;
+    for (; i < testo.size(); ++i) {
+        const QChar ch = testo.at(i);
+        if (ch == QLatin1Char('-'))
+            negativo = true;
+        else if (!ch.isSpace() && ch != QLatin1Char('+') && ch != QLatin1Char('(') &&
+                 ch != QLatin1Char(')') && ch != QLatin1Char('[') && ch != QLatin1Char(']') &&
+                 ch != QLatin1Char('{') && ch != QLatin1Char('}'))
+            break;
+    }
+    QByteArray numero;
+    bool virgola = false;
+    for (; i < testo.size(); ++i) {
+        const char16_t ch = testo.at(i).unicode();
+        if (ch >= u'0' && ch <= u'9') {
+            numero += char(ch);
+        } else if (ch == u',' && !virgola) {
+            virgola = true;
+            numero += '.';
+        }
+    }
+    if (numero.isEmpty() || numero == ".")
+        return 0;
+    const double v = numero.toDouble();
+    return negativo ? -v : v;
+}
+
+qint64 InteroDaLista(const QString &testo)
+{
+    const double v = NumeroDaLista(testo);
+    // Beyond the range of an id the value means nothing: read as no id.
+    return std::abs(v) < 9.0e18 ? qint64(v) : 0;
+}
+
+QStringList RigheQuote(const QString &quote)
+{
+    QString testo = quote;
+    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return testo.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString ComponiListaLocatoriCS(const QList<SceltaCedolareLocatore> &scelte)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qv
 {
@@ -27,6 +28,17 @@ void DefinisciCampiSoggetti(FieldDefs &defs);
 QString ComponiListaId(const QList<qint64> &ids);
 // The ids of a packed list; empty pieces and pieces that are no whole number are dropped.
 QList<qint64> ScomponiListaId(const QString &lista);
+
+// A number of a packed list (a share, an id) read leniently, as the lists were always read:
+// blanks, brackets and plus signs before it are skipped and a minus among them negates it;
+// after that only the digits and the decimal comma count (thousands dots and stray characters
+// are dropped, a second comma too). Nothing left reads as 0.
+double NumeroDaLista(const QString &testo);
+// The same, truncated to a whole number.
+qint64 InteroDaLista(const QString &testo);
+// The lines of a property's QUOTE text (a lessor's IDUNICO, a TAB, the share), split at CR LF
+// or at a lone LF or CR; empty lines are dropped.
+QStringList RigheQuote(const QString &quote);
 
 // One lessor's flat-rate choice in IDLOCATORICS: the lessor's IDUNICO as text, a middle dot
 // and the letter 'S' (apply the flat-rate tax), 'R' (revoke it) or 'N' (no action).

@@ -86,10 +86,16 @@ QString DugIndirizzo(const QString &indirizzo)
                                        .split(QLatin1Char(' '));
     const QString s = MaiuscoleAscii(indirizzo);
     QString trovato;
-    // Every matching entry replaces the one before: "VIALE ..." matches "VIA", then "VIALE".
-    for (const QString &d : dug)
-        if (s.startsWith(d))
+    // A whole word only: "VIALETTO DEI PINI" is no "VIALE", "VIAREGGIO" no "VIA". An entry that
+    // ends in a stop or an apostrophe ends the word itself. Of the matches the longest wins.
+    for (const QString &d : dug) {
+        if (!s.startsWith(d) || d.size() <= trovato.size())
+            continue;
+        const bool fineParola =
+            s.size() == d.size() || !d.back().isLetterOrNumber() || !s.at(d.size()).isLetterOrNumber();
+        if (fineParola)
             trovato = d;
+    }
     return trovato;
 }
 

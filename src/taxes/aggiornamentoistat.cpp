@@ -49,8 +49,9 @@ QString canoneMinimo(Pratica &p, Fixed &minimo)
 {
     const ClientDataSet &d = p.ClientDataSetDATI;
     const ClientDataSet &c = p.ClientDataSetCRONOLOGIA;
-    const int k = IndiceTipoAdempimento(c.value(kTipo).toString());
-    const bool unica = k == 0 || k == 3;
+    using A = Adempimento;
+    const A k = AdempimentoDi(c.value(kTipo).toString());
+    const bool unica = FamigliaTipoAdempimento(k) == FamigliaAdempimento::UnicaSoluzione;
     const qint64 id = c.value(QStringLiteral("IDUNICO")).toInt();
     const QDate dal = d.value(QStringLiteral("DALGIORNO")).toDate();
     const QDate al = d.value(QStringLiteral("ALGIORNO")).toDate();
@@ -72,7 +73,7 @@ QString canoneMinimo(Pratica &p, Fixed &minimo)
                 finePrecedente = cl->value(kFineProroga).toDate();
             }
             const Fixed canone = cl->value(QStringLiteral("CANONEADEMPIMENTO")).toFixed(2);
-            if (!rinegoziato && tipo == TestoTipoAdempimento(12) && canone.units > 0)
+            if (!rinegoziato && AdempimentoDi(tipo) == A::Rinegoziazione && canone.units > 0)
                 rinegoziato = canone;
         }
     }
@@ -82,10 +83,10 @@ QString canoneMinimo(Pratica &p, Fixed &minimo)
     // the stretch it adds after the contract or the prorogation before it.
     QDate inizio = dal, fine = al;
     QString testoInizio = TestoDataInizioContratto(), testoFine = TestoDataFineContratto();
-    if (k == 3 && tipoPrecedente == kStipulaUnica) {
+    if (k == A::ProrogaUnicaSoluzione && tipoPrecedente == kStipulaUnica) {
         inizio = al, fine = fineProroga;
         testoInizio = TestoDataFineContratto(), testoFine = dataFineProroga();
-    } else if (k == 3 && tipoPrecedente == kProrogaUnica) {
+    } else if (k == A::ProrogaUnicaSoluzione && tipoPrecedente == kProrogaUnica) {
         inizio = finePrecedente, fine = fineProroga;
         testoInizio = QStringLiteral("la data di fine della proroga precedente (\"Data fine proroga\")");
         testoFine = dataFineProroga();
@@ -101,7 +102,7 @@ QString canoneMinimo(Pratica &p, Fixed &minimo)
 
     if ((codice == QLatin1String("1") || codice == QLatin1String("3")) && !rinegoziato) {
         Fixed annuo, totale;
-        AnnualitaCanoneVariabile(p, id, k == 2, annuo, totale);
+        AnnualitaCanoneVariabile(p, id, k == A::StipulaAnnualitaSuccessive, annuo, totale);
         minimo = unica ? totale : annuo;
         return {};
     }
@@ -113,7 +114,7 @@ QString canoneMinimo(Pratica &p, Fixed &minimo)
         }
         QDate da = dal, a = al;
         QString testoDa = TestoDataInizioContratto(), testoA = TestoDataFineContratto();
-        if (k == 3) {
+        if (k == A::ProrogaUnicaSoluzione) {
             const bool dopoProroga = tipoPrecedente == kProrogaUnica;
             da = dopoProroga ? finePrecedente : al, a = fineProroga;
             testoDa = dopoProroga ? testoInizio : TestoDataFineContratto(), testoA = dataFineProroga();

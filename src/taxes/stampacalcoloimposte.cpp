@@ -32,8 +32,8 @@ using Sezione = SezioneCalcoloImposte;
 
 bool stipula(const QString &tipoAdempimento)
 {
-    const int k = IndiceTipoAdempimento(tipoAdempimento);
-    return k == 0 || k == 1;
+    const Adempimento k = AdempimentoDi(tipoAdempimento);
+    return k == Adempimento::StipulaUnicaSoluzione || k == Adempimento::StipulaPrimaAnnualita;
 }
 
 // A formula text "formula |amount" as its two columns; a text without the separator is the
@@ -107,8 +107,10 @@ QString CodiceSanzioni(const QString &tipoAdempimento, bool cedolareTotale)
         return QStringLiteral("1507");
     // 1511 is the agency's code of the sanction for a prorogation or a termination of a
     // flat-rate contract not communicated in time; any other late payment pays under 1509.
-    const int k = IndiceTipoAdempimento(tipoAdempimento);
-    if (cedolareTotale && (k == 3 || k == 4 || k == 8 || k == 11))
+    const Adempimento k = AdempimentoDi(tipoAdempimento);
+    if (cedolareTotale &&
+        (k == Adempimento::ProrogaUnicaSoluzione || k == Adempimento::ProrogaPrimaAnnualita ||
+         FamigliaTipoAdempimento(k) == FamigliaAdempimento::Risoluzione))
         return QStringLiteral("1511");
     return QStringLiteral("1509");
 }

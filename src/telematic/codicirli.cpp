@@ -9,6 +9,14 @@
 namespace qv
 {
 
+bool TraCodici(const QString &codice, std::initializer_list<const char *> codici)
+{
+    for (const char *c : codici)
+        if (codice == QLatin1String(c))
+            return true;
+    return false;
+}
+
 QString CodiceTipologiaAdempimento(const QString &tipoAdempimento)
 {
     // By the position in the fixed list of kinds.

@@ -4,10 +4,15 @@
 // that the RLI window and the writer share.
 #include <QString>
 
+#include <initializer_list>
+
 namespace qv
 {
 
 class Pratica;
+
+// The code is one of those listed.
+bool TraCodici(const QString &codice, std::initializer_list<const char *> codici);
 
 // "1" to "8" for the kinds of later fulfilment; empty for the two first registrations and for a
 // text that is no fulfilment kind.

@@ -3,6 +3,7 @@
 #include "store/date.h"
 #include "store/interrogazionipratica.h"
 #include "store/pratica.h"
+#include "store/tipiadempimento.h"
 #include "telematic/codicirli.h"
 #include "telematic/valorirli.h"
 
@@ -37,18 +38,12 @@ int moduliPer(int righe)
     return (righe + 3) / 4;
 }
 
-bool tra(const QString &codice, std::initializer_list<const char *> codici)
-{
-    for (const char *c : codici)
-        if (codice == QLatin1String(c))
-            return true;
-    return false;
-}
-
 } // namespace
 
-ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDate &giorno)
-    : pratica(p), modo(m), righeAllegati(righe), oggi(giorno), idAdempimento(id)
+ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDate &giorno,
+                         TabelleRLI *tabelle)
+    : pratica(p), modo(m), righeAllegati(righe), oggi(giorno), idAdempimento(id),
+      tabelle_(tabelle ? tabelle : &nessunaTabella_)
 {
     p.ClientDataSetSOGGETTI.checkBrowseMode();
     p.ClientDataSetIMMOBILI.checkBrowseMode();
@@ -58,29 +53,28 @@ ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDat
     if (!adempimento_->locate(QStringLiteral("IDUNICO"), {Value(int64_t(id))}))
         throw std::invalid_argument("adempimento " + std::to_string(id) + " non trovato");
 
-    sublocazione = dato(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("2");
+    sublocazione = SublocazioneRLI(p);
     soggetti_ = cursoreSoggetti(p, 0, 0);
     locatori_ = cursoreSoggetti(p, sublocazione ? 2 : 1, sublocazione ? 2 : 1);
     conduttori_ = cursoreSoggetti(p, sublocazione ? 3 : 2, sublocazione ? 3 : 2);
-    immobili_ = p.ClientDataSetIMMOBILI.clone(false);
-    immobili_->setIndexFieldNames(QStringLiteral("ORDINE;IDUNICO"));
-    immobili_->first();
+    immobili_ = CursoreImmobiliRLI(p);
 
     tipoAdempimento = campo(QStringLiteral("TIPOADEMPIMENTO")).toString();
-    primaRegistrazione = tipoAdempimento == kStipulaUnica || tipoAdempimento == kStipulaPrimaAnnualita;
+    primaRegistrazione = PrimaRegistrazioneRLI(tipoAdempimento);
     codiceAdempimento = CodiceTipologiaAdempimento(tipoAdempimento);
     codiceCedolare = CodiceOpzioneCedolare(campo(QStringLiteral("IDLOCATORICS")).toString());
     codiceContratto = CodiceTipologiaRLI(p);
 
     const QString &a = codiceAdempimento;
-    const bool optano = tra(codiceCedolare, {"1", "2"});
+    const bool optano = TraCodici(codiceCedolare, {"1", "2"});
     const bool subentro = campo(QStringLiteral("SUBENTRO")).toBool();
-    moduliSoggettiDovuti = primaRegistrazione || tra(a, {"3", "6"}) || (tra(a, {"1", "2", "5"}) && optano) ||
+    moduliSoggettiDovuti = primaRegistrazione || TraCodici(a, {"3", "6"}) ||
+                           (TraCodici(a, {"1", "2", "5"}) && optano) ||
                            (a == QLatin1String("4") && codiceCedolare == QLatin1String("2")) || subentro;
     if (moduliSoggettiDovuti)
         moduliSoggetti = moduliPer(std::max(locatori_->recordCount(), conduttori_->recordCount()));
 
-    condizioneCedolare = !tra(a, {"3", "5"}) && campo(QStringLiteral("OPZIONICEDOLARE")).toBool() &&
+    condizioneCedolare = !TraCodici(a, {"3", "5"}) && campo(QStringLiteral("OPZIONICEDOLARE")).toBool() &&
                          !subentro &&
                          (!sublocazione || MesiTraDate(dato(QStringLiteral("DALGIORNO")).toDate(),
                                                        dato(QStringLiteral("ALGIORNO")).toDate()) <= 1);
@@ -105,6 +99,30 @@ ContestoRLI::ContestoRLI(Pratica &p, qint64 id, ModoRLI m, int righe, const QDat
     totaleDaVersare = somma({"IMPORTOTRIBUTO1", "IMPOSTABOLLO", "IMPOSTABOLLOALLEGATI", "RAVVOPESANZIONI",
                              "RAVVOPEINTERESSI", "RAVVOPESANZIONIBOLLO", "RAVVOPEINTERESSIBOLLO"});
     nomeFileLavoro = NomeFileLavoroRLI(campo(QStringLiteral("IDTELEMATICO")).toString());
+}
+
+std::unique_ptr<ClientDataSet> CursoreSoggettiRLI(Pratica &p, int da, int a)
+{
+    return cursoreSoggetti(p, da, a);
+}
+
+std::unique_ptr<ClientDataSet> CursoreImmobiliRLI(Pratica &p)
+{
+    auto c = p.ClientDataSetIMMOBILI.clone(false);
+    c->setIndexFieldNames(QStringLiteral("ORDINE;IDUNICO"));
+    c->first();
+    return c;
+}
+
+bool SublocazioneRLI(Pratica &p)
+{
+    return p.ClientDataSetDATI.value(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("2");
+}
+
+bool PrimaRegistrazioneRLI(const QString &tipo)
+{
+    const Adempimento a = AdempimentoDi(tipo);
+    return a == Adempimento::StipulaUnicaSoluzione || a == Adempimento::StipulaPrimaAnnualita;
 }
 
 Value ContestoRLI::dato(const QString &nome) const

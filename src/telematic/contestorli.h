@@ -5,6 +5,7 @@
 // and the work files they consumed.
 #include "platform/clientdataset.h"
 #include "telematic/datimancanti.h"
+#include "telematic/tabellerli.h"
 
 #include <QDate>
 #include <QStringList>
@@ -23,8 +24,10 @@ class ContestoRLI
 public:
     // The fulfilment is the CRONOLOGIA record with that IDUNICO; std::invalid_argument when there
     // is none. Pending edits of the parties, properties and fulfilments are posted first, so that
-    // the private cursors see what the user typed.
-    ContestoRLI(Pratica &pratica, qint64 idAdempimento, ModoRLI modo, int righeAllegati, const QDate &oggi);
+    // the private cursors see what the user typed. Without tables no municipality code, German
+    // name or replacement is found.
+    ContestoRLI(Pratica &pratica, qint64 idAdempimento, ModoRLI modo, int righeAllegati, const QDate &oggi,
+                TabelleRLI *tabelle = nullptr);
     ContestoRLI(const ContestoRLI &) = delete;
     ContestoRLI &operator=(const ContestoRLI &) = delete;
 
@@ -43,6 +46,7 @@ public:
     ClientDataSet &locatori() { return *locatori_; }
     ClientDataSet &conduttori() { return *conduttori_; }
     ClientDataSet &immobili() { return *immobili_; }
+    TabelleRLI &tabelle() { return *tabelle_; }
 
     // Derived once.
     qint64 idAdempimento = 0;
@@ -64,6 +68,15 @@ public:
     Fixed totaleDaVersare;
     QString nomeFileLavoro; // the attachment's work files, from IDTELEMATICO (may be empty)
 
+    // Left by the parties for the properties and relations.
+    int contatoreLocatori = 0, contatoreConduttori = 0; // numbers given so far
+    QStringList locatoriScritti;                        // the IDUNICO of each lessor written, as text
+    QStringList numeriLocatori;                         // in parallel, its progressive number as text
+    QList<qint64> cedenti, cessionari;                  // transferors and transferees (codes "3" and "6")
+    // Left by the properties for the relations.
+    int contatoreImmobili = 0, immobiliNonPrincipali = 0;
+    int moduliRelazioni = 0;
+
     // Left by the sections.
     bool obbligoAllegati = false; // the signed contract must travel with the file
     DatiMancanti mancanti;
@@ -74,7 +87,20 @@ public:
 
 private:
     std::unique_ptr<ClientDataSet> adempimento_, soggetti_, locatori_, conduttori_, immobili_;
+    TabelleRLI nessunaTabella_;
+    TabelleRLI *tabelle_;
 };
+
+// The pieces of the context that other readers of a pratica share with the writer.
+// A private cursor over the parties in the editor's order (TIPO, COGNOME-RAGSOC, NOME, IDUNICO),
+// limited to the kinds da..a (0 for all), on the first of them.
+std::unique_ptr<ClientDataSet> CursoreSoggettiRLI(Pratica &pratica, int da = 0, int a = 0);
+// A private cursor over the properties in the editor's order (ORDINE, IDUNICO).
+std::unique_ptr<ClientDataSet> CursoreImmobiliRLI(Pratica &pratica);
+// A sublease (DATI RLICASIPARTICOLARI "2"): the tenants (TIPO 2) let to the subtenants (TIPO 3).
+bool SublocazioneRLI(Pratica &pratica);
+// A stipula, one-off or first yearly payment.
+bool PrimaRegistrazioneRLI(const QString &tipoAdempimento);
 
 // Amounts above zero.
 inline bool positivo(const Fixed &f)

@@ -6,20 +6,20 @@
 #include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
+#include "telematic/immaginepdf.h"
 #include "telematic/sezionirli.h"
 #include "telematic/valorirli.h"
 #include "telematic/xmlrli.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace qv
 {
 
-bool FilingPipelineProvvisoria::VerificaFormale(Pratica &, qint64, bool, bool)
+bool FilingPipelineProvvisoria::VerificaFormale(Pratica &p, qint64 id, bool telematico, bool obbligoAllegati)
 {
-    return false;
+    return servizi().telematici->VerificaFormalePratica(p, id, telematico, obbligoAllegati);
 }
 
 EsitoFiling FilingPipelineProvvisoria::Controlla(Pratica &, const QString &, const QString &, const QString &)
@@ -78,16 +78,7 @@ void salva(const QString &percorso, const QByteArray &byte)
         throw errore(QStringLiteral("la cartella dei file telematici non è impostata"));
     if (!CreaCartellaSilenziosa(cTelematicaPath))
         throw errore(QStringLiteral("la cartella dei file telematici non può essere creata"));
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        throw errore(file.errorString());
-    if (file.write(byte) != byte.size() || !file.flush()) {
-        const QString causa = file.errorString();
-        file.cancelWriting();
-        throw errore(causa);
-    }
-    if (!file.commit())
-        throw errore(file.errorString());
+    SalvaFileIntero(percorso, byte, QStringLiteral("il file RLI"));
 }
 
 void elimina(const QStringList &file)
@@ -99,8 +90,8 @@ void elimina(const QStringList &file)
 
 } // namespace
 
-RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, FilingPipeline &pipeline,
-                               const OrologioRLI &oggi, qint64 idAdempimento)
+RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, ClientDataSet *comuni,
+                               FilingPipeline &pipeline, const OrologioRLI &oggi, qint64 idAdempimento)
 {
     RisultatoFileRLI r;
     const qint64 id = adempimentoDaRegistrare(p, idAdempimento);
@@ -120,7 +111,15 @@ RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, Fili
     }
     r.percorso = QDir(cTelematicaPath).filePath(base + QStringLiteral(".RLI"));
 
-    ContestoRLI c(p, id, modo, righeAllegati, oggi());
+    TabelleRLI tabelle(comuni);
+    try {
+        tabelle.carica(cSystemPath);
+    } catch (const ErroreFile &e) {
+        MostraErrore(e.messaggio());
+        r.arresto = ArrestoRLI::Scrittura;
+        return r;
+    }
+    ContestoRLI c(p, id, modo, righeAllegati, oggi(), &tabelle);
     const QString allegatoPdf =
         c.nomeFileLavoro.isEmpty()
             ? QString()
@@ -144,10 +143,10 @@ RisultatoFileRLI ScriviFileRLI(Pratica &p, ModoRLI modo, int righeAllegati, Fili
         return r;
     }
     if (r.arresto == ArrestoRLI::Dimensioni) {
+        // The attachment was already made as small as it can be read: only fewer pages help.
         MostraInformazione(
             QStringLiteral("Le dimensioni del file superano i 5 MB, impossibile procedere alla "
-                           "creazione. Si consiglia di impostare ad un valore più basso la "
-                           "\"Qualità PDF/A\""));
+                           "creazione. Ridurre il numero di pagine degli allegati"));
         return r;
     }
 

@@ -31,8 +31,8 @@ public:
                                   const QString &riepilogoAddebiti) = 0;
 };
 
-// The steps as far as this version has them: no formal check yet, and a control that tells the
-// user it is not available (nothing is sent).
+// The steps as far as this version has them: the formal check of the telematic services, and a
+// control that tells the user it is not available (nothing is sent).
 class FilingPipelineProvvisoria : public FilingPipeline
 {
 public:
@@ -68,8 +68,11 @@ inline constexpr qint64 kLimiteKiBRLI = 5120;
 using OrologioRLI = std::function<QDate()>;
 QDate OggiDiSistema();
 
-RisultatoFileRLI ScriviFileRLI(Pratica &pratica, ModoRLI modo, int righeAllegati, FilingPipeline &pipeline,
-                               const OrologioRLI &oggi = OggiDiSistema,
+// comuni: the main window's municipalities table (ReferenceTables::ClientDataSetCOMUNI), where
+// the properties' cadastral codes come from; null finds none. The Bolzano names and the
+// register-change replacements are read from the program-data folder for every writing.
+RisultatoFileRLI ScriviFileRLI(Pratica &pratica, ModoRLI modo, int righeAllegati, ClientDataSet *comuni,
+                               FilingPipeline &pipeline, const OrologioRLI &oggi = OggiDiSistema,
                                qint64 idAdempimento = kAdempimentoCorrente);
 
 // The summary of what the filing will charge, for the control step; empty when nothing is due.

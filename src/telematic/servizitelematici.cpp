@@ -1,6 +1,8 @@
 #include "telematic/servizitelematici.h"
 
+#include "telematic/ricevutetelematiche.h"
 #include "telematic/tabelladelegati.h"
+#include "telematic/verificaformale.h"
 
 namespace qv
 {
@@ -9,6 +11,18 @@ void ServiziTelematiciProgramma::ApriTabellaDelegati(Pratica *pratica, bool edit
                                                      bool sceltaDelegato)
 {
     qv::ApriTabellaDelegati(pratica, editorTabella, sceltaDelegato);
+}
+
+bool ServiziTelematiciProgramma::VerificaFormalePratica(Pratica &pratica, qint64 idAdempimento,
+                                                        bool telematico, bool allegatiObbligatori)
+{
+    return qv::VerificaFormalePratica(pratica, idAdempimento, telematico, allegatiObbligatori);
+}
+
+int ServiziTelematiciProgramma::AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca,
+                                                           DatiRicevuta &dati, QString *errore)
+{
+    return qv::AnalizzaRicevutaTelematica(file, testoRicerca, dati, errore);
 }
 
 void InstallaServiziTelematici()

@@ -12,6 +12,12 @@ public:
     // editorTabella: maintenance of the table; sceltaDelegato: the choice fills the fulfilment's
     // intermediary fields (else its delegate fields).
     void ApriTabellaDelegati(Pratica *pratica, bool editorTabella, bool sceltaDelegato) override;
+    // The formal check of the pratica for one fulfilment, with the go-on-or-stop dialog and, on
+    // stop, the missing-data report.
+    bool VerificaFormalePratica(Pratica &pratica, qint64 idAdempimento, bool telematico,
+                                bool allegatiObbligatori) override;
+    int AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca, DatiRicevuta &dati,
+                                   QString *errore) override;
 };
 
 // Puts these services in force for the whole program.

@@ -4,8 +4,13 @@
 #include "store/fileroutines.h"
 #include "store/interrogazionipratica.h"
 #include "store/pratica.h"
+#include "store/tipiadempimento.h"
+#include "store/tipicontratto.h"
 #include "telematic/codicirli.h"
+#include "telematic/immobilirli.h"
 #include "telematic/produttoresoftware.h"
+#include "telematic/relazionirli.h"
+#include "telematic/soggettirli.h"
 #include "telematic/valorirli.h"
 
 #include <QDir>
@@ -22,14 +27,6 @@ namespace
 QString s(const char *latin1)
 {
     return QString::fromLatin1(latin1);
-}
-
-bool tra(const QString &codice, std::initializer_list<const char *> codici)
-{
-    for (const char *c : codici)
-        if (codice == QLatin1String(c))
-            return true;
-    return false;
 }
 
 bool pieno(const Value &v)
@@ -185,7 +182,7 @@ double CanoneAnnuoRLI(ContestoRLI &c)
     const QString casi = c.dato(s("RLICASIPARTICOLARI")).toString();
     const bool mensile = tipoCanone == QLatin1String("MENSILE");
     const bool annuale = tipoCanone == QLatin1String("ANNUALE");
-    const bool fondoRustico = tipoContratto == QLatin1String("AFFITTO DI FONDO RUSTICO");
+    const bool fondoRustico = ContrattoDi(tipoContratto) == Contratto::FondoRustico;
     const bool terreni = tipoContratto.contains(QLatin1String("AFFITTO DI TERRENI"));
 
     if (c.primaRegistrazione) {
@@ -200,7 +197,7 @@ double CanoneAnnuoRLI(ContestoRLI &c)
         else if (annuale)
             r = canone;
         else
-            r = tra(casi, {"1", "3"}) ? primaAnnualita : mesi < 13 ? canone : canone / mesi * 12;
+            r = TraCodici(casi, {"1", "3"}) ? primaAnnualita : mesi < 13 ? canone : canone / mesi * 12;
         if (fondoRustico)
             r = canone;
         if (terreni) {
@@ -224,7 +221,7 @@ double CanoneAnnuoRLI(ContestoRLI &c)
     }
     if (fondoRustico || terreni)
         r = c.campo(s("IMPONIBILE")).toDouble();
-    if (tra(casi, {"1", "3"}) && positivo(c.campo(s("CANONEANNUALITA1")).toFixed(2)))
+    if (TraCodici(casi, {"1", "3"}) && positivo(c.campo(s("CANONEANNUALITA1")).toFixed(2)))
         r = c.campo(s("CANONEANNUALITA1")).toDouble();
     if (c.codiceAdempimento == QLatin1String("8"))
         r = c.campo(s("CANONEPRECEDENTE")).toDouble() * (mensile ? 12 : 1);
@@ -236,11 +233,11 @@ void FrontespizioContratto(ContestoRLI &c, NodoXml &f)
     const QString &codice = c.codiceAdempimento;
     richiesto(c, f, "loc:TipologiaContratto", c.codiceContratto, kMancantiContratto,
               QStringLiteral("Non è stata specificata la tipologia del contratto"));
-    if (!tra(c.codiceContratto, {"L1", "L2"}))
+    if (!TraCodici(c.codiceContratto, {"L1", "L2"}))
         c.obbligoAllegati = true;
 
-    if (c.primaRegistrazione || tra(codice, {"1", "2", "8"})) {
-        const bool periodoPrecedente = tra(codice, {"2", "8"});
+    if (c.primaRegistrazione || TraCodici(codice, {"1", "2", "8"})) {
+        const bool periodoPrecedente = TraCodici(codice, {"2", "8"});
         const Value dal = periodoPrecedente ? c.campo(s("DALGIORNOPERIODOPREC")) : c.dato(s("DALGIORNO"));
         const Value al = periodoPrecedente ? c.campo(s("ALGIORNOPERIODOPREC")) : c.dato(s("ALGIORNO"));
         richiesto(c, f, "loc:DataInizio", data(dal), kMancantiContratto,
@@ -266,8 +263,8 @@ void FrontespizioContratto(ContestoRLI &c, NodoXml &f)
     if (c.primaRegistrazione && c.dato(s("DEPOSITOTERZI")).toBool())
         SezioneGaranzia(c, f);
     flag(f, "loc:PagamentoInteraDurataContratto",
-         c.tipoAdempimento == kStipulaUnica || c.tipoAdempimento == kProrogaUnica ||
-             (c.tipoAdempimento == QLatin1String("RINEGOZIAZIONE DEL CANONE") &&
+         FamigliaTipoAdempimento(AdempimentoDi(c.tipoAdempimento)) == FamigliaAdempimento::UnicaSoluzione ||
+             (AdempimentoDi(c.tipoAdempimento) == Adempimento::Rinegoziazione &&
               RinegoziazioneInAumento(c.pratica, c.idAdempimento)));
 
     const QString eventi = c.dato(s("RLIEVENTIECCEZIO")).toString();
@@ -347,7 +344,7 @@ void SezioneRegistrazione(ContestoRLI &c, NodoXml &f)
     contratto.aggiungi(s("loc:NumeroPagine"), QString::number(c.dato(s("NUMEROPAGINECONTRATTO")).toInt()));
     const int64_t copie = c.dato(s("NUMEROCOPIECONTRATTO")).toInt();
     contratto.aggiungi(s("loc:NumeroCopie"), QString::number(copie == 0 ? 1 : copie));
-    if (tra(c.codiceContratto, {"L3", "S2", "T4"})) {
+    if (TraCodici(c.codiceContratto, {"L3", "S2", "T4"})) {
         contratto.aggiungi(s("loc:ContrattoSoggettoIVA"), s("1"));
         c.obbligoAllegati = true;
     }
@@ -391,7 +388,7 @@ void SezioneAdempimentoSuccessivo(ContestoRLI &c, NodoXml &f)
     a.aggiungi(s("loc:TipologiaAdempimento"), codice);
     if (c.condizioneCedolare)
         a.aggiungi(s("loc:CedolareSecca"), c.codiceCedolare);
-    flag(a, "loc:CDC", c.campo(s("CDC")).toBool() && !tra(codice, {"5", "8"}));
+    flag(a, "loc:CDC", c.campo(s("CDC")).toBool() && !TraCodici(codice, {"5", "8"}));
 
     const QString mancaFine = QStringLiteral("Non è stata specificata la data di fine dell'adempimento");
     if (codice == QLatin1String("8")) {
@@ -401,7 +398,7 @@ void SezioneAdempimentoSuccessivo(ContestoRLI &c, NodoXml &f)
                   QStringLiteral("Non è stata specificata la data di stipula della rinegoziazione"));
         const bool inAumento = c.campo(s("CANONEPRECEDENTE")).toFixed(2).units <
                                c.campo(s("CANONEADEMPIMENTO")).toFixed(2).units;
-        if (inAumento || tra(c.codiceContratto, {"T1", "T2", "T3", "T4"})) {
+        if (inAumento || TraCodici(c.codiceContratto, {"T1", "T2", "T3", "T4"})) {
             contratto.aggiungi(s("loc:NumeroPagine"),
                                QString::number(c.campo(s("NUMEROPAGINERINEGOZIAZIONE")).toInt()));
             contratto.aggiungi(s("loc:NumeroCopie"),
@@ -409,15 +406,15 @@ void SezioneAdempimentoSuccessivo(ContestoRLI &c, NodoXml &f)
         }
     }
 
-    if (tra(codice, {"1", "5"})) {
+    if (TraCodici(codice, {"1", "5"})) {
         const QString annualita = anno(c.campo(s("DATAADEMPIMENTO")));
         a.aggiungi(s("loc:Annualita"), annualita.isEmpty() ? s("0") : annualita);
-    } else if (tra(codice, {"2", "4"})) {
+    } else if (TraCodici(codice, {"2", "4"})) {
         richiesto(c, a, "loc:DataFine", data(c.campo(s("DATAFINEPROROGA"))), kMancantiAdempimenti, mancaFine);
-    } else if (tra(codice, {"3", "6", "7"})) {
+    } else if (TraCodici(codice, {"3", "6", "7"})) {
         richiesto(c, a, "loc:DataFine", data(c.campo(s("DATAADEMPIMENTO"))), kMancantiAdempimenti, mancaFine);
         const Fixed corrispettivo = c.campo(s("IMPONIBILE")).toFixed(2);
-        if (tra(codice, {"3", "7"}) && positivo(corrispettivo))
+        if (TraCodici(codice, {"3", "7"}) && positivo(corrispettivo))
             a.aggiungi(s("loc:Corrispettivo"), ImportoRLI(corrispettivo));
     } else if (codice == QLatin1String("8")) {
         richiesto(c, a, "loc:DataInizioRineg", data(c.campo(s("DATAINIZIORINEGOZIAZIONE"))),
@@ -459,8 +456,8 @@ void SezioneAdempimentoSuccessivo(ContestoRLI &c, NodoXml &f)
     if (codice == QLatin1String("6"))
         a.aggiungi(s("loc:TipologiaSubentro"), TestoXmlRLI(c.campo(s("TIPOLOGIASUBENTRO")).toString()));
     if (codice == QLatin1String("2") &&
-        (tra(c.codiceContratto, {"L1", "L2"}) ||
-         (tra(c.codiceCedolare, {"1", "2"}) && CedolareNegozio2019(c.pratica))))
+        (TraCodici(c.codiceContratto, {"L1", "L2"}) ||
+         (TraCodici(c.codiceCedolare, {"1", "2"}) && CedolareNegozio2019(c.pratica))))
         a.aggiungi(s("loc:TipologiaProroga"), TipoRegistrazioneTelematica(c.pratica));
     if (codice == QLatin1String("1")) {
         const QString tardivita = c.campo(s("TARDIVITAANNUALITASUCCESSIVA")).toString();
@@ -485,7 +482,8 @@ void SezioneImpegnoATrasmettere(ContestoRLI &c, NodoXml &f)
 
 const std::vector<SezioneRLI> &SezioniDocumento()
 {
-    static const std::vector<SezioneRLI> sezioni = {&SezioneFrontespizio};
+    static const std::vector<SezioneRLI> sezioni = {&SezioneFrontespizio, &SezioneSoggetti, &SezioneImmobili,
+                                                    &SezioneRelazioni, &SezioneCanoniVariabili};
     return sezioni;
 }
 
@@ -502,16 +500,13 @@ NodoXml CostruisciFornituraRLI(ContestoRLI &c)
     documento.attributo(s("identificativo"), s("00001"));
     for (SezioneRLI sezione : SezioniDocumento())
         sezione(c, documento);
-    // The signed contract travels with a first registration only, and the attachment list
-    // carries it when it has rows.
-    if (!c.primaRegistrazione || c.righeAllegati > 0)
-        c.obbligoAllegati = false;
+    ControllaAllegatiRLI(c);
     return fornitura;
 }
 
-void ImpostaNumeroModuliCompilati(NodoXml &fornitura, int moduli)
+void ImpostaNumeroModuliCompilati(NodoXml &radice, int moduli)
 {
-    NodoXml *documento = fornitura.figlio(u"loc:Documento");
+    NodoXml *documento = radice.nome == u"loc:Documento" ? &radice : radice.figlio(u"loc:Documento");
     NodoXml *frontespizio = documento ? documento->figlio(u"loc:Frontespizio") : nullptr;
     NodoXml *numero = frontespizio ? frontespizio->figlio(u"loc:NumeroModuliCompilati") : nullptr;
     if (!numero)

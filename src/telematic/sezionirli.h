@@ -3,8 +3,8 @@
 // the parent it is given, reads the records and derived values of the context and leaves there
 // the attachment obligation, the missing data and the work files it consumed. The document is
 // the root with its header and general data, then loc:Documento with the sections of
-// SezioniDocumento() in their order; the sections of parties, properties, relations and variable
-// rents join that list.
+// SezioniDocumento() in their order: the frontispiece, the parties, the properties, the
+// relations and the variable rents (soggettirli.h, immobilirli.h, relazionirli.h).
 #include "telematic/contestorli.h"
 #include "telematic/xmlrli.h"
 
@@ -44,11 +44,10 @@ void SezioneImpegnoATrasmettere(ContestoRLI &c, NodoXml &frontespizio);   // loc
 // The sections of loc:Documento, in the order of the file.
 const std::vector<SezioneRLI> &SezioniDocumento();
 
-// The whole document of the context's fulfilment. At the end the attachment obligation is
-// cleared for a later fulfilment and when the attachment list has rows.
+// The whole document of the context's fulfilment, ending with the attachment check.
 NodoXml CostruisciFornituraRLI(ContestoRLI &c);
-// Rewrites loc:NumeroModuliCompilati of a built document (at least 1).
-void ImpostaNumeroModuliCompilati(NodoXml &fornitura, int moduli);
+// Rewrites loc:NumeroModuliCompilati (at least 1) below the root or below loc:Documento.
+void ImpostaNumeroModuliCompilati(NodoXml &radice, int moduli);
 
 // The yearly rent of loc:ImportoCanone, in floating point (rounded only when written).
 double CanoneAnnuoRLI(ContestoRLI &c);

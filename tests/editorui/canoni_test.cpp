@@ -114,7 +114,8 @@ TEST(CanoniForm, VariableRentsOfTheContractBecomeItsRent)
                 {"ALGIORNO", Value(QDate(2023, 12, 31))},
                 {"RLICASIPARTICOLARI", Value("3")},
                 {"TIPOCANONE", Value("INTERA DURATA DEL CONTRATTO")}});
-    e.a.b.adempimento(TestoTipoAdempimento(0), QDate(2020, 1, 10), {{"CALCTRIBSPEC", Value(true)}});
+    e.a.b.adempimento(TestoTipoAdempimento(Adempimento::StipulaUnicaSoluzione), QDate(2020, 1, 10),
+                      {{"CALCTRIBSPEC", Value(true)}});
     e.apri(TPraticaForm::VoceDatiGenerali);
     QPushButton *b = pulsante(*e.f, "cxButtonCANONIVARIABILI");
     ASSERT_TRUE(b->isVisible() && b->isEnabled());
@@ -167,8 +168,9 @@ TEST(CanoniForm, AProrogationsYearlyRentsGoToItsRecord)
                 {"ALGIORNO", Value(QDate(2019, 12, 31))},
                 {"RLICASIPARTICOLARI", Value("1")},
                 {"TIPOCANONE", Value("MENSILE")}});
-    e.a.b.adempimento(TestoTipoAdempimento(1), QDate(2016, 1, 10), {{"CALCTRIBSPEC", Value(true)}});
-    e.a.b.adempimento(TestoTipoAdempimento(4), QDate(2020, 1, 10),
+    e.a.b.adempimento(TestoTipoAdempimento(Adempimento::StipulaPrimaAnnualita), QDate(2016, 1, 10),
+                      {{"CALCTRIBSPEC", Value(true)}});
+    e.a.b.adempimento(TestoTipoAdempimento(Adempimento::ProrogaPrimaAnnualita), QDate(2020, 1, 10),
                       {{"CALCTRIBSPEC", Value(true)},
                        {"DATAFINEPROROGA", Value(QDate(2023, 12, 31))},
                        {"IMPONIBILE", euro(100)}});
@@ -189,7 +191,8 @@ TEST(CanoniForm, AProrogationsYearlyRentsGoToItsRecord)
     QTest::mouseClick(b, Qt::LeftButton);
     ASSERT_TRUE(visto);
     ClientDataSet &c = e.p().ClientDataSetCRONOLOGIA;
-    EXPECT_EQ(c.value(QStringLiteral("TIPOADEMPIMENTO")).toString(), TestoTipoAdempimento(4));
+    EXPECT_EQ(c.value(QStringLiteral("TIPOADEMPIMENTO")).toString(),
+              TestoTipoAdempimento(Adempimento::ProrogaPrimaAnnualita));
     EXPECT_EQ(importo(c, "CANONEANNUALITA4"), F(13800));
     EXPECT_EQ(importo(c, "CANONEADEMPIMENTO"), F(1000)); // the first annuity's month
     EXPECT_EQ(importo(c, "IMPONIBILE"), F(12000));
@@ -203,8 +206,9 @@ TEST(CanoniForm, TheRenegotiationShowsTheTaxableAmountAsTheRentIsTyped)
                 {"ALGIORNO", Value(QDate(2023, 12, 31))},
                 {"TIPOCANONE", Value("ANNUALE")},
                 {"CANONE", euro(6000)}});
-    e.a.b.adempimento(TestoTipoAdempimento(0), QDate(2020, 1, 10), {{"CALCTRIBSPEC", Value(true)}});
-    e.a.b.adempimento(TestoTipoAdempimento(12), QDate(2021, 7, 1),
+    e.a.b.adempimento(TestoTipoAdempimento(Adempimento::StipulaUnicaSoluzione), QDate(2020, 1, 10),
+                      {{"CALCTRIBSPEC", Value(true)}});
+    e.a.b.adempimento(TestoTipoAdempimento(Adempimento::Rinegoziazione), QDate(2021, 7, 1),
                       {{"CALCTRIBSPEC", Value(true)},
                        {"CANONEPRECEDENTE", euro(6000)},
                        {"CANONEADEMPIMENTO", euro(6000)},
@@ -259,9 +263,10 @@ TEST(CanoniForm, TheRenegotiationShowsTheTaxableAmountAsTheRentIsTyped)
         QTest::keyClick(d->cxDateEditDATAINIZIO, Qt::Key_Return);
         EXPECT_TRUE(d->cxSpinEditIMPONIBILERIVALUTATO->text().isEmpty());
         EXPECT_TRUE(d->cxLabelAVVISO->isVisible());
-        EXPECT_EQ(d->cxLabelAVVISO->text(), QStringLiteral("Impossibile calcolare l'imponibile della rinegoziazione: "
-                                                           "manca la data di inizio della rinegoziazione (\"Data "
-                                                           "inizio rinegoziazione\")."));
+        EXPECT_EQ(d->cxLabelAVVISO->text(),
+                  QStringLiteral("Impossibile calcolare l'imponibile della rinegoziazione: "
+                                 "manca la data di inizio della rinegoziazione (\"Data "
+                                 "inizio rinegoziazione\")."));
         Fotografa(*d, "rinegoziazione-data-mancante");
         // A later start moves the taxable amount once written.
         scrivi(d->cxDateEditDATAINIZIO, QStringLiteral("01/10/2021"));
@@ -290,8 +295,9 @@ TEST(CanoniForm, TheIstatUpdateRevaluesTheTaxableAmount)
                 {"ALGIORNO", Value(QDate(2025, 12, 31))},
                 {"TIPOCANONE", Value("ANNUALE")},
                 {"CANONE", euro(6000)}});
-    e.a.b.adempimento(TestoTipoAdempimento(1), QDate(2022, 1, 10), {{"CALCTRIBSPEC", Value(true)}});
-    e.a.b.adempimento(TestoTipoAdempimento(2), QDate(2024, 11, 15),
+    e.a.b.adempimento(TestoTipoAdempimento(Adempimento::StipulaPrimaAnnualita), QDate(2022, 1, 10),
+                      {{"CALCTRIBSPEC", Value(true)}});
+    e.a.b.adempimento(TestoTipoAdempimento(Adempimento::StipulaAnnualitaSuccessive), QDate(2024, 11, 15),
                       {{"CALCTRIBSPEC", Value(true)}, {"IMPONIBILE", euro(6000)}});
     e.apri(TPraticaForm::VoceCronologia);
     QPushButton *b = pulsante(*e.f, "cxButtonISTAT");
@@ -370,7 +376,8 @@ TEST(CanoniForm, RentsTypedButNotSavedReachTheAnnuityChooser)
                 {"TIPOCANONE", Value("ANNUALE")}});
     // A later-year payment with no first-year payment before it: the computation cannot count
     // its annuity and asks.
-    e.a.b.adempimento(TestoTipoAdempimento(2), QDate(2022, 1, 10), {{"CALCTRIBSPEC", Value(true)}});
+    e.a.b.adempimento(TestoTipoAdempimento(Adempimento::StipulaAnnualitaSuccessive), QDate(2022, 1, 10),
+                      {{"CALCTRIBSPEC", Value(true)}});
     e.apri(TPraticaForm::VoceDatiGenerali, [](Pratica &) {});
     InstallaCalcoloTributi(e.p(), {});
 

@@ -26,6 +26,7 @@
 
 using namespace qv;
 using namespace qvtest;
+using A = Adempimento;
 
 namespace
 {
@@ -283,13 +284,13 @@ TEST(Collegamenti, InsertOnTheReceiptsGridGoesToTheReceiptsAndNotToANewFulfilmen
     ASSERT_NE(ricevute, nullptr);
     ricevute->setFocus();
     for (C codice : {C::Inserisci, C::Appendi}) {
-        EXPECT_TRUE(f->Trafficator(int(codice)));
+        f->Trafficator(int(codice)); // the receipt's file is asked (and not chosen here)
         EXPECT_EQ(p.ClientDataSetCRONOLOGIA.recordCount(), 2);
         EXPECT_TRUE(a.user.choicePrompts.empty()) << "no fulfilment-kind dialog";
-        ASSERT_FALSE(a.user.messages.empty());
-        EXPECT_EQ(a.user.texts().last(), kFunzioneNonDisponibile);
+        EXPECT_TRUE(a.user.messages.empty());
     }
-    EXPECT_TRUE(a.user.fileDialogs.empty());
+    ASSERT_EQ(a.user.fileDialogs.size(), 2u);
+    EXPECT_EQ(a.user.fileDialogs[0].filter, "Ricevute telematiche (*.pdf *.PDF)");
 
     // With the focus on the fulfilments grid the kind is asked.
     f->findChild<QTableView *>("cxGridCRONOLOGIA")->setFocus();
@@ -409,10 +410,10 @@ TEST(Collegamenti, EveryButtonOfTheGeneralAndFulfilmentPagesAnswers)
               {"DEPOSITOTERZI", Value(true)},
               {"RLICASIPARTICOLARI", Value("1")}});
     const Campi automatico = {{"CALCTRIBSPEC", Value(true)}, {"IMPONIBILE", euro(9600)}};
-    a.b.adempimento(TestoTipoAdempimento(1), QDate(2019, 1, 10),
+    a.b.adempimento(TestoTipoAdempimento(A::StipulaPrimaAnnualita), QDate(2019, 1, 10),
                     {{"CALCTRIBSPEC", Value(true)}, {"ALLEGATI", Value(true)}});
-    a.b.adempimento(TestoTipoAdempimento(3), QDate(2023, 1, 10), automatico);
-    a.b.adempimento(TestoTipoAdempimento(7), QDate(2024, 6, 1), automatico);
+    a.b.adempimento(TestoTipoAdempimento(A::ProrogaUnicaSoluzione), QDate(2023, 1, 10), automatico);
+    a.b.adempimento(TestoTipoAdempimento(A::CessioneConCorrispettivo), QDate(2024, 6, 1), automatico);
     auto f = a.editor();
     mostra(*f);
     Pratica &p = f->pratica();

@@ -5,7 +5,11 @@
 // standard input whole, writes its result files first and its log (or awaited result) last.
 //
 // What it does is set by "scenario.ini" beside it (or in the folder above):
-//   mode=ok|slow|hang|badcredentials|certificate|rejected   every run (default ok)
+//   mode=ok|slow|hang|badcredentials|certificate|rejected|nolog|nofile   every run (default
+//                                   ok); nolog ends without writing the awaited file, nofile
+//                                   writes it but none of the results (the authenticated files)
+//   log=<text>                      the text of the awaited file instead of the usual one ("\n"
+//                                   for CR LF): a log with chosen phrases
 //   <role>.mode=...                 one run only (autentica, invio, download, ricevute,
 //                                   visualizza, controllo, visualxml)
 //   stdin_sha256=<hex>              the digest the secrets on stdin must have; another digest
@@ -108,8 +112,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // The file the caller awaits: whole, or in pieces under a lock when the scenario is slow.
-void writeLast(const QString &path, const QByteArray &bytes)
+void writeLast(const QString &path, QByteArray bytes)
 {
+    if (const QString log = value(QStringLiteral("log")); !log.isEmpty())
+        bytes = QString(log).replace(QStringLiteral("\\n"), QStringLiteral("\r\n")).toUtf8();
+    if (value(QStringLiteral("mode")) == QLatin1String("nolog"))
+        return;
     if (value(QStringLiteral("mode")) != QLatin1String("slow")) {
         writeFile(path, bytes);
         return;
@@ -206,7 +214,8 @@ int autentica(const QString &mode)
         writeLast(log, f);
         return 0;
     }
-    for (const QString &dcm : files(cfg[0], QStringLiteral("*.dcm"))) {
+    for (const QString &dcm :
+         mode == QLatin1String("nofile") ? QStringList() : files(cfg[0], QStringLiteral("*.dcm"))) {
         QFile in(dcm);
         in.open(QIODevice::ReadOnly);
         writeFile(cfg[1] + QLatin1Char('/') + QFileInfo(dcm).completeBaseName() + QStringLiteral(".ccf"),

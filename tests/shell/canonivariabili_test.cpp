@@ -77,9 +77,10 @@ TEST(CanoniVariabili, OkChecksTheAnnuitiesAgainstTheContractOrTheProrogation)
             {"ALGIORNO", Value(QDate(2019, 12, 31))},
             {"TIPOCANONE", Value("ANNUALE")},
             {"RLICASIPARTICOLARI", Value("1")}});
-    b.adempimento(TestoTipoAdempimento(1), QDate(2016, 1, 10));
-    const qint64 proroga = b.adempimento(TestoTipoAdempimento(4), QDate(2020, 1, 10),
-                                         canoni(3, {{"DATAFINEPROROGA", Value(QDate(2023, 12, 31))}}));
+    b.adempimento(TestoTipoAdempimento(Adempimento::StipulaPrimaAnnualita), QDate(2016, 1, 10));
+    const qint64 proroga =
+        b.adempimento(TestoTipoAdempimento(Adempimento::ProrogaPrimaAnnualita), QDate(2020, 1, 10),
+                      canoni(3, {{"DATAFINEPROROGA", Value(QDate(2023, 12, 31))}}));
     auto p = b.apri();
     p->ClientDataSetCRONOLOGIA.locate(QStringLiteral("IDUNICO"), {Value(int64_t(proroga))});
     EsitoCanoniVariabili esito;
@@ -125,9 +126,10 @@ TEST(CanoniVariabili, AMissingDateOrANegativeRentIsToldAndNothingIsCounted)
         b.dati(
             canoni(4, {{"DALGIORNO", Value(QDate(2020, 1, 1))}, {"ALGIORNO", Value(QDate(2023, 12, 31))}}));
         b.dati(c.dati);
-        b.adempimento(TestoTipoAdempimento(1), QDate(2020, 1, 10));
+        b.adempimento(TestoTipoAdempimento(Adempimento::StipulaPrimaAnnualita), QDate(2020, 1, 10));
         if (!c.proroga.empty())
-            b.adempimento(TestoTipoAdempimento(4), QDate(2024, 1, 10), canoni(4, c.proroga));
+            b.adempimento(TestoTipoAdempimento(Adempimento::ProrogaPrimaAnnualita), QDate(2024, 1, 10),
+                          canoni(4, c.proroga));
         auto p = b.apri();
         p->ClientDataSetCRONOLOGIA.last();
         EsitoCanoniVariabili esito;

@@ -41,10 +41,10 @@ struct Rinegoziazione {
                 {"ALGIORNO", Value(QDate(2023, 12, 31))},
                 {"TIPOCANONE", Value(tipoCanone)}});
         b.dati(dati);
-        b.adempimento(TestoTipoAdempimento(0), QDate(2020, 1, 10));
+        b.adempimento(TestoTipoAdempimento(Adempimento::StipulaUnicaSoluzione), QDate(2020, 1, 10));
         campi.insert(campi.begin(),
                      {{"CANONEPRECEDENTE", euro(precedente)}, {"CANONEADEMPIMENTO", euro(precedente)}});
-        b.adempimento(TestoTipoAdempimento(12), QDate(2021, 7, 1), campi);
+        b.adempimento(TestoTipoAdempimento(Adempimento::Rinegoziazione), QDate(2021, 7, 1), campi);
         p = b.apri();
         p->ClientDataSetCRONOLOGIA.last();
         p->CalcolaAdempimento = [this](Pratica &) { ++calcoli; };

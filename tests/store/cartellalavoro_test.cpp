@@ -70,3 +70,14 @@ TEST(CartellaLavoro, TheOwnerRecordIsNoChangeOfThePratica)
 }
 
 } // namespace
+
+TEST(CartellaLavoro, FilesAndFoldersAreFoundInAnyCase)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/ricevute");
+    QFile(dir.path() + "/Dati.xml").open(QIODevice::WriteOnly);
+    EXPECT_EQ(PercorsoInCartella(dir.path(), "RICEVUTE"), dir.path() + "/ricevute");
+    EXPECT_EQ(PercorsoInCartella(dir.path(), "DATI.XML"), dir.path() + "/Dati.xml");
+    EXPECT_EQ(PercorsoInCartella(dir.path(), "CEDOLARE.XML"), dir.path() + "/CEDOLARE.XML")
+        << "as the program writes it";
+}

@@ -290,12 +290,54 @@ TEST(DataCreazioneFile, SetThenReadBackAndMasks)
     EXPECT_GE(DataCreazioneFile(dir.path() + "/nessuno*.pdf"), before) << "nothing matches: now";
 
     const QDateTime set(QDate(2019, 3, 14), QTime(9, 26, 53, 500));
-    if (::setxattr(QFile::encodeName(f).constData(), "user.qualtavo.prova", "1", 1, 0) != 0)
-        GTEST_SKIP() << "no user extended attributes on this file system";
     ImpostaDataCreazioneFile(f, set);
     EXPECT_EQ(DataCreazioneFile(f), set);
+    EXPECT_EQ(QFileInfo(f).lastModified(), set) << "the date is the modification time";
     EXPECT_EQ(DataCreazioneFile(dir.path() + "/ricevuta.*"), set) << "masks ignore case";
     EXPECT_THROW(ImpostaDataCreazioneFile(dir.path() + "/mancante", set), ErroreFile);
+    EXPECT_THROW(ImpostaDataCreazioneFile(f, QDateTime()), ErroreFile);
+
+    // A file dated by an earlier version keeps its date, until it is dated anew.
+    const QByteArray vecchia =
+        QByteArray::number(QDateTime(QDate(2018, 6, 1), QTime(8, 0)).toMSecsSinceEpoch());
+    if (::setxattr(QFile::encodeName(f).constData(), "user.qualtavo.creazione", vecchia.constData(),
+                   size_t(vecchia.size()), 0) != 0)
+        GTEST_SKIP() << "no user extended attributes on this file system";
+    EXPECT_EQ(DataCreazioneFile(f), QDateTime(QDate(2018, 6, 1), QTime(8, 0)));
+    ImpostaDataCreazioneFile(f, set);
+    EXPECT_EQ(DataCreazioneFile(f), set);
+}
+
+TEST(CopiaFileNuovo, AWholeCopyKeepsTheReceiptDateAndNeverTakesANameInUse)
+{
+    QTemporaryDir dir;
+    const QString origine = dir.path() + "/ricevuta.pdf";
+    writeFile(origine, QByteArray(300 * 1024, 'r'));
+    const QDateTime data(QDate(2021, 1, 16), QTime(10, 30));
+    ImpostaDataCreazioneFile(origine, data);
+    const QString copia = dir.path() + "/RICEVUTA00001.PDF";
+    CopiaFileNuovo(origine, copia);
+    EXPECT_EQ(DataCreazioneFile(copia), data);
+    QFile a(origine), b(copia);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    writeFile(origine, "nuova");
+    EXPECT_THROW(CopiaFileNuovo(origine, copia), ErroreFile);
+    EXPECT_EQ(QFileInfo(copia).size(), 300 * 1024) << "the file there stays as it was";
+    EXPECT_THROW(CopiaFileNuovo(dir.path() + "/mancante.pdf", dir.path() + "/altra.pdf"), ErroreFile);
+    EXPECT_THROW(CopiaFileNuovo(dir.path(), dir.path() + "/cartella.pdf"), ErroreFile);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0500);
+    try {
+        CopiaFileNuovo(origine, dir.path() + "/negata.pdf");
+        ADD_FAILURE() << "a read-only folder takes no copy";
+    } catch (const ErroreFile &e) {
+        EXPECT_TRUE(e.messaggio().startsWith("Impossibile copiare il file")) << e.messaggio().toStdString();
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"ricevuta.pdf", "RICEVUTA00001.PDF"}))
+        << "no half copy is left behind";
 }
 
 TEST(ElencaFile, MasksDotEntriesAndRecursion)

@@ -101,4 +101,20 @@ TEST(ListaId, ComposesAndSplits)
     EXPECT_TRUE(ScomponiListaId("").isEmpty());
 }
 
+TEST(ListaId, NumbersReadLeniently)
+{
+    const std::pair<const char *, double> casi[] = {
+        {"33,33", 33.33}, {" 50", 50},          {"(+25)", 25},    {"- 10", -10},
+        {"[-3,5]", -3.5}, {"1.000,50", 1000.5}, {"12a3", 123},    {"1,2,3", 1.23},
+        {"", 0},          {"abc", 0},           {",", 0},         {",5", 0.5},
+        {"4-2", 42},      {"+-+7", -7},         {"100,00%", 100},
+    };
+    for (const auto &[testo, atteso] : casi)
+        EXPECT_DOUBLE_EQ(NumeroDaLista(QString::fromUtf8(testo)), atteso) << testo;
+    EXPECT_EQ(InteroDaLista("12,9"), 12);
+    EXPECT_EQ(InteroDaLista("-12,9"), -12);
+    EXPECT_EQ(InteroDaLista(" 7 "), 7);
+    EXPECT_EQ(InteroDaLista("99999999999999999999"), 0); // no id at all
+}
+
 } // namespace

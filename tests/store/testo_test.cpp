@@ -34,6 +34,14 @@ TEST(Testo, DugIndirizzo)
         {"VICOLETTO S.", "VICOLETTO"},
         {" Via Roma", ""},
         {"", ""},
+        // Whole words only: a longer word that begins like a street type is none.
+        {"VIALETTO DEI PINI", ""},
+        {"Viareggio 5", ""},
+        {"VIA", "VIA"},
+        {"VIA-ROMA", "VIA"},
+        {"PIAZZALE ROMA", "PIAZZALE"},
+        {"località Sasso", ""},
+        {"P.ZA GARIBALDI", "P.ZA"},
     };
     for (auto [indirizzo, atteso] : casi)
         EXPECT_EQ(DugIndirizzo(QString::fromUtf8(indirizzo)), QString::fromUtf8(atteso)) << indirizzo;

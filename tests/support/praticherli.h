@@ -36,4 +36,20 @@ QByteArray AllegatoRLIIntermediario();
 // flat-rate tax (option "1"): no party or property module is due.
 std::unique_ptr<PraticaBuilder> PraticaRLIRisoluzione();
 
+// A residential lease (L1) in the province of Bolzano registered at once: five lessors, all
+// opting for the flat-rate tax, one born in a municipality with a German name and one not
+// present at the signing; two tenants, one of them a company with a VAT number; five
+// properties with the parcels "123/4", "123 4", "123/", "123" and a land parcel with a
+// one-letter section; twelve relations over two relation modules (shares of 20,00 for the
+// property without shares, 33,33 three times, 50,00, 100,00).
+std::unique_ptr<PraticaBuilder> PraticaRLICinqueLocatori();
+
+// A later yearly payment of a residential lease filed by the company that took over as tenant:
+// the successor alone in the parties section.
+std::unique_ptr<PraticaBuilder> PraticaRLISubentro();
+
+// The assignment of a residential lease for a consideration: the outgoing tenant gives the
+// contract to the incoming one; only the two of them are listed.
+std::unique_ptr<PraticaBuilder> PraticaRLICessione();
+
 } // namespace qvtest

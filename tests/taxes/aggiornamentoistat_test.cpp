@@ -48,12 +48,13 @@ IndiciFoi tabellaProva()
 }
 
 // A yearly lease of 6,000.00 from 2018 with its later-year payment of 2021.
-struct Adempimento {
+struct Prova {
     PraticaBuilder b;
     std::unique_ptr<Pratica> p;
 
-    explicit Adempimento(Campi campi = {}, Campi dati = {}, int tipo = 2, QDate data = QDate(2021, 1, 15),
-                         int primo = 1)
+    explicit Prova(Campi campi = {}, Campi dati = {},
+                   Adempimento tipo = Adempimento::StipulaAnnualitaSuccessive,
+                   QDate data = QDate(2021, 1, 15), Adempimento primo = Adempimento::StipulaPrimaAnnualita)
     {
         b.dati({{"DALGIORNO", Value(QDate(2018, 1, 1))},
                 {"ALGIORNO", Value(QDate(2021, 12, 31))},
@@ -117,7 +118,7 @@ TEST(AggiornamentoIstat, RevaluationKeepsThreeDecimalsOfTheVariationAndCentsOfTh
 
 TEST(AggiornamentoIstat, OpeningProposesTheMonthBeforeTheFulfilmentAndThreeQuarters)
 {
-    Adempimento a; // 15 January 2021, no month, share 0
+    Prova a; // 15 January 2021, no month, share 0
     {
         AggiornamentoIstat u(*a.p, tabellaProva());
         QString errore;
@@ -160,7 +161,7 @@ TEST(AggiornamentoIstat, OpeningProposesTheMonthBeforeTheFulfilmentAndThreeQuart
     EXPECT_FALSE(a.c().fieldOnChange(QStringLiteral("AGGIORNAMENTOISTATPERC")).attached());
 
     // No date: January of the table's latest year.
-    Adempimento senzaData({}, {}, 5, QDate());
+    Prova senzaData({}, {}, Adempimento::ProrogaAnnualitaSuccessive, QDate());
     AggiornamentoIstat u(*senzaData.p, tabellaProva());
     QString errore;
     ASSERT_TRUE(u.Apri(&errore)) << errore.toStdString();
@@ -199,10 +200,10 @@ TEST(AggiornamentoIstat, AMonthWithoutAVariationComputesNothingAndSaysWhy)
              "Il mese di decorrenza registrato (\"0\") non è valido: sceglierne uno dall'elenco.")},
     };
     for (const Caso &c : casi) {
-        Adempimento a({{"AGGIORNAMENTOISTATMESE", Value(QString::fromLatin1(c.mese))},
-                       {"AGGIORNAMENTOISTATPERC", Value(int64_t(75))},
-                       {"AGGIORNAMENTOISTAT", Value(F(0.5, 3))}},
-                      {}, 2, c.data);
+        Prova a({{"AGGIORNAMENTOISTATMESE", Value(QString::fromLatin1(c.mese))},
+                 {"AGGIORNAMENTOISTATPERC", Value(int64_t(75))},
+                 {"AGGIORNAMENTOISTAT", Value(F(0.5, 3))}},
+                {}, Adempimento::StipulaAnnualitaSuccessive, c.data);
         AggiornamentoIstat u(*a.p, tabellaProva());
         QString errore;
         ASSERT_TRUE(u.Apri(&errore)) << errore.toStdString();
@@ -228,38 +229,45 @@ TEST(AggiornamentoIstat, EachMissingDateTheContractRentNeedsIsNamedAndNothingIsW
     const QString inizio = QStringLiteral("Impossibile calcolare l'adeguamento ISTAT: manca ");
     const QString fineProroga = QStringLiteral("la data di fine della proroga (\"Data fine proroga\").");
     struct Caso {
-        int tipo;
+        Adempimento tipo;
         Campi dati;
         Campi adempimento;
         QString messaggio;
-        int primo = 1; // the kind of the fulfilment before
+        Adempimento primo = Adempimento::StipulaPrimaAnnualita; // the kind of the fulfilment before
     };
     const Caso casi[] = {
         // A whole-term rent is divided by the contract's years.
-        {2,
+        {Adempimento::StipulaAnnualitaSuccessive,
          {{"TIPOCANONE", Value("INTERA DURATA DEL CONTRATTO")}, {"DALGIORNO", Value()}},
          {},
          inizio + "la data di inizio del contratto (\"Dal giorno\")."},
-        {2,
+        {Adempimento::StipulaAnnualitaSuccessive,
          {{"TIPOCANONE", Value("INTERA DURATA DEL CONTRATTO")}, {"ALGIORNO", Value()}},
          {},
          inizio + "la data di fine del contratto (\"Al giorno\")."},
         // A one-off prorogation counts the years it adds to the contract.
-        {3,
+        {Adempimento::ProrogaUnicaSoluzione,
          {{"ALGIORNO", Value()}},
          {{"DATAFINEPROROGA", Value(QDate(2025, 12, 31))}},
          inizio + "la data di fine del contratto (\"Al giorno\").",
-         0},
-        {3, {}, {}, inizio + fineProroga, 0},
-        {3, {{"TIPOCANONE", Value("MENSILE")}}, {}, inizio + fineProroga},
+         Adempimento::StipulaUnicaSoluzione},
+        {Adempimento::ProrogaUnicaSoluzione,
+         {},
+         {},
+         inizio + fineProroga,
+         Adempimento::StipulaUnicaSoluzione},
+        {Adempimento::ProrogaUnicaSoluzione, {{"TIPOCANONE", Value("MENSILE")}}, {}, inizio + fineProroga},
         // After a first-year stipula a one-off prorogation's years are the contract's.
-        {3, {}, {}, {}},
+        {Adempimento::ProrogaUnicaSoluzione, {}, {}, {}},
         // A year of a monthly or yearly rent needs no date.
-        {2, {{"TIPOCANONE", Value("MENSILE")}, {"DALGIORNO", Value()}, {"ALGIORNO", Value()}}, {}, {}},
-        {5, {{"DALGIORNO", Value()}, {"ALGIORNO", Value()}}, {}, {}},
+        {Adempimento::StipulaAnnualitaSuccessive,
+         {{"TIPOCANONE", Value("MENSILE")}, {"DALGIORNO", Value()}, {"ALGIORNO", Value()}},
+         {},
+         {}},
+        {Adempimento::ProrogaAnnualitaSuccessive, {{"DALGIORNO", Value()}, {"ALGIORNO", Value()}}, {}, {}},
     };
     for (const Caso &c : casi) {
-        Adempimento a(c.adempimento, c.dati, c.tipo, QDate(2021, 1, 15), c.primo);
+        Prova a(c.adempimento, c.dati, c.tipo, QDate(2021, 1, 15), c.primo);
         AggiornamentoIstat u(*a.p, tabellaProva());
         QString errore;
         EXPECT_EQ(u.Apri(&errore), c.messaggio.isEmpty()) << c.messaggio.toStdString();
@@ -276,9 +284,9 @@ TEST(AggiornamentoIstat, EachMissingDateTheContractRentNeedsIsNamedAndNothingIsW
             {"ALGIORNO", Value(QDate(2017, 12, 31))},
             {"TIPOCANONE", Value("MENSILE")},
             {"CANONE", euro(500)}});
-    b.adempimento(TestoTipoAdempimento(0), QDate(2014, 1, 10));
-    b.adempimento(TestoTipoAdempimento(3), QDate(2018, 1, 10));
-    b.adempimento(TestoTipoAdempimento(3), QDate(2022, 1, 10),
+    b.adempimento(TestoTipoAdempimento(Adempimento::StipulaUnicaSoluzione), QDate(2014, 1, 10));
+    b.adempimento(TestoTipoAdempimento(Adempimento::ProrogaUnicaSoluzione), QDate(2018, 1, 10));
+    b.adempimento(TestoTipoAdempimento(Adempimento::ProrogaUnicaSoluzione), QDate(2022, 1, 10),
                   {{"DATAFINEPROROGA", Value(QDate(2025, 12, 31))}, {"IMPONIBILE", euro(24000)}});
     auto p = b.apri();
     p->ClientDataSetCRONOLOGIA.last();
@@ -297,10 +305,11 @@ TEST(AggiornamentoIstat, TheRentInForceAfterARenegotiationIsTheFloor)
             {"ALGIORNO", Value(QDate(2021, 12, 31))},
             {"TIPOCANONE", Value("ANNUALE")},
             {"CANONE", euro(6000)}});
-    b.adempimento(TestoTipoAdempimento(1), QDate(2018, 1, 10));
-    b.adempimento(TestoTipoAdempimento(12), QDate(2019, 6, 1),
+    b.adempimento(TestoTipoAdempimento(Adempimento::StipulaPrimaAnnualita), QDate(2018, 1, 10));
+    b.adempimento(TestoTipoAdempimento(Adempimento::Rinegoziazione), QDate(2019, 6, 1),
                   {{"CANONEADEMPIMENTO", euro(5000)}, {"CANONEPRECEDENTE", euro(6000)}});
-    b.adempimento(TestoTipoAdempimento(2), QDate(2021, 1, 15), {{"IMPONIBILE", euro(5000)}});
+    b.adempimento(TestoTipoAdempimento(Adempimento::StipulaAnnualitaSuccessive), QDate(2021, 1, 15),
+                  {{"IMPONIBILE", euro(5000)}});
     auto p = b.apri();
     p->ClientDataSetCRONOLOGIA.last();
     {
@@ -311,7 +320,7 @@ TEST(AggiornamentoIstat, TheRentInForceAfterARenegotiationIsTheFloor)
         EXPECT_EQ(u.canoneRivalutato(), F(5060));
     }
     // Without the renegotiation the contract rent is the floor.
-    Adempimento a({{"IMPONIBILE", euro(5000)}});
+    Prova a({{"IMPONIBILE", euro(5000)}});
     AggiornamentoIstat u(*a.p, tabellaProva());
     QString errore;
     ASSERT_TRUE(u.Apri(&errore)) << errore.toStdString();
@@ -329,7 +338,7 @@ TEST(AggiornamentoIstat, ATableOrADateMissingKeepsTheDialogClosed)
         QString errore;
         return u.Conferma(&errore);
     });
-    Adempimento a;
+    Prova a;
     QTemporaryDir dir;
     const QString salvato = cSystemPath;
     cSystemPath = dir.path();

@@ -5,6 +5,7 @@
 #include "scripteduserinteraction.h"
 #include "tempsettings.h"
 
+#include "platform/packetfile.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "telematic/contestorli.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -126,11 +128,31 @@ struct DocumentoRLI {
     }
 };
 
+// The municipalities table shipped with the program, loaded once, as the main window has it.
+inline qv::ClientDataSet &comuniSpediti()
+{
+    static qv::ClientDataSet comuni;
+    if (!comuni.active()) {
+        qv::loadFromFile(comuni, QStringLiteral(QV_SOURCE_DIR "/data/COMUNI.CDS"));
+        comuni.setIndexFieldNames(QStringLiteral("COMUNE"));
+    }
+    return comuni;
+}
+
+// The writer's tables over the shipped data.
+inline qv::TabelleRLI &tabelleSpedite()
+{
+    static qv::TabelleRLI tabelle(&comuniSpediti());
+    static const bool caricate = (tabelle.carica(QStringLiteral(QV_SOURCE_DIR "/data")), true);
+    (void)caricate;
+    return tabelle;
+}
+
 inline DocumentoRLI documentoRLI(qv::Pratica &p, int righeAllegati = 0,
                                  qv::ModoRLI modo = qv::ModoRLI::Stampa)
 {
     qv::ContestoRLI c(p, p.ClientDataSetCRONOLOGIA.value(QStringLiteral("IDUNICO")).toInt(), modo,
-                      righeAllegati, QDate(2024, 2, 26));
+                      righeAllegati, QDate(2024, 2, 26), &tabelleSpedite());
     DocumentoRLI d;
     d.fornitura = qv::CostruisciFornituraRLI(c);
     d.obbligoAllegati = c.obbligoAllegati;
@@ -145,6 +167,16 @@ inline DocumentoRLI documentoRLI(PraticaBuilder &b, int righeAllegati = 0,
 {
     auto p = b.apri();
     return documentoRLI(*p, righeAllegati, modo);
+}
+
+using Prepara = std::function<void(PraticaBuilder &)>;
+
+// A pratica of that contract type prepared by the case, filing its last fulfilment.
+inline DocumentoRLI documento(int codiceNuovaPratica, const Prepara &prepara, int righeAllegati = 0)
+{
+    PraticaBuilder b(codiceNuovaPratica);
+    prepara(b);
+    return documentoRLI(b, righeAllegati);
 }
 
 // Reads a document back with Qt's own parser: the error text, empty when it parses, and the

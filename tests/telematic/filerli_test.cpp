@@ -36,7 +36,7 @@ protected:
                             qint64 id = kAdempimentoCorrente)
     {
         p.cNomeFilePraticaQ7 = kDocumento;
-        return ScriviFileRLI(p, modo, righeAllegati, pipeline, giornoInvio, id);
+        return ScriviFileRLI(p, modo, righeAllegati, &comuniSpediti(), pipeline, giornoInvio, id);
     }
     QString fileRli() const { return QDir(telematica()).filePath(kNomeFile); }
 
@@ -82,7 +82,8 @@ protected:
             while (!x.atEnd()) {
                 if (x.readNext() != QXmlStreamReader::StartElement)
                     continue;
-                EXPECT_TRUE(x.namespaceUri() == kNamespaceLoc || x.namespaceUri() == kNamespaceReg)
+                EXPECT_TRUE(x.namespaceUri() == kNamespaceLoc || x.namespaceUri() == kNamespaceReg ||
+                            x.namespaceUri() == kNamespaceSc)
                     << x.qualifiedName().toString().toStdString();
                 if (x.name() == QLatin1String("ImageData")) {
                     EXPECT_EQ(x.readElementText().toLatin1(), QByteArray(allegato).replace("\r\n", ""));
@@ -119,6 +120,24 @@ TEST_F(FileRLI, GoldenTerminationWithOptionOne)
     confrontaGolden(*b, "risoluzione_l1.RLI", 0);
 }
 
+TEST_F(FileRLI, GoldenFiveLessorsTwoTenantsFivePropertiesTwelveRelations)
+{
+    auto b = PraticaRLICinqueLocatori();
+    confrontaGolden(*b, "cinque_locatori_l1.RLI", 1);
+}
+
+TEST_F(FileRLI, GoldenSuccessorAlone)
+{
+    auto b = PraticaRLISubentro();
+    confrontaGolden(*b, "subentro_l1.RLI", 0);
+}
+
+TEST_F(FileRLI, GoldenAssignment)
+{
+    auto b = PraticaRLICessione();
+    confrontaGolden(*b, "cessione_l1.RLI", 0);
+}
+
 namespace
 {
 
@@ -137,7 +156,7 @@ void allegato(PraticaBuilder &b, qsizetype lunghezza)
 } // namespace
 
 // 5120 KiB and 1023 bytes pass; one byte more leaves no RLI file at all (an older one included)
-// and no attachment, and tells the user to lower the PDF/A quality.
+// and no attachment, and tells the user to attach fewer pages.
 TEST_F(FileRLI, SizeLimitOnTheBytesBeforeWriting)
 {
     auto b = PraticaRLIIntermediario();
@@ -165,7 +184,7 @@ TEST_F(FileRLI, SizeLimitOnTheBytesBeforeWriting)
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].text,
               "Le dimensioni del file superano i 5 MB, impossibile procedere alla creazione. "
-              "Si consiglia di impostare ad un valore più basso la \"Qualità PDF/A\".");
+              "Ridurre il numero di pagine degli allegati.");
 }
 
 // The formal check receives the fulfilment, the mode and the attachment obligation; a stop there
@@ -235,7 +254,7 @@ TEST_F(FileRLI, TelematicModeHandsTheFileToTheControl)
     // The steps not built yet say so and report that nothing was sent.
     FilingPipelineProvvisoria provvisoria;
     p->cNomeFilePraticaQ7 = kDocumento;
-    EXPECT_EQ(ScriviFileRLI(*p, ModoRLI::Telematico, 1, provvisoria, giornoInvio).esito,
+    EXPECT_EQ(ScriviFileRLI(*p, ModoRLI::Telematico, 1, &comuniSpediti(), provvisoria, giornoInvio).esito,
               EsitoFiling::Fallito);
     EXPECT_EQ(user.texts().last(), kFunzioneNonDisponibile);
 }
@@ -279,11 +298,11 @@ TEST_F(FileRLI, FileNameFromTheDocument)
     auto b = PraticaRLIRisoluzione();
     auto p = b->apri();
     p->cNomeFilePraticaQ7 = QStringLiteral("/documenti/Villa sul lago è bella.Q7V");
-    ASSERT_TRUE(ScriviFileRLI(*p, ModoRLI::Stampa, 0, pipeline, giornoInvio).scritto());
+    ASSERT_TRUE(ScriviFileRLI(*p, ModoRLI::Stampa, 0, &comuniSpediti(), pipeline, giornoInvio).scritto());
     EXPECT_EQ(fileTelematici(), QStringList{"Villasullagoèbella.RLI"});
 
     p->cNomeFilePraticaQ7 = QStringLiteral("/documenti/ .Q7V");
-    const RisultatoFileRLI r = ScriviFileRLI(*p, ModoRLI::Stampa, 0, pipeline, giornoInvio);
+    const RisultatoFileRLI r = ScriviFileRLI(*p, ModoRLI::Stampa, 0, &comuniSpediti(), pipeline, giornoInvio);
     EXPECT_EQ(r.arresto, ArrestoRLI::NomeFile);
     EXPECT_EQ(fileTelematici(), QStringList{"Villasullagoèbella.RLI"});
     ASSERT_EQ(user.messages.size(), 1u);

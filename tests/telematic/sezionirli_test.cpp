@@ -7,8 +7,6 @@
 #include "telematic/produttoresoftware.h"
 #include "telematic/valorirli.h"
 
-#include <functional>
-
 using namespace qv;
 using namespace qvtest;
 
@@ -16,16 +14,6 @@ namespace
 {
 
 const QString kUnica = QStringLiteral("STIPULA DEL CONTRATTO (UNICA SOLUZIONE)");
-
-using Prepara = std::function<void(PraticaBuilder &)>;
-
-// A pratica of that contract type prepared by the case, filing its last fulfilment.
-DocumentoRLI documento(int codiceNuovaPratica, const Prepara &prepara, int righeAllegati = 0)
-{
-    PraticaBuilder b(codiceNuovaPratica);
-    prepara(b);
-    return documentoRLI(b, righeAllegati);
-}
 
 QString canone(int codiceNuovaPratica, const Prepara &prepara)
 {
@@ -240,7 +228,8 @@ TEST(SezioniRLI, ModuleCounts)
         const char *scritto;
     };
     const Caso casi[] = {
-        {"first registration", 3, 5, 0, 4, "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, {}, 2, 1, "3"},
+        // 3 lessors sharing 4 properties: 12 relations, two relation modules.
+        {"first registration", 3, 5, 0, 4, "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, {}, 2, 1, "4"},
         {"nine properties", 1, 1, 0, 9, "STIPULA DEL CONTRATTO (UNICA SOLUZIONE)", {}, {}, 1, 3, "4"},
         {"five tenants, two lessors, six properties",
          2,
@@ -990,6 +979,7 @@ TEST(SezioniRLI, AttachmentObligation)
             c.contratto,
             [&](PraticaBuilder &b) {
                 b.dati(c.dati);
+                b.immobile({{"TIPOLOGIAIMMOBILE", "1"}}); // without a main property the contract is due
                 b.adempimento(QString::fromUtf8(c.tipo), QDate(2024, 1, 10), c.adempimento);
             },
             c.righe);

@@ -135,10 +135,10 @@ bool FieldBinding::write()
         ds_.edit();
         ds_.setValue(index_, v);
         writing_ = false;
-    } catch (const DataSetError &e) {
+    } catch (const Errore &e) {
         writing_ = false;
         refresh();
-        MostraErrore(e.message());
+        MostraErrore(e.messaggio());
         return false;
     }
     // Truncation or a field rule may have changed what was typed.
@@ -661,6 +661,9 @@ void DataBindingGroup::setLocked(bool on)
 namespace
 {
 
+// A grid's own note, in place of the common one.
+const char kTestoProprio[] = "qv_testoGrigliaVuota";
+
 // The note stays over the rows while there are none, whatever changes the model.
 class TestoGrigliaVuota : public QLabel
 {
@@ -683,7 +686,8 @@ public:
         QAbstractItemModel *m = view_->model();
         const bool vuota = m && m->rowCount(view_->rootIndex()) == 0;
         if (vuota) {
-            setText(componentTexts().emptyGrid);
+            const QVariant proprio = view_->property(kTestoProprio);
+            setText(proprio.isValid() ? proprio.toString() : componentTexts().emptyGrid);
             setGeometry(view_->viewport()->rect());
         }
         setVisible(vuota);
@@ -717,6 +721,12 @@ void mostraTestoGrigliaVuota(QAbstractItemView *view)
         QObject::connect(m, &QAbstractItemModel::layoutChanged, testo, aggiorna);
     }
     testo->aggiorna();
+}
+
+void impostaTestoGrigliaVuota(QAbstractItemView *view, const QString &testo)
+{
+    view->setProperty(kTestoProprio, testo);
+    mostraTestoGrigliaVuota(view);
 }
 
 void collegaGriglia(QTableView *view, DataSetTableModel *model)

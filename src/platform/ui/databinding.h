@@ -275,6 +275,8 @@ void collegaGriglia(QTableView *view, DataSetTableModel *model);
 // The empty-grid note over a view's rows while its model has none (a label named
 // "testoGrigliaVuota" on the viewport).
 void mostraTestoGrigliaVuota(QAbstractItemView *view);
+// A note of the view's own in place of the common one.
+void impostaTestoGrigliaVuota(QAbstractItemView *view, const QString &testo);
 void collegaAlbero(QTreeView *view, DataSetTreeModel *model);
 
 // The keypad's decimal key, which types the decimal comma in amount fields.

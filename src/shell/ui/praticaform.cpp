@@ -3,6 +3,8 @@
 // their commands in praticaform_comandi.cpp.
 #include "shell/ui/praticaform.h"
 
+#include "platform/errore.h"
+
 #include "platform/ui/databinding.h"
 #include "shell/appuntisoggetti.h"
 #include "shell/comandilista.h"
@@ -11,6 +13,7 @@
 #include "store/messaggi.h"
 #include "store/settaggi.h"
 
+#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -70,9 +73,9 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     collegaSuggerimenti();
 
     Pratica &p = *pratica_;
-    // Filing a chosen receipt is the receipts register's: until it sets archiviaRicevuta, the
-    // list commands tell the user before asking for a file.
     lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());
+    // The receipt chosen with the append command on the receipts grid is filed as a drop is.
+    lista_->archiviaRicevuta = [this](const QString &file) { archiviaRicevute(file); };
     // The rules outlive a window that does not own its pratica: they call it only while it lives.
     const QPointer<TPraticaForm> finestra(this);
     auto richiama = [finestra](void (TPraticaForm::*metodo)()) {
@@ -279,18 +282,16 @@ void TPraticaForm::dxNavBar1LinkClick(Voce voce)
             break;
         case VoceAllegati:
             allegati_->setEnabled(false);
-            try {
+            {
+                // Enabled again also when the listing fails.
+                const auto riabilita = qScopeGuard([this] { allegati_->setEnabled(true); });
                 AggiornaElencoAllegati();
-            } catch (...) {
-                allegati_->setEnabled(true);
-                throw;
             }
-            allegati_->setEnabled(true);
             pagine_->setCurrentIndex(PaginaAllegati);
             break;
         }
     } catch (const std::exception &e) {
-        MostraErrore(QString::fromLocal8Bit(e.what()));
+        MostraErrore(MessaggioErrore(e));
     }
     if (QTreeWidgetItem *it = voci_.value(voce))
         navigazione_->setCurrentItem(it);
@@ -307,8 +308,8 @@ bool TPraticaForm::scriviModifiche()
         for (auto &pk : pratica_->pacchetti())
             if (pk.ds->active())
                 pk.ds->checkBrowseMode();
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
+    } catch (const Errore &e) {
+        MostraErrore(e.messaggio());
         return false;
     }
     return true;
@@ -339,7 +340,7 @@ void TPraticaForm::closeEvent(QCloseEvent *event)
     case MessageButton::Yes:
         Q_EMIT salvataggioRichiesto(false);
         // A save that left files out (held by another program) keeps the window open.
-        if (pratica_->lPraticaModificata() || !cFileInUso.isEmpty()) {
+        if (pratica_->lPraticaModificata()) {
             event->ignore();
             return;
         }

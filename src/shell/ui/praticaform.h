@@ -156,7 +156,12 @@ private:
     QWidget *creaPaginaVariabili();
     QGroupBox *gruppo(const QString &titolo, ClientDataSet &ds, const std::vector<Campo> &campi,
                       int colonne = 2);
-    QTableView *griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model);
+    // A grid over the dataset; vista, when given, is the table to set up.
+    QTableView *griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model,
+                        QTableView *vista = nullptr);
+    // The receipts register: its grid, and the filing of dropped or chosen receipt files.
+    QTableView *creaGrigliaRicevute();
+    void archiviaRicevute(const QString &percorsi);
     // A dataset of the pratica may be missing its file in an odd document; the pages then show
     // it empty rather than failing.
     static bool campoPresente(const ClientDataSet &ds, const char *campo);

@@ -9,8 +9,10 @@
 #include "shell/elenchivalori.h"
 #include "shell/layoutadempimento.h"
 #include "shell/referencetables.h"
+#include "shell/ricevute.h"
 #include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
+#include "shell/ui/grigliaricevute.h"
 #include "store/comandisuggerimento.h"
 #include "store/fileroutines.h"
 #include "store/metodicontrolli.h"
@@ -331,7 +333,8 @@ bool TPraticaForm::testiNumerici(const ClientDataSet &ds) const
            &ds == &p.ClientDataSetCONTRATTO;
 }
 
-QTableView *TPraticaForm::griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model)
+QTableView *TPraticaForm::griglia(ClientDataSet &ds, QList<DataSetColumn> colonne, DataSetTableModel **model,
+                                  QTableView *vista)
 {
     // Numbers show empty for zero; the merged-parcels and shares texts on one line.
     for (DataSetColumn &c : colonne) {
@@ -345,7 +348,7 @@ QTableView *TPraticaForm::griglia(ClientDataSet &ds, QList<DataSetColumn> colonn
                  (def.name == QLatin1String("GRAFFATITESTO") || def.name == QLatin1String("QUOTETESTO")))
             c.display = [](const Value &v) { return CampoMemoGetText(v.toString()); };
     }
-    auto *view = new QTableView;
+    auto *view = vista ? vista : new QTableView;
     auto *m = new DataSetTableModel(ds, colonne, legami_);
     collegaGriglia(view, m);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -742,17 +745,8 @@ QWidget *TPraticaForm::creaPaginaCronologia()
 
     auto *ricevute = new QGroupBox(QStringLiteral("Ricevute telematiche"));
     auto *lr = new QVBoxLayout(ricevute);
-    if (pratica_->ClientDataSetRICEVUTE.active()) {
-        ricevute_ = pratica_->ClientDataSetRICEVUTE.clone(true);
-        auto *view =
-            griglia(*ricevute_,
-                    {{"DATA", "Data", {}}, {"TIPORICEVUTA", "Tipo", {}}, {"DESCRIZIONE", "Descrizione", {}}},
-                    nullptr);
-        view->setObjectName(QStringLiteral("cxGridRICEVUTE"));
-        grigliaRicevute_ = view;
-        view->setMinimumHeight(110);
-        lr->addWidget(view);
-    }
+    if (pratica_->ClientDataSetRICEVUTE.active())
+        lr->addWidget(creaGrigliaRicevute());
     auto *console = new QPushButton(QStringLiteral("Apri console ricevute telematiche"));
     console->setObjectName(QStringLiteral("cxButtonCONSOLERICEVUTE"));
     connect(console, &QPushButton::clicked, this,
@@ -776,6 +770,47 @@ QWidget *TPraticaForm::creaPaginaCronologia()
     split->addWidget(scorrevole(contenuto));
     split->setSizes({130, 470});
     return split;
+}
+
+// The receipts register of the current fulfilment: one column telling kind, date and
+// description; files dropped on it are filed, a double click opens a row's receipt.
+QTableView *TPraticaForm::creaGrigliaRicevute()
+{
+    ricevute_ = pratica_->ClientDataSetRICEVUTE.clone(true);
+    DataSetColumn colonna{QStringLiteral("DESCRIZIONE"), QStringLiteral("Ricevute"), {}};
+    colonna.recordDisplay = [](const ClientDataSet &ds, Bookmark riga) {
+        auto valore = [&](const char *campo) {
+            return ds.valueAt(riga, ds.fieldIndex(QString::fromLatin1(campo)));
+        };
+        return TestoColonnaRicevuta(valore("TIPORICEVUTA"), valore("DATA").toDate(),
+                                    valore("DESCRIZIONE").toString());
+    };
+    auto *vista = new GrigliaRicevute;
+    DataSetTableModel *modello = nullptr;
+    griglia(*ricevute_, {colonna}, &modello, vista);
+    vista->setObjectName(QStringLiteral("cxGridRICEVUTE"));
+    impostaTestoGrigliaVuota(vista, kTestoNessunaRicevuta);
+    vista->horizontalHeader()->hide();
+    vista->setMinimumHeight(110);
+    connect(vista, &GrigliaRicevute::fileRilasciati, this,
+            [this](const QStringList &file) { archiviaRicevute(file.join(QStringLiteral("\r\n"))); });
+    connect(vista, &QAbstractItemView::doubleClicked, this, [this, modello](const QModelIndex &i) {
+        const Bookmark riga = modello->bookmarkAt(i.row());
+        if (riga != NoBookmark)
+            esegui([&] {
+                ApriFileRicevuta(
+                    *pratica_,
+                    ricevute_->valueAt(riga, ricevute_->fieldIndex(QStringLiteral("IDUNICO"))).toInt());
+            });
+    });
+    grigliaRicevute_ = vista;
+    return vista;
+}
+
+void TPraticaForm::archiviaRicevute(const QString &percorsi)
+{
+    if (scriviModifiche())
+        esegui([&] { DMTextTargetRICEVUTEDrop(*pratica_, percorsi); });
 }
 
 QWidget *TPraticaForm::creaPaginaContratto()
