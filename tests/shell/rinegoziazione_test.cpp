@@ -2,19 +2,13 @@
 
 #include "praticabuilder.h"
 #include "scripteduserinteraction.h"
+#include "testileggibili.h"
 #include "shell/comandipratica.h"
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace qv;
 using qvtest::Campi;

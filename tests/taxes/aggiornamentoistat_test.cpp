@@ -2,6 +2,7 @@
 
 #include "praticabuilder.h"
 #include "scripteduserinteraction.h"
+#include "testileggibili.h"
 #include "store/settaggi.h"
 #include "store/tipiadempimento.h"
 
@@ -11,13 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace qv;
 using qvtest::Campi;
