@@ -7,6 +7,7 @@
 #include "shell/comandipratica.h"
 #include "shell/rinegoziazione.h"
 #include "shell/selezioneadempimento.h"
+#include "shell/tabellabanche.h"
 #include "shell/ui/aggiornamentocanonediversoform.h"
 #include "shell/ui/autoupdateform.h"
 #include "shell/ui/canonivariabiliform.h"
@@ -14,6 +15,7 @@
 #include "shell/ui/selezioneadempimentoform.h"
 #include "shell/ui/splash.h"
 #include "shell/ui/stringlistselectionform.h"
+#include "shell/ui/tabellabancheform.h"
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
@@ -70,6 +72,8 @@ int main(int argc, char **argv)
     qv::InstallaFinestraAggiornamentoIstat(qv::MostraAggiornamentoIstat);
     qv::AppController controller;
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
+    qv::InstallaFinestraTabellaBanche(
+        [&controller](qv::TabellaBanche &t) { qv::MostraTabellaBanche(t, &controller.tabelle()); });
     qv::TMainForm w(controller);
     userInteraction.setProgressBar(w.cxProgressBar1());
     // Without a window manager to maximise it, the window still fills the screen.

@@ -2,6 +2,7 @@
 
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
+#include "shell/brogliaccio.h"
 #include "shell/rinegoziazione.h"
 #include "shell/servizi.h"
 #include "store/aggiornamentopratica.h"
@@ -92,6 +93,8 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
     });
     s.registra(QStringLiteral("StampaCalcoloImposte"),
                [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
+    s.registra(QStringLiteral("StampaBrogliaccio"),
+               [](const RichiestaComando &r) { StampaBrogliaccio(r.editor.pratica(), r.comando.modo); });
     RegistraRinegoziazione(s);
 }
 

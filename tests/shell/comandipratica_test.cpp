@@ -593,7 +593,7 @@ TEST(ComandiPratica, DefaultRoutinesReachTheSubsystemServices)
     comandi.Trafficator(16);
     comandi.Trafficator(51);
     comandi.Trafficator(35);
-    comandi.Trafficator(11); // no routine for the properties worksheet yet
+    comandi.Trafficator(38); // no routine for the suite's agenda yet
     servizi() = salvati;
     EXPECT_EQ(moduli.log, QStringList({"dati 1", "CF 1", "dati 5", "F24 1"}));
     EXPECT_EQ(documenti.formati, QList<int>({5}));

@@ -104,9 +104,9 @@ TEST_F(MainWindow, FreshStartShowsTheMenusAndDisablesThePraticaEntries)
     EXPECT_EQ(w.azione("&Apri pratica ...")->statusTip(), "Apri pratica");
     EXPECT_FALSE(w.cxProgressBar1()->isVisible());
 
-    // Entries whose subsystem is not there yet say so.
+    // The calendar of an empty pratiche folder has nothing to show.
     clic("Scadenziario pratiche ...");
-    EXPECT_EQ(user.texts(), QStringList{kFunzioneNonDisponibile});
+    EXPECT_EQ(user.texts(), QStringList{"Nessuna pratica in scadenza presente in archivio."});
 }
 
 // The command entries and buttons come from the editor's command table: their captions, keys

@@ -485,6 +485,9 @@ LookupComboBinding::LookupComboBinding(ClientDataSet &ds, const QString &field, 
             lista->setUniformItemSizes(true);
         combo_->setModel(model);
         combo_->setModelColumn(0);
+        // The combo empties its text when the table is loaded again; the record's value is
+        // shown again rather than read back as cleared.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
     }
     if (combo_->completer()) {
         combo_->completer()->setCaseSensitivity(Qt::CaseInsensitive);

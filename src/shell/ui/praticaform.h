@@ -183,7 +183,7 @@ private:
     void solaLettura(const ClientDataSet &ds, const QString &campo, bool on);
     void didascalia(const ClientDataSet &ds, const QString &campo, const QString &testo);
     QPushButton *pulsante(const QString &nome, const QString &testo);
-    QPushButton *prelevaBanca(const QString &nome);
+    QPushButton *prelevaBanca(const QString &nome, bool soloIban);
     // A row of buttons below a group's fields.
     void aggiungiPulsanti(QGroupBox *box, const QList<QPushButton *> &pulsanti);
     // A button whose dialog is not part of this version tells the user so.
