@@ -11,6 +11,7 @@
 #include "shell/ui/aggiornamentocanonediversoform.h"
 #include "shell/ui/autoupdateform.h"
 #include "shell/ui/canonivariabiliform.h"
+#include "shell/ui/dialoghipratica.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/selezioneadempimentoform.h"
 #include "shell/ui/splash.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
         return 1;
     }
     qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
+    qv::InstallaFinestreImmobiliEGaranzie();
     qv::InstallaOpzioniStampa(qv::serviziComandiPratica());
     // The intermediaries' Entratel secrets: the desktop keyring, else a passphrase file.
     const std::unique_ptr<qv::CredentialVault> vault = qv::makeDesktopVault();

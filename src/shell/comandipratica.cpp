@@ -3,6 +3,7 @@
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
 #include "shell/brogliaccio.h"
+#include "shell/quoteimmobili.h"
 #include "shell/rinegoziazione.h"
 #include "shell/servizi.h"
 #include "store/aggiornamentopratica.h"
@@ -35,8 +36,17 @@ const ServiziComandiPratica::Routine *ServiziComandiPratica::routine(const QStri
     return it == routine_.end() || !it->second ? nullptr : &it->second;
 }
 
+QList<qint64> EditorPratica::ImmobiliSelezionati()
+{
+    ClientDataSet &i = pratica().ClientDataSetIMMOBILI;
+    if (!i.active() || i.isEmpty())
+        return {};
+    return {i.value(QStringLiteral("IDUNICO")).toInt()};
+}
+
 void RegistraServiziPredefiniti(ServiziComandiPratica &s)
 {
+    RegistraServiziImmobili(s);
     // The formal check answers "stop"; the recipe asks "may go on". A pratica whose user chose
     // to skip the check (AUTOVERIFICA) is not checked at all.
     s.VerificaFormalePratica = [](Pratica &p, qint64 idAdempimento) {

@@ -63,7 +63,6 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     creaNavigazione();
     split->addWidget(navigazione_);
     creaPagine();
-    collegaPulsantiCanone();
     split->addWidget(pagine_);
     split->setStretchFactor(1, 1);
     split->setSizes({190, 800});
@@ -71,6 +70,8 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(split);
     collegaSuggerimenti();
+    collegaDialoghi();
+    collegaPulsantiCanone();
 
     Pratica &p = *pratica_;
     lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());

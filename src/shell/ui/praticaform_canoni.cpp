@@ -19,7 +19,7 @@ void TPraticaForm::collegaPulsantiCanone()
         QPushButton *b = pulsanti_.value(QString::fromLatin1(nome));
         if (!b)
             continue;
-        disconnect(b, nullptr, this, nullptr); // the placeholder of the page builder
+        disconnect(b, &QPushButton::clicked, this, &TPraticaForm::nonDisponibile);
         connect(b, &QPushButton::clicked, this, [this, applica = applica] {
             // What is being typed reaches the records first: the dialogs read them.
             if (scriviModifiche() && esegui([this, applica] { applica(*pratica_); }))
