@@ -201,12 +201,11 @@ public:
 
 void Calcolo::richiediDateContratto()
 {
+    const QString calcolo = QStringLiteral("calcolare le imposte");
     if (!d(QStringLiteral("DALGIORNO")).toDate().isValid())
-        throw ErroreCalcolo(QStringLiteral("Impossibile calcolare le imposte: manca la data di inizio del "
-                                           "contratto (\"Dal giorno\")."));
+        throw ErroreCalcolo(MessaggioDataMancante(calcolo, TestoDataInizioContratto()));
     if (!d(QStringLiteral("ALGIORNO")).toDate().isValid())
-        throw ErroreCalcolo(QStringLiteral("Impossibile calcolare le imposte: manca la data di fine del "
-                                           "contratto (\"Al giorno\")."));
+        throw ErroreCalcolo(MessaggioDataMancante(calcolo, TestoDataFineContratto()));
 }
 
 std::vector<ScritturaCampo> Calcolo::esegui()

@@ -201,6 +201,8 @@ private:
     void collegaDialoghi();
     // A button's dialog on the pratica, then the current fulfilment computed again.
     void dialogoEPoiCalcolo(const std::function<void(Pratica &)> &dialogo);
+    // The rent buttons: variable rents, renegotiation, ISTAT update.
+    void collegaPulsantiCanone();
     // An "Input manuale" / "Calcolo automatico" button beside a field, flipping a switch.
     void interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo, const QString &nome,
                       bool (*inverti)(Pratica &));
