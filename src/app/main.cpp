@@ -1,12 +1,17 @@
-#include "platform/qttranslations.h"
 #include "platform/desktopvault.h"
+#include "platform/messaggi.h"
+#include "platform/qttranslations.h"
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
+#include "shell/canonivariabili.h"
 #include "shell/comandipratica.h"
+#include "shell/rinegoziazione.h"
 #include "shell/selezioneadempimento.h"
 #include "shell/tabellabanche.h"
+#include "shell/ui/aggiornamentocanonediversoform.h"
 #include "shell/ui/autoupdateform.h"
+#include "shell/ui/canonivariabiliform.h"
 #include "shell/ui/dialoghipratica.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/selezioneadempimentoform.h"
@@ -14,17 +19,25 @@
 #include "shell/ui/stringlistselectionform.h"
 #include "shell/ui/tabellabancheform.h"
 #include "shell/ui/utilitydialogs.h"
-#include "store/messaggi.h"
 #include "store/settaggi.h"
 #include "telematic/infoautoverifica.h"
+#include "taxes/calcolocedolaresecca.h"
+#include "taxes/ui/calcolocedolareseccaform.h"
 #include "telematic/invioterzi.h"
+#include "telematic/modellorli.h"
 #include "telematic/servizitelematici.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/ui/datiinviocontoterziform.h"
 #include "telematic/ui/infoautoverificaform.h"
+#include "telematic/ui/modellorliform.h"
 #include "telematic/ui/tabelladelegatiform.h"
-#include "taxes/calcolocedolaresecca.h"
-#include "taxes/ui/calcolocedolareseccaform.h"
+#include "telematic/ui/visualizzatestoform.h"
+#include "taxes/ravvedimento.h"
+#include "taxes/ui/ravvedimentooperosoform.h"
+#include "taxes/aggiornamentoistat.h"
+#include "taxes/sceltaannualita.h"
+#include "taxes/ui/aggiornamentoistatform.h"
+#include "taxes/ui/scegliannualitacanonivariabiliform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -59,8 +72,16 @@ int main(int argc, char **argv)
     qv::InstallaFinestraTabellaDelegati(qv::MostraTabellaDelegati);
     qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
     qv::InstallaFinestraInfoAutoVerifica(qv::MostraInfoAutoVerifica);
+    qv::InstallaFinestraModelloRLI(qv::MostraModelloRLI);
+    qv::InstallaFinestraVisualizzaTesto(qv::MostraVisualizzaTesto);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
+    qv::InstallaFinestraRavvedimento(qv::MostraRavvedimentoOperoso);
+    qv::InstallaFinestraCanoniVariabili(qv::MostraCanoniVariabili);
+    qv::InstallaFinestraSceltaAnnualita(qv::MostraSceltaAnnualita);
+    qv::InstallaFinestraRinegoziazione(qv::MostraRinegoziazioneCanone);
+    qv::InstallaFinestraAggiornamentoIstat(qv::MostraAggiornamentoIstat);
     qv::AppController controller;
+    qv::ImpostaComuniServiziTelematici(&controller.tabelle().ClientDataSetCOMUNI());
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
     qv::InstallaFinestraTabellaBanche(
         [&controller](qv::TabellaBanche &t) { qv::MostraTabellaBanche(t, &controller.tabelle()); });

@@ -1,7 +1,7 @@
 #include "taxes/sceltaannualita.h"
 
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
-#include "store/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"
@@ -37,6 +37,12 @@ Fonte fonteCanoni(Pratica &p, int64_t id, bool stipula)
                 f.ds = f.clone.get();
                 break;
             }
+    return f;
+}
+
+FinestraSceltaAnnualita &finestraInstallata()
+{
+    static FinestraSceltaAnnualita f;
     return f;
 }
 
@@ -84,11 +90,18 @@ int ScegliAnnualitaCanoneVariabile(Pratica &p, int64_t id, bool stipula, Fixed &
         return 1;
     }
     // Closing the choice in any way keeps the selected row, the first one unless another is chosen.
-    const int scelta = ui().chooseItem(QStringLiteral("Scegli annualità canoni variabili"),
-                                       QStringLiteral("Seleziona annualità:"), righe, 0);
+    const int scelta = finestraInstallata()
+                           ? finestraInstallata()(righe)
+                           : ui().chooseItem(QStringLiteral("Scegli annualità canoni variabili"),
+                                             QStringLiteral("Seleziona annualità:"), righe, 0);
     const int n = annualita[size_t(scelta >= 0 && scelta < int(annualita.size()) ? scelta : 0)];
     annuo = canone(*fonte.ds, n);
     return n;
+}
+
+void InstallaFinestraSceltaAnnualita(FinestraSceltaAnnualita finestra)
+{
+    finestraInstallata() = std::move(finestra);
 }
 
 } // namespace qv

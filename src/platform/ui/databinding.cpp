@@ -1,12 +1,12 @@
 #include "platform/ui/databinding.h"
 
-#include "platform/datasetcolumns.h"
 #include "platform/componenttexts.h"
+#include "platform/datasetcolumns.h"
 #include "platform/datasettablemodel.h"
 #include "platform/datasettreemodel.h"
+#include "platform/date.h"
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
-#include "store/date.h"
-#include "store/messaggi.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -51,6 +51,12 @@ bool isKeypadDecimalPoint(const QKeyEvent *k)
 QString testoImporto(const Fixed &f, bool migliaia)
 {
     return f.toItalian(migliaia);
+}
+
+void impostaEditImporto(QLineEdit *e)
+{
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000,00")) + 16);
 }
 
 // --- FieldBinding ---------------------------------------------------------------------------
@@ -340,7 +346,8 @@ bool AmountEditBinding::eventFilter(QObject *o, QEvent *e)
     if (o == edit_) {
         if (e->type() == QEvent::KeyPress) {
             // The keypad's point types the decimal comma; the keyboard's stays a thousands dot.
-            if (isKeypadDecimalPoint(static_cast<QKeyEvent *>(e)) && scalaDi(def()) > 0 && !edit_->isReadOnly()) {
+            if (isKeypadDecimalPoint(static_cast<QKeyEvent *>(e)) && scalaDi(def()) > 0 &&
+                !edit_->isReadOnly()) {
                 edit_->insert(QStringLiteral(","));
                 return true;
             }

@@ -8,7 +8,7 @@
 #include "shell/comandilista.h"
 #include "shell/elenchivalori.h"
 #include "shell/layoutadempimento.h"
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 #include "shell/ricevute.h"
 #include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
@@ -701,7 +701,10 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                  {"cxButtonRAVVOPE", "Calcola ravvedimento operoso"},
                  {"cxButtonALLEGATI", "Inserisci allegati"}}) {
             auto *b = pulsante(QString::fromLatin1(nome), QString::fromUtf8(testo));
-            connect(b, &QPushButton::clicked, this, &TPraticaForm::nonDisponibile);
+            if (b->objectName() == QLatin1String("cxButtonRAVVOPE"))
+                connect(b, &QPushButton::clicked, this, &TPraticaForm::cxButtonRAVVOPEClick);
+            else
+                connect(b, &QPushButton::clicked, this, &TPraticaForm::nonDisponibile);
             riga << b;
         }
         aggiungiPulsanti(adempimento, riga);
