@@ -2,7 +2,7 @@
 
 #include "platform/userinteraction.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 
 #include <QDir>
 #include <QFileInfo>

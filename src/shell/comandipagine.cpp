@@ -1,7 +1,7 @@
 #include "shell/comandipagine.h"
 
 #include "platform/userinteraction.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/nuovapratica.h"
 #include "store/pratica.h"
 

@@ -5,7 +5,7 @@
 #include "platform/userinteraction.h"
 #include "shell/appcontroller.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/settaggi.h"
 
 #include <QDir>
@@ -41,6 +41,51 @@ bool IsTestoProtetto(const QString &nome)
         QStringLiteral("Comunicazione aggiornamento ISTAT e registrazione del contratto"),
     };
     return protetti.contains(nome);
+}
+
+const QStringList &NomiVariabiliLettere()
+{
+    static const QStringList nomi = {
+        QStringLiteral("INTESTAZIONE-LOCATORE-CEDOLARE"), QStringLiteral("LOCATORE-CEDOLARE"),
+        QStringLiteral("INTESTAZIONE-CONDUTTORE"), QStringLiteral("DATI-IMMOBILE"),
+        QStringLiteral("DATI-BREVI-IMMOBILE"), QStringLiteral("DATI-NOCOMPOSIZIONE-IMMOBILE"),
+        QStringLiteral("DATASTIPULA"), QStringLiteral("LUOGOSTIPULA"), QStringLiteral("DALGIORNO"),
+        QStringLiteral("ALGIORNO"), QStringLiteral("CANONEANNUALE"),
+        QStringLiteral("CANONEANNUALE-IN-LETTERE"), QStringLiteral("CANONEMENSILE"),
+        QStringLiteral("CANONEMENSILE-IN-LETTERE"), QStringLiteral("DATASTAMPA"),
+        QStringLiteral("LUOGOSTAMPA"), QStringLiteral("ILSOTTOSCRITTO-CEDOLARE"),
+        QStringLiteral("ILSOTTOSCRITTO"), QStringLiteral("DELSOTTOSCRITTO-CEDOLARE"),
+        QStringLiteral("DATI-SOGGETTO"), QStringLiteral("TITOLO-LOCATORE-CEDOLARE"),
+        QStringLiteral("INTESTAZIONE-RAGIONESOCIALE"), QStringLiteral("INTESTAZIONE-SEDE"),
+        QStringLiteral("INTESTAZIONE-PROVINCIA"), QStringLiteral("INTESTAZIONE-CAP"),
+        QStringLiteral("INTESTAZIONE-INDIRIZZO"), QStringLiteral("INTESTAZIONE-NCIVICO"),
+        QStringLiteral("INTESTAZIONE-CODICEFISCALE"), QStringLiteral("INTESTAZIONE-PARTITAIVA"),
+        QStringLiteral("INTESTAZIONE-TELEFONO"), QStringLiteral("INTESTAZIONE-FAX"),
+        QStringLiteral("INTESTAZIONE-EMAIL"), QStringLiteral("INTESTAZIONE-SITOWEB"),
+        QStringLiteral("INTESTAZIONE-TITOLARE-PRIVACY"), QStringLiteral("DATA-ADEGUAMENTO-ISTAT"),
+        QStringLiteral("IMPOSTA-REGISTRO"), QStringLiteral("CANONE-ATTUALE"),
+        QStringLiteral("VARIAZIONE-ISTAT"), QStringLiteral("PERCENTUALE-ISTAT"),
+        QStringLiteral("CANONE-AGGIORNATO"), QStringLiteral("AUMENTO-ISTAT"), QStringLiteral("MESI-ISTAT"),
+        QStringLiteral("VARIAZIONE-ISTAT-APPLICATA"), QStringLiteral("MF-SOTTOSCRITTI-LOCATORI"),
+        QStringLiteral("ELENCO-LOCATORI"), QStringLiteral("MF-DELEGA-LOCATORI"),
+        QStringLiteral("DATI-DELEGATO"), QStringLiteral("ALLEGATI-LOCATORI"),
+        QStringLiteral("DEPOSITO-CAUZIONALE"), QStringLiteral("DEPOSITO-CAUZIONALE-IN-LETTERE"),
+        QStringLiteral("IMMOBILE-INDIRIZZO"), QStringLiteral("LOCATORI"),
+        QStringLiteral("LOCATORI-DENOMINATO"), QStringLiteral("CONDUTTORI"),
+        QStringLiteral("CONDUTTORI-DENOMINATO"), QStringLiteral("NOMINATIVI-LOCATORI"),
+        QStringLiteral("NOMINATIVI-CONDUTTORI"), QStringLiteral("ILSIGNORE"),
+        QStringLiteral("UFFICIO-AGENZIAENTRATE"), QStringLiteral("ESTREMI-REGISTRAZIONE"),
+        QStringLiteral("DATA-REGISTRAZIONE"), QStringLiteral("DATA-ADEMPIMENTO"),
+        QStringLiteral("DATI-ADEMPIMENTO"), QStringLiteral("ILSOTTOSCRITTO-MAIUSCOLO"),
+        QStringLiteral("SEGG-UI"), QStringLiteral("SEGG-IMMO"), QStringLiteral("SEGG-TERR"),
+        QStringLiteral("SEGG-BOX"), QStringLiteral("IMPOSTA-REGISTRO-QUOTA"), QStringLiteral("PROPRIETARI"),
+        QStringLiteral("PROPRIETARI-DENOMINATO"), QStringLiteral("NOMINATIVI-PROPRIETARI"),
+        QStringLiteral("IMMOBILE-DATICATASTALI"), QStringLiteral("NOMINATIVI-LOCATORI-NOELENCO"),
+        QStringLiteral("NOMINATIVI-CONDUTTORI-NOELENCO"), QStringLiteral("CONDUTTORI-BREVE"),
+        QStringLiteral("ILSOTTOSCRITTO-CONDUTTORE"), QStringLiteral("COMUNICA-CONDUTTORE"),
+        QStringLiteral("INDIRIZZO-LOCATORE")
+    };
+    return nomi;
 }
 
 QStringList ElencoTestiBase()
@@ -84,9 +129,13 @@ QString CreaTestoBase(const QString &origine, const std::function<void()> &aggio
 {
     const QString file = FileTestoBase(origine);
     if (file.isEmpty()) {
-        // Nothing to copy: an empty folder, or a text removed meanwhile.
-        MostraInformazione(QStringLiteral("Selezionare il testo base da copiare: il nuovo testo base ne è una "
-                                          "copia"));
+        // Nothing to copy: an empty folder, or a text removed meanwhile. A new base text is
+        // always a copy, so that it starts from a text the composer can read.
+        MostraInformazione(ElencoTestiBase().isEmpty()
+                               ? QStringLiteral("La cartella dei testi base non contiene alcun testo da copiare: "
+                                                "il nuovo testo base è sempre la copia di uno esistente")
+                               : QStringLiteral("Selezionare il testo base da copiare: il nuovo testo base ne è "
+                                                "una copia"));
         return {};
     }
     QString nome;

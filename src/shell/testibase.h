@@ -16,6 +16,10 @@ namespace qv
 // letter has had since the start-up step that renames it (compared exactly).
 bool IsTestoProtetto(const QString &nome);
 
+// The built-in names a letter may hold as "$NAME$", in the order the letter composer replaces
+// them; any other token of a letter is one of the pratica's own variables.
+const QStringList &NomiVariabiliLettere();
+
 // The names of the base texts of cTestiPath (no sub-folders), by name without regard to case.
 QStringList ElencoTestiBase();
 // The file of the base text of that name, its extension in any case; empty when there is none.

@@ -32,7 +32,7 @@ void GrigliaRicevute::dragEnterEvent(QDragEnterEvent *event)
     dragMoveEvent(event);
 }
 
-void GrigliaRicevute::dragMoveEvent(QDragMoveEvent *event)
+void AccettaFileTrascinati(QDragMoveEvent *event)
 {
     if (FileTrascinati(event->mimeData()).isEmpty()) {
         event->ignore();
@@ -42,17 +42,27 @@ void GrigliaRicevute::dragMoveEvent(QDragMoveEvent *event)
     event->accept();
 }
 
-void GrigliaRicevute::dropEvent(QDropEvent *event)
+QStringList RilasciaFile(QDropEvent *event)
 {
     const QStringList file = FileTrascinati(event->mimeData());
     if (file.isEmpty()) {
         event->ignore();
-        return;
+        return file;
     }
-    // The dropped files are copied, never moved away from where the user keeps them.
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    Q_EMIT fileRilasciati(file);
+    return file;
+}
+
+void GrigliaRicevute::dragMoveEvent(QDragMoveEvent *event)
+{
+    AccettaFileTrascinati(event);
+}
+
+void GrigliaRicevute::dropEvent(QDropEvent *event)
+{
+    if (const QStringList file = RilasciaFile(event); !file.isEmpty())
+        Q_EMIT fileRilasciati(file);
 }
 
 } // namespace qv

@@ -14,6 +14,7 @@
 #include "shell/ui/scadenziarioform.h"
 #include "shell/ui/tabellacomuniform.h"
 #include "shell/ui/tabellaufficiform.h"
+#include "shell/ui/testibaseform.h"
 #include "shell/ui/utilitydialogs.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
@@ -365,6 +366,13 @@ void TMainForm::costruisciMenu()
     strumenti->addSeparator();
     contratti_ = sottomenu(strumenti, QStringLiteral("Modifica contratti"));
     testiBase_ = sottomenu(strumenti, QStringLiteral("Modifica testi base"));
+    sopraCreaTestoBase_ = testiBase_->addSeparator();
+    creaTestoBase_ = voce(testiBase_, QStringLiteral("Crea nuovo testo base ..."));
+    connect(creaTestoBase_, &QAction::triggered, this, [this] {
+        const QString nuovo = SelezionaTestoBase([this] { app_.AggiornaMenu(); });
+        if (!nuovo.isEmpty() && QFileInfo::exists(nuovo))
+            ModificaTestoBase(nuovo);
+    });
     strumenti->addSeparator();
     QMenu *tabelle = sottomenu(strumenti, QStringLiteral("Tabelle di sistema"));
     connect(voce(tabelle, QStringLiteral("Tabella dei comuni ...")), &QAction::triggered, this,
@@ -551,10 +559,18 @@ void TMainForm::AggiungiMenu()
         if (!modello.isEmpty() && QFileInfo::exists(modello))
             servizi().documenti->ModificaModelloContratto(modello);
     });
-    riempi(testiBase_, app_.vociTestiBase(),
-           [](const VoceMenu &) { MostraInformazione(kFunzioneNonDisponibile); });
-    testiBase_->addSeparator();
-    nonDisponibile(testiBase_, QStringLiteral("Crea nuovo testo base ..."));
+    // "Crea nuovo testo base ..." stays: the menus are rebuilt while its dialog is open.
+    for (QAction *a : testiBase_->actions())
+        if (a != creaTestoBase_ && a != sopraCreaTestoBase_) {
+            testiBase_->removeAction(a);
+            a->deleteLater();
+        }
+    for (const VoceMenu &v : app_.vociTestiBase()) {
+        auto *a = new QAction(v.caption, testiBase_);
+        a->setStatusTip(v.descrizione);
+        connect(a, &QAction::triggered, this, [file = v.descrizione] { ModificaTestoBase(file); });
+        testiBase_->insertAction(sopraCreaTestoBase_, a);
+    }
     riempi(integrativi_, app_.vociTestiBase(),
            [this](const VoceMenu &v) { app_.InstradaComando(v.caption, v.descrizione); });
 }

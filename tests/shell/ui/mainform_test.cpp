@@ -8,6 +8,7 @@
 #include "store/settaggi.h"
 #include "tempsettings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -770,7 +771,7 @@ TEST_F(MainWindow, TheContractPageOpensTheEnlargedEditorOnItsPratica)
     auto *editor = w.mdiArea()->subWindowList()[0]->findChild<TPraticaForm *>();
     ASSERT_NE(editor, nullptr);
     editor->dxNavBar1LinkClick(TPraticaForm::VoceContratto);
-    auto *esteso = editor->findChild<QPushButton *>("btnEditorEsteso");
+    auto *esteso = editor->findChild<QAbstractButton *>("btnEditorEsteso");
     ASSERT_NE(esteso, nullptr);
     EXPECT_EQ(esteso->text(), "Visualizza editor esteso");
     QTest::mouseClick(esteso, Qt::LeftButton);

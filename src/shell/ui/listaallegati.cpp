@@ -1,0 +1,83 @@
+#include "shell/ui/listaallegati.h"
+
+#include "shell/ui/grigliaricevute.h"
+
+#include <QDragEnterEvent>
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace qv
+{
+
+ListaAllegati::ListaAllegati(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("ShellListViewALLEGATI"));
+    setColumnCount(4);
+    setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Dimensione"), QStringLiteral("Tipo"),
+                     QStringLiteral("Ultima modifica")});
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setDropIndicatorShown(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    header()->setStretchLastSection(false);
+    headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    setColumnWidth(1, 100);
+    setColumnWidth(2, 190);
+    setColumnWidth(3, 130);
+    connect(this, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *riga) { Q_EMIT apertura(percorso(riga)); });
+}
+
+void ListaAllegati::mostra(const QList<VoceAllegato> &voci)
+{
+    clear();
+    QFileIconProvider icone;
+    QList<QTreeWidgetItem *> righe;
+    for (const VoceAllegato &v : voci) {
+        auto *r = new QTreeWidgetItem({v.nome, TestoDimensione(v.dimensione, v.cartella), v.tipo,
+                                       v.modificato.toString(QStringLiteral("dd/MM/yyyy HH:mm"))});
+        r->setData(0, Qt::UserRole, v.percorso);
+        r->setIcon(0, v.cartella ? icone.icon(QFileIconProvider::Folder) : icone.icon(QFileIconProvider::File));
+        r->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        righe << r;
+    }
+    addTopLevelItems(righe);
+    if (!righe.isEmpty())
+        setColumnWidth(0, 500);
+}
+
+QString ListaAllegati::percorso(const QTreeWidgetItem *riga)
+{
+    return riga ? riga->data(0, Qt::UserRole).toString() : QString();
+}
+
+void ListaAllegati::dragEnterEvent(QDragEnterEvent *event)
+{
+    AccettaFileTrascinati(event);
+}
+
+void ListaAllegati::dragMoveEvent(QDragMoveEvent *event)
+{
+    AccettaFileTrascinati(event);
+}
+
+void ListaAllegati::dropEvent(QDropEvent *event)
+{
+    if (const QStringList file = RilasciaFile(event); !file.isEmpty())
+        Q_EMIT fileRilasciati(file);
+}
+
+void ListaAllegati::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        Q_EMIT apertura(percorso(currentItem()));
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+} // namespace qv
