@@ -853,6 +853,10 @@ QWidget *TPraticaForm::creaPaginaContratto()
     auto *modello = new DataSetTreeModel(c, {{"DESCRIZIONE", "Paragrafo", {}}}, legami_);
     collegaAlbero(alberoContratto_, modello);
     alberoContratto_->setItemDelegate(new DelegatoClausole(modello, alberoContratto_));
+    // A change that rebuilds the tree (a clause's print option, a bulk command) keeps the
+    // articles in sight.
+    connect(modello, &QAbstractItemModel::modelReset, alberoContratto_,
+            [albero = alberoContratto_] { albero->expandToDepth(0); });
     EventiControlli::istanza().collegaAlbero(alberoContratto_);
     collegaMenu(alberoContratto_);
     congelabili_.append(alberoContratto_);
