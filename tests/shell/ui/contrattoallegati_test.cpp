@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -128,6 +129,11 @@ TEST(PaginaContratto, TypingBoldColourAndPlainPasteGoIntoTheClauseOnLeavingIt)
     QTextEdit *edit = t.editor->edit();
     EXPECT_EQ(edit->toPlainText().trimmed(), "Il canone annuo.");
     EXPECT_FALSE(edit->isReadOnly());
+    // The context menu ends with the enlarged editor, which the bar's button opens too.
+    const std::unique_ptr<QMenu> menu(t.editor->createContextMenu(QPoint(2, 2)));
+    const QStringList voci = captions(menu.get());
+    EXPECT_EQ(voci.mid(voci.size() - 3), (QStringList{"Seleziona tutto", "--", "Visualizza editor ..."}));
+    EXPECT_NE(t.editor->findChild<QToolButton *>("btnEditorEsteso"), nullptr);
 
     // Typed at the start, "Nuovo" made bold with the bar, "patto" red from the colour menu.
     QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
