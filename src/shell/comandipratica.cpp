@@ -2,7 +2,9 @@
 
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
+#include "shell/importazionivisure.h"
 #include "shell/servizi.h"
+#include "shell/studiotecnico.h"
 #include "store/aggiornamentopratica.h"
 #include "store/cartellalavoro.h"
 #include "store/fileroutines.h"
@@ -166,6 +168,11 @@ const ComandoPratica *ComandoPraticaDaNumero(int n)
     return &TabellaComandiPratica()[size_t(n - 1)];
 }
 
+void EditorPratica::MostraPaginaSoggetti(int tipo)
+{
+    pratica().MostraSoggetti(tipo);
+}
+
 const ServiziComandiPratica::Routine *ServiziComandiPratica::routine(const QString &destinazione) const
 {
     auto it = routine_.find(destinazione);
@@ -230,6 +237,9 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
     });
     s.registra(QStringLiteral("StampaCalcoloImposte"),
                [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
+    // The exchange with the technical-office suite and the imports of extracts and documents.
+    RegistraComandiStudioTecnico(s);
+    RegistraComandiImportazione(s);
 }
 
 ServiziComandiPratica &serviziComandiPratica()

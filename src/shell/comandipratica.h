@@ -117,6 +117,8 @@ public:
     virtual void ApplicaRegoleTipoContratto() = 0;
     // Closes the editor window (after a failed RLI import).
     virtual void ChiudiEditor() = 0;
+    // Shows the parties of a kind (0 landlords, 1 tenants, 2 subtenants) as the navigation does.
+    virtual void MostraPaginaSoggetti(int tipo);
 };
 
 // What a routine receives.

@@ -125,6 +125,7 @@ public:
     void AggiornaLayoutAdempimento() override;
     void ApplicaRegoleTipoContratto() override;
     void ChiudiEditor() override;
+    void MostraPaginaSoggetti(int tipo) override;
 
 Q_SIGNALS:
     // The main window saves the document (the Save command, or Save as with salvaConNome).

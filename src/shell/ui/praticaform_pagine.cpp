@@ -11,8 +11,11 @@
 #include "shell/referencetables.h"
 #include "shell/ricevute.h"
 #include "shell/servizi.h"
+#include "shell/importazionivisure.h"
 #include "shell/serviziproduttore.h"
+#include "shell/studiotecnico.h"
 #include "shell/ui/grigliaricevute.h"
+#include "shell/ui/rilasciogriglia.h"
 #include "store/comandisuggerimento.h"
 #include "store/fileroutines.h"
 #include "store/metodicontrolli.h"
@@ -152,6 +155,23 @@ void TPraticaForm::creaPagine()
     pagine_->addWidget(creaPaginaContratto());
     pagine_->addWidget(creaPaginaAllegati());
     pagine_->addWidget(creaPaginaVariabili());
+
+    // Parties dragged from the technical-office suite; cadastral extracts dropped as files.
+    new RilascioGriglia(
+        grigliaSoggetti_, [](const QMimeData *d) { return TestoNelFormato(d, kFormatoTrascinamentoSoggetti); },
+        [this](const QString &testo) {
+            if (scriviModifiche())
+                esegui([&] { DMTextTargetSOGGETTIDrop(*pratica_, testo); });
+        });
+    new RilascioGriglia(grigliaImmobili_, FileRilasciati, [this](const QString &file) {
+        if (scriviModifiche())
+            esegui([&] {
+                if (DMTextTargetIMMOBILIDrop(*pratica_, file) > 0) {
+                    applicaLayoutImmobile();
+                    AggiornaElencoAllegati();
+                }
+            });
+    });
 }
 
 QPushButton *TPraticaForm::pulsante(const QString &nome, const QString &testo)
