@@ -79,10 +79,10 @@ QString verificaValori(const ClientDataSet &soggetti, const std::vector<RecordSo
                 if (def.size > 0 && (def.type == FieldType::String || def.type == FieldType::WideString) &&
                     t.size() > def.size)
                     return errore(i, a,
-                                  QStringLiteral("ha %1 caratteri, più dei %2 del campo %3")
+                                  QStringLiteral("ha %1 caratteri, ma il campo %2 ne contiene al massimo %3")
                                       .arg(t.size())
-                                      .arg(def.size)
-                                      .arg(def.name));
+                                      .arg(def.name)
+                                      .arg(def.size));
                 if (def.type == FieldType::String || def.type == FieldType::Memo)
                     for (QChar c : t)
                         if (toWindows1252(c) < 0)

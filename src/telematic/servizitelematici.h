@@ -18,6 +18,8 @@ public:
                                 bool allegatiObbligatori) override;
     int AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca, DatiRicevuta &dati,
                                    QString *errore) override;
+    // The set-up report, shown read-only through VisualizzaTesto in the fixed-pitch font.
+    void DiagnosticoImpostazioniTelematiche() override;
 };
 
 // Puts these services in force for the whole program.
