@@ -271,10 +271,12 @@ QWidget *TImpostazioniForm::paginaPreferenze()
     legami_->checkBox(impostazioni_.ClientDataSetOPZIONI, QStringLiteral("USESKIN"), cxDBCheckBoxUSESKIN);
     cxDBComboBoxSKIN = new QComboBox;
     cxDBComboBoxSKIN->setObjectName(QStringLiteral("cxDBComboBoxSKIN"));
-    legami_->combo(impostazioni_.ClientDataSetOPZIONI, QStringLiteral("SKIN"), cxDBComboBoxSKIN, vociSkin());
-    // The list is for the skins only while they are on.
-    cxDBComboBoxSKIN->setEnabled(cxDBCheckBoxUSESKIN->isChecked());
-    connect(cxDBCheckBoxUSESKIN, &QCheckBox::toggled, cxDBComboBoxSKIN, &QWidget::setEnabled);
+    ComboBinding *skin =
+        legami_->combo(impostazioni_.ClientDataSetOPZIONI, QStringLiteral("SKIN"), cxDBComboBoxSKIN, vociSkin());
+    // The list is for the skins only while they are on (its binding keeps it so when the record
+    // is shown again).
+    skin->setReadOnly(!cxDBCheckBoxUSESKIN->isChecked());
+    connect(cxDBCheckBoxUSESKIN, &QCheckBox::toggled, skin, [skin](bool on) { skin->setReadOnly(!on); });
     g->addWidget(cxDBCheckBoxUSESKIN, 2, 0);
     g->addWidget(cxDBComboBoxSKIN, 2, 1, Qt::AlignLeft);
     g->setColumnStretch(1, 1);
