@@ -5,11 +5,14 @@
 #include "shell/canalemessaggi.h"
 #include "shell/comandipratica.h"
 #include "shell/selezioneadempimento.h"
+#include "shell/tabellabanche.h"
 #include "shell/ui/autoupdateform.h"
+#include "shell/ui/dialoghipratica.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/selezioneadempimentoform.h"
 #include "shell/ui/splash.h"
 #include "shell/ui/stringlistselectionform.h"
+#include "shell/ui/tabellabancheform.h"
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
@@ -47,6 +50,7 @@ int main(int argc, char **argv)
         return 1;
     }
     qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
+    qv::InstallaFinestreImmobiliEGaranzie();
     qv::InstallaOpzioniStampa(qv::serviziComandiPratica());
     // The intermediaries' Entratel secrets: the desktop keyring, else a passphrase file.
     const std::unique_ptr<qv::CredentialVault> vault = qv::makeDesktopVault();
@@ -58,6 +62,8 @@ int main(int argc, char **argv)
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
     qv::AppController controller;
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
+    qv::InstallaFinestraTabellaBanche(
+        [&controller](qv::TabellaBanche &t) { qv::MostraTabellaBanche(t, &controller.tabelle()); });
     qv::TMainForm w(controller);
     userInteraction.setProgressBar(w.cxProgressBar1());
     // Without a window manager to maximise it, the window still fills the screen.

@@ -8,10 +8,7 @@ namespace qv
 
 using namespace dataset_detail;
 
-DataSetError::DataSetError(const QString &message)
-    : std::runtime_error(message.toStdString()), message_(message)
-{
-}
+DataSetError::DataSetError(const QString &message) : Errore(message) {}
 
 // ------------------------------------------------------------------------------------------
 // Conversion of values to a field's type

@@ -7,6 +7,7 @@
 // Records live in a store shared by the dataset and all its clones. Each record has a stable
 // row id, which is also its bookmark. Each cursor keeps its own indexes as sorted vectors of
 // row ids and is told of every change made through any cursor of the same store.
+#include "platform/errore.h"
 #include "platform/fielddef.h"
 #include "platform/packet.h"
 #include "platform/value.h"
@@ -24,14 +25,11 @@ namespace qv
 
 // Errors of the engine: a missing field, a post in the wrong state, a key violation, ...
 // Programming errors or data errors the caller reports; the message is Italian.
-class DataSetError : public std::runtime_error
+class DataSetError : public Errore
 {
 public:
     explicit DataSetError(const QString &message);
-    QString message() const { return message_; }
-
-private:
-    QString message_;
+    QString message() const { return messaggio(); }
 };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };

@@ -7,11 +7,11 @@
 namespace qv
 {
 
-int TipoAdempimentoCorrente(const ClientDataSet &cronologia)
+Adempimento TipoAdempimentoCorrente(const ClientDataSet &cronologia)
 {
     if (!cronologia.active() || cronologia.isEmpty())
-        return -1;
-    return IndiceTipoAdempimento(TestoAdempimentoCorrente(cronologia));
+        return Adempimento::Nessuno;
+    return AdempimentoDi(TestoAdempimentoCorrente(cronologia));
 }
 
 QString TestoAdempimentoCorrente(const ClientDataSet &cronologia)

@@ -2,6 +2,7 @@
 // Small shared steps of the editor's fulfilment routines: the kind of the current record,
 // amounts times or divided by whole numbers, and the contract period before a fulfilment.
 #include "platform/value.h"
+#include "store/tipiadempimento.h"
 
 #include <QDate>
 #include <QString>
@@ -12,8 +13,8 @@ namespace qv
 class ClientDataSet;
 class Pratica;
 
-// IndiceTipoAdempimento of the current record; -1 with none.
-int TipoAdempimentoCorrente(const ClientDataSet &cronologia);
+// The kind of the current record; Nessuno with none.
+Adempimento TipoAdempimentoCorrente(const ClientDataSet &cronologia);
 QString TestoAdempimentoCorrente(const ClientDataSet &cronologia);
 
 // Amount times a whole number, and divided by one with halves away from zero (cents kept).

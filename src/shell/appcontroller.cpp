@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/componenttexts.h"
+#include "platform/errore.h"
 #include "platform/packetfile.h"
 #include "shell/canalemessaggi.h"
 #include "shell/servizi.h"
@@ -14,10 +15,11 @@
 #include "store/numeri.h"
 #include "store/nuovapratica.h"
 #include "store/pacchettipratica.h"
-#include "store/routinedataset.h"
 #include "store/pratica.h"
+#include "store/routinedataset.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"
+#include "store/tipicontratto.h"
 #include "taxes/calcoloadempimento.h"
 
 #include <QDate>
@@ -58,7 +60,7 @@ QString conDocumentazione(const char *file)
 AppController::AppController(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<qv::Pratica *>();
-    EseguiComandoPratica = [](Pratica &, int, const QString &) {
+    EseguiComandoPratica = [](Pratica &, CodiceComandoPratica, const QString &) {
         MostraInformazione(kFunzioneNonDisponibile);
     };
     // The suite's answer to a request for parties.
@@ -101,10 +103,8 @@ bool AppController::Avvia(const QStringList &argomenti)
         AggiornaMenu();
         RecuperaCartelleAbbandonate();
         return ProgrammaAggiornamenti();
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
     } catch (const std::exception &e) {
-        MostraErrore(QString::fromStdString(e.what()));
+        MostraErrore(MessaggioErrore(e));
     }
     return false;
 }
@@ -239,70 +239,39 @@ void AppController::AggiornaMenu()
 
 const std::vector<VoceNuovaPratica> &AppController::VociNuovaPratica()
 {
-    static const std::vector<VoceNuovaPratica> voci = {
-        {1, "Locazione ad uso abitativo"},
-        {2, "Locazione ad uso abitativo (agevolata)"},
-        {3, "Locazione ad uso abitativo (di natura transitoria)"},
-        {4, "Locazione ad uso abitativo (di natura transitoria per studenti)"},
-        {6, "Locazione per finalità turistiche"},
-        {5, "Locazione di posto auto o autorimessa"},
-        {8, "Locazione di immobile strumentale"},
-        {7, "Locazione di immobile non abitativo"},
-        {9, "Affitto di fondo rustico"},
-        {10, "Comodato d'uso gratuito"},
-        {14, "Affitto di terreni ed aree edificabili, cave e torbiere"},
-        {15, "Affitto di terreni edificabili e non edificabili destinati a parcheggio"},
-    };
+    static const std::vector<VoceNuovaPratica> voci = [] {
+        // The menu's order, which is not the list's.
+        using T = Contratto;
+        const T ordine[] = {T::Abitativo,
+                            T::AbitativoAgevolato,
+                            T::AbitativoTransitorio,
+                            T::AbitativoStudenti,
+                            T::Turistico,
+                            T::Autorimessa,
+                            T::Strumentale,
+                            T::NonAbitativo,
+                            T::FondoRustico,
+                            T::Comodato,
+                            T::Terreni,
+                            T::TerreniParcheggio};
+        static_assert(std::size(ordine) == kTipiContratto.size());
+        std::vector<VoceNuovaPratica> v;
+        for (T t : ordine)
+            v.push_back({VoceTipoContratto(t)->codice, QString::fromUtf16(VoceTipoContratto(t)->comando)});
+        return v;
+    }();
     return voci;
 }
 
 const std::vector<VoceComando> &AppController::TabellaComandi()
 {
-    static const std::vector<VoceComando> tabella = {
-        {"&Taglia", 1},
-        {"&Copia", 2},
-        {"&Incolla", 3},
-        {"Duplica", 4},
-        {"Appendi", 5},
-        {"Inserisci", 6},
-        {"Elimina", 7},
-        {"Sposta su", 8},
-        {"Sposta giù", 9},
-        {"Annulla", 10},
-        {"Stampa Brogliaccio immobili", 11},
-        {"Stampa Calcolo imposte", 12},
-        {"Stampa Modello F23 ...", 13},
-        {"Stampa Modello 69 ...", 14},
-        {"Stampa Comunicazione dati catastali ...", 15},
-        {"Stampa Comunicazione di cessione del fabbricato ...", 16},
-        {"Stampa Denuncia di contratto verbale di locazione ...", 17},
-        {"Importazione dati immobili da visura catastale ...", 18},
-        {"Formato RTF ...", 19},
-        {"Importazione dati locatori da NUSKO Studio Tecnico ...", 20},
-        {"Importazione dati conduttori da NUSKO Studio Tecnico ...", 21},
-        {"Formato PDF ...", 22},
-        {"Importazione dati da WU.R.P. ...", 23},
-        {"Registrazione telematica del contratto ..", 24},
-        {"Carica un diverso modello di contratto ...", 27},
-        {"Formato A3 ...", 28},
-        {"Stampa Modello RR ...", 29},
-        {"Formato Open Office ...", 30},
-        {"Stampa Comunicazione di cessione del fabbricato (ed. 2001) ...", 31},
-        {"Importazione dati da altra pratica ...", 32},
-        {"Calcolo convenienza \"cedolare secca\" ...", 34},
-        {"Formato A4 ...", 35},
-        {"Stampa Comunicazione di ospitalità cittadino straniero ...", 36},
-        {"Inserisci scadenza in agenda di NUSKO Studio Tecnico", 38},
-        {"Microsoft Word", 39},
-        {"Microsoft Excel", 40},
-        {"Stampa Modello RLI ...", 41},
-        {"Registrazione telematica del contratto (RLI) ...", 42},
-        {"Stampa Modello F24 ELIDE ...", 43},
-        {"Esporta brogliaccio immobili (formato XLS)", 45},
-        {"Locatore", 47},
-        {"Promittente conduttore", 48},
-        {"Stampa Modello F24 ...", 51},
-    };
+    static const std::vector<VoceComando> tabella = [] {
+        std::vector<VoceComando> t;
+        for (const ComandoPratica &c : TabellaComandiPratica())
+            if (*c.voceMain)
+                t.push_back({c.voceMain, int(c.codice)});
+        return t;
+    }();
     return tabella;
 }
 
@@ -405,10 +374,8 @@ Pratica *AppController::Apri(const QString &percorso, int codiceNuova, bool impo
         } else {
             cartella = ApriPratica(percorso);
         }
-    } catch (const ErroreArchivio &e) {
-        motivo = e.message();
-    } catch (const DataSetError &e) {
-        motivo = e.message();
+    } catch (const Errore &e) {
+        motivo = e.messaggio();
     }
     Pratica *p = nullptr;
     if (!cartella.isEmpty() && QFileInfo::exists(PercorsoInCartella(cartella, QStringLiteral("DATI.XML")))) {
@@ -430,7 +397,7 @@ Pratica *AppController::Apri(const QString &percorso, int codiceNuova, bool impo
     if (!nuovaPratica(percorso))
         AggiungiFileRecente(percorso);
     if (importazioneRli)
-        EseguiComandoPratica(*p, 52, QString());
+        EseguiComandoPratica(*p, CodiceComandoPratica::ImportaDaRLI, QString());
     return p;
 }
 
@@ -440,9 +407,7 @@ Pratica *AppController::apriCartella(const QString &cartella, const QString &per
     InstallaCalcoloTributi(*p, {});
     try {
         p->InizializzaDocumento(cartella, percorso);
-    } catch (const DataSetError &) {
-        return nullptr;
-    } catch (const ErroreArchivio &) {
+    } catch (const Errore &) {
         return nullptr;
     }
     Pratica *raw = p.get();
@@ -551,22 +516,20 @@ EsitoSalvataggio AppController::Salva(Pratica &p, bool conNome)
         }
     }
     EsitoSalvataggio esito = EsitoSalvataggio::Fallito;
+    QStringList inUso;
     {
         BusyCursor clessidra;
         try {
-            cFileInUso.clear();
             p.SalvaTutto();
-            SalvaPratica(p.cArchivioPath, destinazione);
-            esito = cFileInUso.isEmpty() ? EsitoSalvataggio::Salvato : EsitoSalvataggio::SalvatoConFileInUso;
-        } catch (const ErroreArchivio &e) {
-            MostraErrore(e.message());
-        } catch (const DataSetError &e) {
-            MostraErrore(e.message());
+            inUso = SalvaPratica(p.cArchivioPath, destinazione);
+            esito = inUso.isEmpty() ? EsitoSalvataggio::Salvato : EsitoSalvataggio::SalvatoConFileInUso;
+        } catch (const Errore &e) {
+            MostraErrore(e.messaggio());
         }
         try {
             p.ApriTutto();
-        } catch (const DataSetError &e) {
-            MostraErrore(e.message());
+        } catch (const Errore &e) {
+            MostraErrore(e.messaggio());
         }
     }
     if (esito == EsitoSalvataggio::Fallito)
@@ -577,15 +540,19 @@ EsitoSalvataggio AppController::Salva(Pratica &p, bool conNome)
         Q_EMIT titoloCambiato(&p, TitoloPratica(p));
         AggiungiFileRecente(destinazione);
     }
-    if (esito == EsitoSalvataggio::Salvato)
+    if (esito == EsitoSalvataggio::Salvato) {
         p.setPraticaModificata(false);
-    else
+    } else {
+        QString elenco;
+        for (const QString &file : std::as_const(inUso))
+            elenco += QStringLiteral("- ") + file + QStringLiteral("\r\n");
         MostraInformazione(
             QStringLiteral("Attenzione, i seguenti files risultano in uso e non sono stati salvati nel "
                            "documento:\r\n\r\n") +
-            cFileInUso +
+            elenco +
             QStringLiteral("\r\nEffettuare nuovamente il salvataggio dopo aver chiuso le relative "
                            "applicazioni"));
+    }
     return esito;
 }
 
@@ -598,8 +565,8 @@ bool AppController::Chiudi(Pratica &p)
     try {
         for (auto &pk : p.pacchetti())
             PostSeInModifica(*pk.ds);
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
+    } catch (const Errore &e) {
+        MostraErrore(e.messaggio());
         return false;
     }
     if (p.lPraticaModificata()) {
@@ -661,19 +628,20 @@ bool AppController::FineSessione(bool interazione)
 void AppController::InstradaComando(const QString &voce, const QString &descrizione)
 {
     const bool testoBase = descrizione.toUpper().endsWith(QLatin1String(".RTF"));
+    const int codice = CodiceComando(voce);
     if (!attiva_) {
-        if (voce == QLatin1String("Locatore"))
+        if (codice == int(CodiceComandoPratica::DocumentazioneLocatore))
             ApriFileAssociato(conDocumentazione("Documentazione da richiedere locatore.pdf"));
-        else if (voce == QLatin1String("Promittente conduttore"))
+        else if (codice == int(CodiceComandoPratica::DocumentazioneConduttore))
             ApriFileAssociato(conDocumentazione("Documentazione da richiedere conduttore.pdf"));
         return;
     }
     if (testoBase) {
-        EseguiComandoPratica(*attiva_, 25, descrizione);
+        EseguiComandoPratica(*attiva_, CodiceComandoPratica::ComponiTestiBase, descrizione);
         return;
     }
-    if (const int codice = CodiceComando(voce))
-        EseguiComandoPratica(*attiva_, codice, QString());
+    if (codice)
+        EseguiComandoPratica(*attiva_, CodiceComandoPratica(codice), QString());
 }
 
 StatoVoci AppController::Abilitazioni(const ContestoEditor &contesto) const
@@ -689,7 +657,7 @@ StatoVoci AppController::Abilitazioni(const ContestoEditor &contesto) const
     ClientDataSet &dati = attiva_->ClientDataSetDATI;
     if (dati.active() && dati.hasField(QStringLiteral("TIPOCONTRATTO")))
         s.registrazioneTelematica =
-            dati.value("TIPOCONTRATTO").toString() != QLatin1String("COMODATO D'USO GRATUITO");
+            ContrattoDi(dati.value("TIPOCONTRATTO").toString()) != Contratto::Comodato;
     return s;
 }
 

@@ -3,6 +3,7 @@
 // menus built from folders, creating, opening, saving and closing pratiche, the routing of
 // menu entries to the editor's command numbers and which entries are enabled. TMainForm shows
 // it; tests drive it with the scripted user interaction.
+#include "shell/comandipratica.h"
 #include "shell/referencetables.h"
 
 #include <QList>
@@ -26,16 +27,17 @@ struct VoceMenu {
     QString descrizione;
 };
 
-// A main-window entry that sends a CodiceComandoPratica to the active editor.
+// A main-window entry that sends a CodiceComandoPratica to the active editor (the rows of
+// TabellaComandiPratica that have one).
 struct VoceComando {
     const char *voce;
     int codice;
 };
 
-// A new-pratica entry and the contract-type code it carries.
+// A new-pratica entry and the contract-type code it carries (from TipiContratto).
 struct VoceNuovaPratica {
     int codice;
-    const char *caption;
+    QString caption;
 };
 
 // What the editor window tells about itself for the enabling of the entries.
@@ -55,7 +57,7 @@ struct StatoVoci {
 
 enum class EsitoSalvataggio {
     Salvato,
-    SalvatoConFileInUso, // written, but files in use were left out (listed in cFileInUso)
+    SalvatoConFileInUso, // written, but files in use were left out (the user was shown which)
     Annullato,           // the save dialog was cancelled: no document written
     Fallito,             // reported to the user; the last good document is untouched
 };
@@ -155,7 +157,7 @@ public:
     // --- commands ------------------------------------------------------------------------------
     // The editor's command entry (TPraticaForm.Trafficator), installed by the editor window;
     // until then every command answers "Funzione non ancora disponibile in questa versione.".
-    std::function<void(Pratica &, int codice, const QString &file)> EseguiComandoPratica;
+    std::function<void(Pratica &, CodiceComandoPratica codice, const QString &file)> EseguiComandoPratica;
     // Set by the main window. Before a save: the editor writes what is still being typed
     // (false stops the save). On closing: the window takes the closed pratica, so that it is
     // freed after the window that shows it.

@@ -8,6 +8,9 @@
 #include "store/pratica.h"
 #include "store/routinedataset.h"
 #include "store/tipiadempimento.h"
+#include "store/tipicontratto.h"
+
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -16,6 +19,8 @@ namespace qv
 
 namespace
 {
+using A = Adempimento;
+
 const QString kFineProroga = QStringLiteral("DATAFINEPROROGA");
 const QString kImponibile = QStringLiteral("IMPONIBILE");
 
@@ -25,22 +30,8 @@ int anni(const QDate &a, const QDate &b)
     return a.isValid() && b.isValid() ? AnniTraDate(a, b) : 0;
 }
 
-// Default prorogation length of a contract type; 0 for the types that take the length of the
-// contract period.
-int anniProroga(const QString &tipoContratto)
-{
-    if (tipoContratto == QLatin1String("LOCAZIONE AD USO ABITATIVO"))
-        return 4;
-    if (tipoContratto == QLatin1String("LOCAZIONE AD USO ABITATIVO AGEVOLATA"))
-        return 2;
-    if (tipoContratto == QLatin1String("LOCAZIONE DI IMMOBILE STRUMENTALE") ||
-        tipoContratto == QLatin1String("LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"))
-        return 6;
-    return 0;
-}
-
 struct Precedente {
-    int tipo = -1;
+    Adempimento tipo = A::Nessuno;
     QDate fineProroga;
 };
 
@@ -57,32 +48,32 @@ Precedente precedente(ClientDataSet &c)
 }
 } // namespace
 
-int PropostaTipoAdempimento(int ultimo, const QString &descrizioneScadenza)
+Adempimento PropostaTipoAdempimento(Adempimento ultimo, const QString &descrizioneScadenza)
 {
     const bool versamento = descrizioneScadenza.contains(QLatin1String("VERSAMENTO"));
     switch (ultimo) {
-    case 0:
-        return 3;
-    case 1:
-        return 2;
-    case 2:
-        return versamento ? 2 : 4;
-    case 3:
-        return 3;
-    case 4:
-        return 5;
-    case 5:
-        return versamento ? 5 : 4;
+    case A::StipulaUnicaSoluzione:
+        return A::ProrogaUnicaSoluzione;
+    case A::StipulaPrimaAnnualita:
+        return A::StipulaAnnualitaSuccessive;
+    case A::StipulaAnnualitaSuccessive:
+        return versamento ? A::StipulaAnnualitaSuccessive : A::ProrogaPrimaAnnualita;
+    case A::ProrogaUnicaSoluzione:
+        return A::ProrogaUnicaSoluzione;
+    case A::ProrogaPrimaAnnualita:
+        return A::ProrogaAnnualitaSuccessive;
+    case A::ProrogaAnnualitaSuccessive:
+        return versamento ? A::ProrogaAnnualitaSuccessive : A::ProrogaPrimaAnnualita;
     default:
-        return 0;
+        return A::StipulaUnicaSoluzione;
     }
 }
 
-int PropostaTipoAdempimento(Pratica &p)
+Adempimento PropostaTipoAdempimento(Pratica &p)
 {
     auto c = p.ClientDataSetCRONOLOGIA.clone(true);
     if (c->isEmpty())
-        return 0;
+        return A::StipulaUnicaSoluzione;
     c->last();
     return PropostaTipoAdempimento(TipoAdempimentoCorrente(*c),
                                    p.ClientDataSetDATI.value(QStringLiteral("NEXTSCADENZADESC")).toString());
@@ -97,7 +88,7 @@ bool AppendiAdempimento(Pratica &p, const OpzioniAppendiAdempimento &opzioni)
     cr.checkBrowseMode();
 
     // The last fulfilment in date order, the one before it, and the proposal.
-    int ultimo = -1;
+    Adempimento ultimo = A::Nessuno;
     QDate fineProrogaUltimo;
     Precedente primaUltimo;
     {
@@ -109,21 +100,22 @@ bool AppendiAdempimento(Pratica &p, const OpzioniAppendiAdempimento &opzioni)
             primaUltimo = precedente(*c);
         }
     }
+    // The kind dialog preselects the proposal by its position in the list.
     const int proposta =
         cr.isEmpty()
-            ? 0
-            : PropostaTipoAdempimento(ultimo, dati.value(QStringLiteral("NEXTSCADENZADESC")).toString());
+            ? int(A::StipulaUnicaSoluzione)
+            : int(PropostaTipoAdempimento(ultimo, dati.value(QStringLiteral("NEXTSCADENZADESC")).toString()));
     if (!cr.isEmpty())
         cr.last();
 
     const QDate dalGiorno = dati.value(QStringLiteral("DALGIORNO")).toDate();
     const QDate alGiorno = dati.value(QStringLiteral("ALGIORNO")).toDate();
     int g = 1; // length of the last one-off period
-    if (ultimo == 0)
+    if (ultimo == A::StipulaUnicaSoluzione)
         g = anni(dalGiorno, alGiorno);
-    else if (ultimo == 3 && primaUltimo.tipo == 0)
+    else if (ultimo == A::ProrogaUnicaSoluzione && primaUltimo.tipo == A::StipulaUnicaSoluzione)
         g = anni(alGiorno, fineProrogaUltimo);
-    else if (ultimo == 3 && primaUltimo.tipo == 3)
+    else if (ultimo == A::ProrogaUnicaSoluzione && primaUltimo.tipo == A::ProrogaUnicaSoluzione)
         g = anni(primaUltimo.fineProroga, fineProrogaUltimo);
     g = qMax(1, g);
 
@@ -134,9 +126,9 @@ bool AppendiAdempimento(Pratica &p, const OpzioniAppendiAdempimento &opzioni)
 
     {
         RegoleSospese sospese(p);
-        const int n = TipoAdempimentoCorrente(cr);
+        const Adempimento n = TipoAdempimentoCorrente(cr);
         const Value idN = cr.value(QStringLiteral("IDUNICO"));
-        const bool proroga = n == 3 || n == 4;
+        const bool proroga = n == A::ProrogaUnicaSoluzione || n == A::ProrogaPrimaAnnualita;
         QDate inizio, fine;
         const bool periodoNoto = PeriodoPrimaDi(p, idN, inizio, fine);
         const QString tipoContratto = dati.value(QStringLiteral("TIPOCONTRATTO")).toString();
@@ -147,7 +139,7 @@ bool AppendiAdempimento(Pratica &p, const OpzioniAppendiAdempimento &opzioni)
         int y = 0;
         QDate fineProroga;
         if (proroga) {
-            y = anniProroga(tipoContratto);
+            y = AnniRinnovo(ContrattoDi(tipoContratto));
             if (y == 0) {
                 if (periodoNoto && inizio.isValid())
                     y = anni(inizio, fine);
@@ -165,19 +157,19 @@ bool AppendiAdempimento(Pratica &p, const OpzioniAppendiAdempimento &opzioni)
         }
 
         int m = 1; // length of the new period
-        if (n == 3 && !mancaFine &&
+        if (n == A::ProrogaUnicaSoluzione && !mancaFine &&
             dati.value(QStringLiteral("TIPOCANONE")).toString() !=
                 QLatin1String("INTERA DURATA DEL CONTRATTO")) {
-            if (ultimo != 3) {
+            if (ultimo != A::ProrogaUnicaSoluzione) {
                 m = anni(fineProroga, fine);
             } else {
                 auto c = cr.clone(true);
                 Precedente r;
                 if (c->locate(QStringLiteral("IDUNICO"), {idN}))
                     r = precedente(*c);
-                if (r.tipo == 3)
+                if (r.tipo == A::ProrogaUnicaSoluzione)
                     m = anni(r.fineProroga, fineProroga);
-                else if (r.tipo == 0)
+                else if (r.tipo == A::StipulaUnicaSoluzione)
                     m = anni(alGiorno, fineProroga);
             }
         }
@@ -194,13 +186,15 @@ bool AppendiAdempimento(Pratica &p, const OpzioniAppendiAdempimento &opzioni)
         else if (proroga)
             cr.setValue(kFineProroga, fineProroga);
         const Fixed imponibile = cr.value(kImponibile).toFixed();
-        const bool unica = ultimo == 0 || ultimo == 3;
+        const bool unica = FamigliaTipoAdempimento(ultimo) == FamigliaAdempimento::UnicaSoluzione;
         if (!mancaFine) {
-            if ((ultimo == 2 || ultimo == 5 || ultimo == 12) && n == 3)
+            const bool annuo = FamigliaTipoAdempimento(ultimo) == FamigliaAdempimento::AnnualitaSuccessiva ||
+                               ultimo == A::Rinegoziazione;
+            if (annuo && n == A::ProrogaUnicaSoluzione)
                 cr.setValue(kImponibile, MoltiplicaImporto(imponibile, m));
-            else if (unica && n == 4)
+            else if (unica && n == A::ProrogaPrimaAnnualita)
                 cr.setValue(kImponibile, DividiImporto(imponibile, g));
-            else if (unica && n == 3)
+            else if (unica && n == A::ProrogaUnicaSoluzione)
                 cr.setValue(kImponibile, MoltiplicaImporto(DividiImporto(imponibile, g), m));
         }
         cr.setValue(QStringLiteral("CALCTRIBSPEC"), true);
@@ -220,15 +214,12 @@ bool AppendiAdempimento(Pratica &p, const OpzioniAppendiAdempimento &opzioni)
                 cr.edit();
                 cr.setValue(QStringLiteral("RAVVOPEDDISCA"), scadenza);
                 cr.post();
-            } else if (n != 0 && n != 1 && opzioni.chiediScadenza) {
+            } else if (n != A::StipulaUnicaSoluzione && n != A::StipulaPrimaAnnualita &&
+                       opzioni.chiediScadenza) {
+                // The dialog shows the chronology; the controls are off again after it, however it ends.
                 cr.enableControls();
-                try {
-                    opzioni.chiediScadenza(p);
-                } catch (...) {
-                    cr.disableControls();
-                    throw;
-                }
-                cr.disableControls();
+                const auto spegni = qScopeGuard([&cr] { cr.disableControls(); });
+                opzioni.chiediScadenza(p);
             }
         }
     }

@@ -2,6 +2,8 @@
 // Appending a fulfilment to the chronology: the kind proposed from the last fulfilment, the
 // kind dialog, then the new record's prorogation end, carried-over taxable amount, previous
 // period, late-payment reference date and the tax computation.
+#include "store/tipiadempimento.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,14 +13,15 @@ namespace qv
 
 class Pratica;
 
-// The kind proposed after a last fulfilment of kind `ultimo` (-1: none or an unknown kind);
+// The kind proposed after a last fulfilment of kind `ultimo` (Nessuno: none or an unknown kind);
 // `descrizioneScadenza` is DATI NEXTSCADENZADESC.
-int PropostaTipoAdempimento(int ultimo, const QString &descrizioneScadenza);
-// The proposal for the pratica: 0 on an empty chronology, else from its last fulfilment.
-int PropostaTipoAdempimento(Pratica &p);
+Adempimento PropostaTipoAdempimento(Adempimento ultimo, const QString &descrizioneScadenza);
+// The proposal for the pratica: a one-off registration on an empty chronology, else from its
+// last fulfilment.
+Adempimento PropostaTipoAdempimento(Pratica &p);
 
 struct OpzioniAppendiAdempimento {
-    // The kind dialog: receives the proposed kind, true when a fulfilment was appended.
+    // The kind dialog: receives the proposed kind's position, true when a fulfilment was appended.
     // SelezionaTipoAdempimento when empty.
     std::function<bool(Pratica &, int)> selezionaTipo;
     // The late-payment dialog in its due-date mode, for a new fulfilment without a next

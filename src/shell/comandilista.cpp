@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -117,7 +118,12 @@ bool ComandiLista::Copia(PaginaLista pagina, const QList<Bookmark> &selezionati)
     ControlsDisabler disabilitati(soggetti);
     const Bookmark posizione = soggetti.bookmark();
     int copiati = 0;
-    try {
+    {
+        // The user's record is current again, whether the copy ends or fails.
+        const auto torna = qScopeGuard([&] {
+            if (soggetti.bookmarkValid(posizione))
+                soggetti.gotoBookmark(posizione);
+        });
         for (Bookmark b : selezionati) {
             if (!soggetti.bookmarkValid(b))
                 continue;
@@ -125,13 +131,7 @@ bool ComandiLista::Copia(PaginaLista pagina, const QList<Bookmark> &selezionati)
             CopiaRecord(soggetti, buffer, true, true);
             ++copiati;
         }
-    } catch (...) {
-        if (soggetti.bookmarkValid(posizione))
-            soggetti.gotoBookmark(posizione);
-        throw;
     }
-    if (soggetti.bookmarkValid(posizione))
-        soggetti.gotoBookmark(posizione);
     return copiati > 0;
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
+#include "shell/brogliaccio.h"
 #include "shell/importazionivisure.h"
+#include "shell/quoteimmobili.h"
 #include "shell/servizi.h"
 #include "shell/studiotecnico.h"
 #include "store/aggiornamentopratica.h"
@@ -26,152 +28,8 @@ namespace
 {
 
 using C = CodiceComandoPratica;
-using K = CalcoloComando;
-using O = OpzioniComando;
-
-// The rows, by number. Columns: code, action, caption, shortcut, main, needs a
-// fulfilment, freeze, computation, formal check, options dialog, form kind, routine, mode,
-// refresh, routine only on a print choice.
-const std::array<ComandoPratica, kNumeroComandiPratica> kComandi = {{
-    {C::Taglia, "ActionTaglia", "Taglia", "", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "TagliaCopiaIncolla", 1, false, false},
-    {C::Copia, "ActionCopia", "Copia", "Ctrl+C", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "TagliaCopiaIncolla", 2, false, false},
-    {C::Incolla, "ActionIncolla", "Incolla", "Ctrl+V", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "TagliaCopiaIncolla", 3, false, false},
-    {C::Duplica, "ActionDuplica", "Duplica", "F7", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "Duplica", 0, false, false},
-    {C::Appendi, "ActionAppendi", "Appendi", "Ctrl+Ins", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "Appendi", 0, false, false},
-    {C::Inserisci, "ActionInserisci", "Inserisci", "Shift+Ins", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "Inserisci", 0, false, false},
-    {C::Elimina, "ActionElimina", "Elimina", "Ctrl+Del", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "Elimina", 0, false, false},
-    {C::SpostaSu, "ActionSpostaSu", "Sposta in Alto", "", true, false, false, K::Nessuno, false, O::Nessuna,
-     0, "SpostaRiga", -1, false, false},
-    {C::SpostaGiu, "ActionSpostaGiu", "Sposta in Basso", "", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "SpostaRiga", 1, false, false},
-    {C::UNDO, "ActionUNDO", "Annulla", "", true, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "AnnullaImmobili", 0, false, false},
-    {C::StampaBrogliaccioImmobili, "ActionStampaBrogliaccioImmobili", "Stampa brogliaccio immobili ...", "",
-     true, false, true, K::Nessuno, false, O::Nessuna, 0, "StampaBrogliaccio", 1, false, false},
-    {C::StampaCalcoli, "ActionStampaCalcoli", "Stampa calcolo imposte ...", "", true, true, true, K::Corrente,
-     false, O::Nessuna, 0, "StampaCalcoloImposte", 0, false, false},
-    {C::StampaModelloF23, "ActionStampaModelloF23", "Stampa Modello F23", "", true, true, true, K::Corrente,
-     true, O::SelezionaOpzioniStampa, 2, "CompilaModelloF23", 0, true, true},
-    {C::StampaModello69, "ActionStampaModello69", "Stampa Modello 69", "", true, false, true, K::Corrente,
-     true, O::SelezionaOpzioniStampa, 1, "CompilaModello69", 0, true, true},
-    {C::StampaCDC, "ActionStampaCDC", "Stampa Comunicazione dati catastali", "", true, false, true,
-     K::Nessuno, true, O::ChiediDatiAggiuntiviStampa, 0, "CompilaModelloCDC", 0, true, true},
-    {C::StampaCCF, "ActionStampaCCF", "Stampa Comunicazione di cessione del fabbricato", "", true, false,
-     true, K::Nessuno, true, O::ChiediDatiAggiuntiviStampa, 1, "CompilaModelloCF", 0, true, true},
-    {C::StampaDCVL, "ActionStampaDCVL", "Stampa Denuncia di contratto verbale di locazione", "", true, false,
-     true, K::Nessuno, true, O::ChiediDatiAggiuntiviStampa, 2, "CompilaModelloDVL", 0, true, true},
-    {C::ImportaVisuraPDF, "ActionImportaVisuraPDF", "Importa da visura catastale ...", "", true, false, false,
-     K::Nessuno, false, O::Nessuna, 0, "ImportaVisuraPDF", 0, false, false},
-    {C::ComponiContrattoRTF, "ActionComponiContrattoRTF", "Componi contratto di locazione", "", true, false,
-     false, K::Nessuno, false, O::Nessuna, 0, "StampaContrattoLocazione", 2, true, false},
-    {C::ImportaLocatoriNUSKO, "ActionImportaLocatoriNUSKO", "Importa da NUSKO Studio Tecnico ...", "", true,
-     false, false, K::Nessuno, false, O::Nessuna, 0, "ImportaSoggettiNUSKO", 1, false, false},
-    {C::ImportaConduttoriNUSKO, "ActionImportaConduttoriNUSKO", "Importa da NUSKO Studio Tecnico ...", "",
-     true, false, false, K::Nessuno, false, O::Nessuna, 0, "ImportaSoggettiNUSKO", 2, false, false},
-    {C::StampaContratto, "ActionStampaContratto", "Stampa contratto di locazione", "", true, false, false,
-     K::Nessuno, false, O::Nessuna, 0, "StampaContrattoLocazione", 1, true, false},
-    {C::ImportaWURP, "ActionImportaWURP", "Importa da WU.R.P. ...", "", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "ImportaWURP", 0, false, false},
-    {C::RegistrazioneTelematica, "ActionRegistrazioneTelematica", "Registrazione telematica del contratto",
-     "", true, false, false, K::Tutti, false, O::Nessuna, 0, "RegistraTelematicoContratto", 0, false, false},
-    {C::ComponiTestiBase, "ActionComponiTestiBase", "Composizione testi base", "", true, false, true,
-     K::Nessuno, false, O::Nessuna, 0, "ApriComposizioneTestoBase", 0, true, false},
-    {C::RiassegnaQuote, "ActionRiassegnaQuote", "Riassegna quote di proprietà", "", false, false, false,
-     K::Nessuno, false, O::Nessuna, 0, "RiassegnaQuote", 0, false, false},
-    {C::CambiaModelloContratto, "ActionCambiaModelloContratto", "Carica un diverso modello di contratto ...",
-     "", true, false, false, K::Nessuno, false, O::Nessuna, 0, "SelezionaModelloContratto", 0, false, false},
-    {C::ComponiContrattoWordA3, "ActionComponiContrattoWordA3", "", "", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "StampaContrattoLocazione", 3, true, false},
-    {C::StampaModelloRR, "ActionStampaModelloRR", "", "", true, false, true, K::Nessuno, true, O::Nessuna, 0,
-     "MostraStampaModelloRR", 0, false, false},
-    {C::ComponiContrattoOO, "ActionComponiContrattoOO", "", "", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "StampaContrattoLocazione", 4, true, false},
-    {C::StampaCCF2001, "ActionStampaCCF2001", "", "", true, false, true, K::Nessuno, true,
-     O::ChiediDatiAggiuntiviStampa, 1, "CompilaModelloCF2001", 0, true, true},
-    {C::ImportaDaAltraPraticaQ7V, "ActionImportaDaAltraPraticaQ7V", "", "", true, false, false, K::Nessuno,
-     false, O::Nessuna, 0, "CopiaDatiDaAltraPratica", 0, false, false},
-    {C::SettaImmobiliCedolare, "ActionSettaImmobiliCedolare",
-     "Applica \"cedolare secca\" a tutti gli immobili", "", false, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "SettaImmobiliCedolare", 0, false, false},
-    {C::ConvenienzaCedolareSecca, "ActionConvenienzaCedolareSecca", "Calcolo convenienza cedolare secca ...",
-     "", true, false, false, K::Nessuno, false, O::Nessuna, 0, "CalcolaConvenienzaCedolareSecca", 0, false,
-     false},
-    {C::ComponiContrattoWordA4, "ActionComponiContrattoWordA4", "", "", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "StampaContrattoLocazione", 5, true, false},
-    {C::StampaModelloCOS, "ActionStampaModelloCOS", "", "", true, false, true, K::Nessuno, true,
-     O::ChiediDatiAggiuntiviStampa, 3, "CompilaModelloCOS", 0, true, true},
-    {C::ParagrafoDaStampare, "ActionParagrafoDaStampare", "Paragrafo da stampare (SI/NO)", "", false, false,
-     false, K::Nessuno, false, O::Nessuna, 0, "", 0, false, false},
-    {C::InserisciScadenzeNusko, "ActionInserisciScadenzeNusko", "", "", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "InserisciScadenzeNusko", 0, false, false},
-    {C::EsportaCalcoliWord, "ActionEsportaCalcoliWord", "", "", true, true, true, K::Corrente, false,
-     O::Nessuna, 0, "StampaCalcoloImposte", 1, false, false},
-    {C::EsportaCalcoliExcel, "ActionEsportaCalcoliExcel", "", "", true, true, true, K::Corrente, false,
-     O::Nessuna, 0, "StampaCalcoloImposte", 2, false, false},
-    {C::StampaModelloRLI, "ActionStampaModelloRLI", "", "", true, true, true, K::Corrente, false, O::Nessuna,
-     0, "ApriModelloRLI", 0, false, false},
-    {C::RegistrazioneTelematicaRLI, "ActionRegistrazioneTelematicaRLI",
-     "Registrazione telematica del contratto (RLI)", "", true, true, true, K::Tutti, false, O::Nessuna, 0,
-     "ApriModelloRLI", 1, false, false},
-    {C::StampaModelloF24Elide, "ActionStampaModelloF24Elide", "Stampa Modello F24 ELIDE", "", true, true,
-     true, K::Corrente, true, O::ChiediDatiAggiuntiviStampa, 4, "CompilaModelloF24Elide", 0, true, true},
-    {C::QUOTEMULTIPLE, "ActionQUOTEMULTIPLE", "Assegnazione multipla quote ...", "", false, false, false,
-     K::Nessuno, false, O::Nessuna, 0, "QuoteMultiple", 0, false, false},
-    {C::ExportBrogliaccioImmobili, "ActionExportBrogliaccioImmobili", "", "", true, false, true, K::Nessuno,
-     false, O::Nessuna, 0, "StampaBrogliaccio", 2, false, false},
-    {C::AppendiDaArchivio, "ActionAppendiDaArchivio", "Appendi da archivio ...", "", false, false, false,
-     K::Nessuno, false, O::Nessuna, 0, "AppendiDaArchivio", 0, false, false},
-    {C::DocumentazioneLocatore, "ActionDocumentazioneLocatore", "", "", true, false, false, K::Nessuno, false,
-     O::Nessuna, 0, "Documentazione", 1, false, false},
-    {C::DocumentazioneConduttore, "ActionDocumentazioneConduttore", "", "", true, false, false, K::Nessuno,
-     false, O::Nessuna, 0, "Documentazione", 2, false, false},
-    {C::PrelevaRicevute, "ActionPrelevaRicevute", "Preleva da console telematica ...", "", false, false,
-     false, K::Nessuno, false, O::Nessuna, 0, "ApriConsoleRicevute", 0, false, false},
-    {C::PrelevaTestoVariabileDaArchivio, "ActionPrelevaTestoVariabileDaArchivio",
-     "Preleva testo variabile da Archivio", "", false, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "PrelevaTestoVariabileDaArchivio", 0, false, false},
-    {C::StampaModelloF24, "ActionStampaModelloF24", "", "", true, true, true, K::Corrente, true,
-     O::ChiediDatiAggiuntiviStampa, 5, "CompilaModelloF24", 0, true, true},
-    {C::ImportaDaRLI, "ActionImportaDaRLI", "", "", false, false, false, K::Nessuno, false, O::Nessuna, 0,
-     "ImportaDaRLI", 0, false, false},
-}};
-
-bool tabellaInOrdine()
-{
-    for (size_t i = 0; i < kComandi.size(); ++i)
-        if (int(kComandi[i].codice) != int(i) + 1)
-            return false;
-    return true;
-}
 
 } // namespace
-
-const std::array<ComandoPratica, kNumeroComandiPratica> &TabellaComandiPratica()
-{
-    static const bool ordinata = tabellaInOrdine();
-    Q_ASSERT(ordinata);
-    (void)ordinata;
-    return kComandi;
-}
-
-const ComandoPratica *ComandoPraticaDaNumero(int n)
-{
-    if (n < 1 || n > kNumeroComandiPratica)
-        return nullptr;
-    return &TabellaComandiPratica()[size_t(n - 1)];
-}
-
-void EditorPratica::MostraPaginaSoggetti(int tipo)
-{
-    pratica().MostraSoggetti(tipo);
-}
 
 const ServiziComandiPratica::Routine *ServiziComandiPratica::routine(const QString &destinazione) const
 {
@@ -179,8 +37,22 @@ const ServiziComandiPratica::Routine *ServiziComandiPratica::routine(const QStri
     return it == routine_.end() || !it->second ? nullptr : &it->second;
 }
 
+void EditorPratica::MostraPaginaSoggetti(int tipo)
+{
+    pratica().MostraSoggetti(tipo);
+}
+
+QList<qint64> EditorPratica::ImmobiliSelezionati()
+{
+    ClientDataSet &i = pratica().ClientDataSetIMMOBILI;
+    if (!i.active() || i.isEmpty())
+        return {};
+    return {i.value(QStringLiteral("IDUNICO")).toInt()};
+}
+
 void RegistraServiziPredefiniti(ServiziComandiPratica &s)
 {
+    RegistraServiziImmobili(s);
     // The formal check answers "stop"; the recipe asks "may go on". A pratica whose user chose
     // to skip the check (AUTOVERIFICA) is not checked at all.
     s.VerificaFormalePratica = [](Pratica &p, qint64 idAdempimento) {
@@ -237,6 +109,8 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
     });
     s.registra(QStringLiteral("StampaCalcoloImposte"),
                [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
+    s.registra(QStringLiteral("StampaBrogliaccio"),
+               [](const RichiestaComando &r) { StampaBrogliaccio(r.editor.pratica(), r.comando.modo); });
     // The exchange with the technical-office suite and the imports of extracts and documents.
     RegistraComandiStudioTecnico(s);
     RegistraComandiImportazione(s);
@@ -478,36 +352,37 @@ void ComandiPratica::registrazioneTelematica(const ComandoPratica &c)
                            "in \"Cronologia adempimenti\""));
         return;
     }
+    using E = EsitoTipoRegistrazione;
     switch (tipo.tipo) {
-    case 0:
+    case E::SenzaLocatori:
         MostraInformazione(
             QStringLiteral("Impossibile avviare la procedura, non sono presenti locatori nella "
                            "pratica"));
         return;
-    case 1:
-    case 2: {
+    case E::Cedolare:
+    case E::SenzaCedolare: {
         RichiestaComando r{editor_, c, {}};
         r.tipoRegistrazione = tipo.tipo;
         chiama(r, destinazione::RegistrazioneTelematica);
         return;
     }
-    case 3:
+    case E::CedolareParziale:
         MostraInformazione(
             QStringLiteral("Non è possibile procedere alla registrazione telematica in caso di "
                            "presenza di locatori con diversa scelta in merito all'opzione "
                            "\"cedolare secca\""));
         return;
-    case 4:
+    case E::TroppiLocatori:
         MostraInformazione(
             QStringLiteral("Non è possibile procedere alla registrazione telematica in caso di "
                            "opzione \"cedolare secca\" e presenza di più di tre locatori"));
         return;
-    case 5:
+    case E::TroppiConduttori:
         MostraInformazione(
             QStringLiteral("Non è possibile procedere alla registrazione telematica in caso di "
                            "opzione \"cedolare secca\" e presenza di più di tre conduttori"));
         return;
-    case 6:
+    case E::AnomalieImmobili:
         MostraInformazione(
             QStringLiteral("Riscontrate possibili anomalie nei dati degli immobili in presenza di "
                            "opzione \"cedolare secca\"") +
@@ -540,9 +415,8 @@ void ComandiPratica::importaDaRLI(const ComandoPratica &c)
     editor_.AggiornaLayoutAdempimento();
     p.RicalcolaAdempimento();
     ClientDataSet &ds = p.ClientDataSetCRONOLOGIA;
-    if (!ds.isEmpty() &&
-        FamigliaTipoAdempimento(IndiceTipoAdempimento(ds.value("TIPOADEMPIMENTO").toString())) ==
-            FamigliaAdempimento::Rinegoziazione) {
+    if (!ds.isEmpty() && FamigliaTipoAdempimento(AdempimentoDi(ds.value("TIPOADEMPIMENTO").toString())) ==
+                             FamigliaAdempimento::Rinegoziazione) {
         RichiestaComando r{editor_, c, file};
         chiama(r, destinazione::Rinegoziazione);
     }

@@ -1,8 +1,11 @@
 #pragma once
-// The commands of the pratica editor: their fixed numbers, the table of what each one is and
-// does, and the dispatcher the main window and the editor's own menus call. The routines that
-// carry a command out belong to other windows and computations; they are reached through a
-// registry of handlers, and a command whose routine is not registered says so to the user.
+// The dispatcher of the pratica editor's commands (the table is in tabellacomandi.h), which the
+// main window and the editor's own menus call. The routines that carry a command out belong to
+// other windows and computations; they are reached through a registry of handlers, and a
+// command whose routine is not registered says so to the user.
+#include "shell/tabellacomandi.h"
+
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -14,94 +17,6 @@ namespace qv
 {
 
 class Pratica;
-
-// The number of an editor command. The main window and other windows address commands by
-// these numbers: they never change.
-enum class CodiceComandoPratica : int {
-    Taglia = 1,
-    Copia,
-    Incolla,
-    Duplica,
-    Appendi,
-    Inserisci,
-    Elimina,
-    SpostaSu,
-    SpostaGiu,
-    UNDO,
-    StampaBrogliaccioImmobili,
-    StampaCalcoli,
-    StampaModelloF23,
-    StampaModello69,
-    StampaCDC,
-    StampaCCF,
-    StampaDCVL,
-    ImportaVisuraPDF,
-    ComponiContrattoRTF,
-    ImportaLocatoriNUSKO,
-    ImportaConduttoriNUSKO,
-    StampaContratto,
-    ImportaWURP,
-    RegistrazioneTelematica,
-    ComponiTestiBase,
-    RiassegnaQuote,
-    CambiaModelloContratto,
-    ComponiContrattoWordA3,
-    StampaModelloRR,
-    ComponiContrattoOO,
-    StampaCCF2001,
-    ImportaDaAltraPraticaQ7V,
-    SettaImmobiliCedolare,
-    ConvenienzaCedolareSecca,
-    ComponiContrattoWordA4,
-    StampaModelloCOS,
-    ParagrafoDaStampare,
-    InserisciScadenzeNusko,
-    EsportaCalcoliWord,
-    EsportaCalcoliExcel,
-    StampaModelloRLI,
-    RegistrazioneTelematicaRLI,
-    StampaModelloF24Elide,
-    QUOTEMULTIPLE,
-    ExportBrogliaccioImmobili,
-    AppendiDaArchivio,
-    DocumentazioneLocatore,
-    DocumentazioneConduttore,
-    PrelevaRicevute,
-    PrelevaTestoVariabileDaArchivio,
-    StampaModelloF24,
-    ImportaDaRLI,
-};
-constexpr int kNumeroComandiPratica = 52;
-static_assert(int(CodiceComandoPratica::ImportaDaRLI) == kNumeroComandiPratica);
-
-// Which fulfilments the tax computation runs on before a command's routine.
-enum class CalcoloComando { Nessuno, Corrente, Tutti };
-// The dialog that asks how a form is to be printed before it is filled.
-enum class OpzioniComando { Nessuna, SelezionaOpzioniStampa, ChiediDatiAggiuntiviStampa };
-
-// What a command is and the steps before and after its routine, in the order they run:
-// freeze, computation, formal check, options, routine, refresh of the attachments, thaw.
-struct ComandoPratica {
-    CodiceComandoPratica codice;
-    const char *azione;      // name of the action ("ActionStampaModelloF23")
-    const char *didascalia;  // menu caption, UTF-8; empty where the main window gives it
-    const char *scorciatoia; // key sequence in portable form ("Ctrl+C"); empty for none
-    bool daMain;             // the main window sends this number
-    bool richiedeAdempimento;
-    bool congela;
-    CalcoloComando calcolo;
-    bool verificaFormale;
-    OpzioniComando opzioni;
-    int tipoModulo;             // form kind handed to the options dialog
-    const char *destinazione;   // key of the routine in the handler registry; empty: no effect
-    int modo;                   // mode or output format handed to the routine
-    bool aggiornaAllegati;      // refresh the attachments page after the routine
-    bool routineSePersonalizza; // the routine runs only when the options dialog returns 1 or 2
-};
-
-const std::array<ComandoPratica, kNumeroComandiPratica> &TabellaComandiPratica();
-// The entry of a number; nullptr outside 1..52.
-const ComandoPratica *ComandoPraticaDaNumero(int n);
 
 // What the command routines need from the editor window that shows the pratica.
 class EditorPratica
@@ -119,6 +34,21 @@ public:
     virtual void ChiudiEditor() = 0;
     // Shows the parties of a kind (0 landlords, 1 tenants, 2 subtenants) as the navigation does.
     virtual void MostraPaginaSoggetti(int tipo);
+    // The IDUNICO of the properties selected in the properties grid (command 44); by default
+    // the current property alone.
+    virtual QList<qint64> ImmobiliSelezionati();
+};
+
+// The registration kind of a pratica for the older telematic registration: the first two may
+// register, the others are refused with a message of their own.
+enum class EsitoTipoRegistrazione : int {
+    SenzaLocatori = 0,
+    Cedolare = 1,      // every lessor opts, at most three lessors and tenants, sound properties
+    SenzaCedolare = 2, // no lessor opts
+    CedolareParziale = 3,
+    TroppiLocatori = 4,   // under the flat-rate tax
+    TroppiConduttori = 5, // under the flat-rate tax
+    AnomalieImmobili = 6, // under the flat-rate tax; the reasons are in the message
 };
 
 // What a routine receives.
@@ -129,7 +59,8 @@ struct RichiestaComando {
     bool modificabile = false; // the options dialog returned 2 (editable document)
     bool quadroC = false;      // the Modello 69 dialog's Quadro C choice
     bool telematico = false;   // ApriModelloRLI: telematic registration
-    int tipoRegistrazione = 0; // command 24: the kind GiveMeTipoRegistrazioneTelematica chose
+    // Command 24: the kind GiveMeTipoRegistrazioneTelematica chose.
+    EsitoTipoRegistrazione tipoRegistrazione = EsitoTipoRegistrazione::SenzaLocatori;
 };
 
 struct EsitoOpzioniStampa {
@@ -138,8 +69,8 @@ struct EsitoOpzioniStampa {
 };
 
 struct TipoRegistrazioneTelematica {
-    int tipo = 0; // 0 no landlords, 1 and 2 may register, 3..6 refused (see the messages)
-    QString messaggio;
+    EsitoTipoRegistrazione tipo = EsitoTipoRegistrazione::SenzaLocatori;
+    QString messaggio; // the anomalies of the properties
 };
 
 // The routines of the commands and of the steps before them, installed at start-up by the

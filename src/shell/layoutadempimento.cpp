@@ -12,9 +12,12 @@ namespace qv
 
 namespace
 {
-bool tra(int k, std::initializer_list<int> tipi)
+using A = Adempimento;
+using F = FamigliaAdempimento;
+
+bool tra(Adempimento k, std::initializer_list<Adempimento> tipi)
 {
-    for (int t : tipi)
+    for (Adempimento t : tipi)
         if (k == t)
             return true;
     return false;
@@ -36,7 +39,7 @@ LayoutAdempimento CalcolaLayoutAdempimento(const ClientDataSet &cronologia, cons
     auto generale = [&](const char *nome) {
         return dati.active() && !dati.isEmpty() ? dati.value(QString::fromLatin1(nome)) : Value();
     };
-    const int k = esiste ? IndiceTipoAdempimento(campo("TIPOADEMPIMENTO").toString()) : -1;
+    const Adempimento k = esiste ? AdempimentoDi(campo("TIPOADEMPIMENTO").toString()) : A::Nessuno;
     l.tipo = k;
     const bool imponibilePositivo = campo("IMPONIBILE").toFixed().units > 0;
 
@@ -45,47 +48,53 @@ LayoutAdempimento CalcolaLayoutAdempimento(const ClientDataSet &cronologia, cons
     l.didascaliaSblocca = didascaliaSwitch(tributiAutomatici);
     l.valoreInseritoUtente = esiste && !tributiAutomatici;
 
-    l.dataFineProrogaVisibile = tra(k, {3, 4, 8, 11});
-    l.didascaliaDataFineProroga =
-        tra(k, {8, 11}) ? QStringLiteral("Data fine locazione:") : QStringLiteral("Data fine proroga:");
-    l.periodoPrecedenteVisibile = tra(k, {3, 4, 12});
-    l.didascaliaPeriodoPrecedente = k == 12 ? QStringLiteral("Data inizio e fine:")
-                                            : QStringLiteral("Data inizio e fine (periodo precedente):");
+    const bool prorogaUnicaOPrima = tra(k, {A::ProrogaUnicaSoluzione, A::ProrogaPrimaAnnualita});
+    l.dataFineProrogaVisibile = prorogaUnicaOPrima || FamigliaTipoAdempimento(k) == F::Risoluzione;
+    l.didascaliaDataFineProroga = FamigliaTipoAdempimento(k) == F::Risoluzione
+                                      ? QStringLiteral("Data fine locazione:")
+                                      : QStringLiteral("Data fine proroga:");
+    l.periodoPrecedenteVisibile = prorogaUnicaOPrima || k == A::Rinegoziazione;
+    l.didascaliaPeriodoPrecedente = k == A::Rinegoziazione
+                                        ? QStringLiteral("Data inizio e fine:")
+                                        : QStringLiteral("Data inizio e fine (periodo precedente):");
 
-    l.istatVisibile = tra(k, {2, 3, 4, 5}) && imponibilePositivo;
-    l.canoneVisibile = (tra(k, {0, 1, 2, 3, 4, 5}) && imponibilePositivo) || k == 12;
+    l.istatVisibile = tra(k, {A::StipulaAnnualitaSuccessive, A::ProrogaUnicaSoluzione,
+                              A::ProrogaPrimaAnnualita, A::ProrogaAnnualitaSuccessive}) &&
+                      imponibilePositivo;
+    l.canoneVisibile = (SulCanone(k) && imponibilePositivo) || k == A::Rinegoziazione;
 
     const bool allegati = VarianteBooleana(campo("ALLEGATI"));
-    l.allegatiAbilitato = tra(k, {0, 1});
+    l.allegatiAbilitato = tra(k, {A::StipulaUnicaSoluzione, A::StipulaPrimaAnnualita});
     l.bolloAllegatiSolaLettura = !allegati;
     l.inserisciAllegatiAbilitato = l.allegatiAbilitato && allegati;
-    l.imponibileSolaLettura = !tra(k, {7, 11});
+    // Only the kinds with a consideration have a taxable amount of their own to type.
+    l.imponibileSolaLettura = !tra(k, {A::CessioneConCorrispettivo, A::RisoluzioneConCorrispettivo});
 
-    l.gestioneCessioneVisibile = tra(k, {6, 7, 10});
+    l.gestioneCessioneVisibile = InFamiglie(k, {F::Cessione, F::Subentro});
     l.didascaliaGestioneCessione =
-        k == 10 ? QStringLiteral("Gestione subentro") : QStringLiteral("Gestione cessione");
+        k == A::Subentro ? QStringLiteral("Gestione subentro") : QStringLiteral("Gestione cessione");
     l.subentroLeggeVisibile = false;
-    l.tipologiaSubentroVisibile = k == 10;
+    l.tipologiaSubentroVisibile = k == A::Subentro;
 
-    l.ravvedimentoVisibile = !tra(k, {9, 10});
-    l.importiSolaLettura = !tra(k, {9, 10});
+    l.ravvedimentoVisibile = !InFamiglie(k, {F::Conguaglio, F::Subentro});
+    l.importiSolaLettura = !InFamiglie(k, {F::Conguaglio, F::Subentro});
 
     // A conguaglio has no computation of its own: its special taxes are always typed.
-    l.tributiSpecialiSolaLettura = tributiAutomatici && k != 9;
+    l.tributiSpecialiSolaLettura = tributiAutomatici && k != A::Conguaglio;
 
     const QString casi = generale("RLICASIPARTICOLARI").toString();
     if (casi != QLatin1String("1") && casi != QLatin1String("3")) {
         l.didascaliaAggiornamentoCanone = QStringLiteral("Applica aggiornamento canone");
         l.immagineAggiornamentoCanone = 7;
-        l.aggiornamentoCanoneVisibile = k == 12;
-    } else if (tra(k, {3, 4})) {
+        l.aggiornamentoCanoneVisibile = k == A::Rinegoziazione;
+    } else if (prorogaUnicaOPrima) {
         l.didascaliaAggiornamentoCanone = QStringLiteral("Imposta canoni variabili");
         l.immagineAggiornamentoCanone = 100;
         l.aggiornamentoCanoneVisibile = true;
     } else {
         l.aggiornamentoCanoneVisibile = false;
     }
-    l.canonePrecedenteVisibile = k == 12;
+    l.canonePrecedenteVisibile = k == A::Rinegoziazione;
 
     if (esiste && !campo("IDUNICO").isNull()) {
         l.idAdempimentoRicevute = campo("IDUNICO").toInt();

@@ -2,6 +2,8 @@
 // What the fulfilments page shows for the current fulfilment: visible, editable and read-only
 // fields, captions and buttons. A pure function of the fulfilment and the general data; the
 // editor window applies the result on every scroll and after every change of a fulfilment.
+#include "store/tipiadempimento.h"
+
 #include <QString>
 
 namespace qv
@@ -11,7 +13,7 @@ class ClientDataSet;
 class Pratica;
 
 struct LayoutAdempimento {
-    int tipo = -1; // IndiceTipoAdempimento of the fulfilment; -1 with none or an unknown text
+    Adempimento tipo = Adempimento::Nessuno; // Nessuno with no fulfilment or an unknown text
 
     // "Tributi speciali" (IMPORTOTRIBUTO2) and its switch cxButtonSBLOCCA.
     bool tributiSpecialiSolaLettura = false;

@@ -73,4 +73,13 @@ QStringList ReferenceTables::carica(const QString &cartella)
     return errori;
 }
 
+void ReferenceTables::AggiornaCopiaComuni()
+{
+    if (!comuni_.active())
+        return;
+    comuniLookup_.loadPacket(comuni_.toPacket());
+    comuniLookup_.setFileName(comuni_.fileName());
+    comuniLookup_.setIndexFieldNames(QStringLiteral("COMUNE"));
+}
+
 } // namespace qv

@@ -44,6 +44,10 @@ public:
     ClientDataSet &ClientDataSetUFFICI() { return uffici_; }
     ClientDataSet &ClientDataSetQUALITATERRENI() { return qualita_; }
 
+    // Gives the drop-downs' copy the records of ClientDataSetCOMUNI as they are now (after the
+    // municipalities window saved them).
+    void AggiornaCopiaComuni();
+
     // The municipalities of ClientDataSetCOMUNI as the tax-code calculator reads them.
     ElencoComuni &elencoComuni() { return elenco_; }
 

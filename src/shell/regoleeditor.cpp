@@ -7,6 +7,7 @@
 #include "store/pratica.h"
 #include "store/routinedataset.h"
 #include "store/tipiadempimento.h"
+#include "store/tipicontratto.h"
 
 #include <memory>
 
@@ -39,13 +40,20 @@ void scriviImponibile(Pratica &p, const Fixed &importo)
 QDate FineContrattoPredefinita(const QString &tipoContratto, const QDate &inizio)
 {
     int anni = 0;
-    if (tipoContratto == QLatin1String("LOCAZIONE DI IMMOBILE STRUMENTALE") ||
-        tipoContratto == QLatin1String("LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"))
+    switch (ContrattoDi(tipoContratto)) {
+    case Contratto::Strumentale:
+    case Contratto::NonAbitativo:
         anni = 6;
-    else if (tipoContratto == QLatin1String("LOCAZIONE AD USO ABITATIVO AGEVOLATA"))
+        break;
+    case Contratto::AbitativoAgevolato:
         anni = 3;
-    else if (tipoContratto == QLatin1String("LOCAZIONE AD USO ABITATIVO"))
+        break;
+    case Contratto::Abitativo:
         anni = 4;
+        break;
+    default:
+        break;
+    }
     if (anni == 0 || !inizio.isValid())
         return {};
     const QDate anniversario(inizio.year() + anni, inizio.month(), inizio.day());
@@ -82,7 +90,7 @@ void FieldChangeRLICASIPARTICOLARI(Pratica &p)
 void FieldChangeDATAFINEPROROGA(Pratica &p)
 {
     auto &ds = p.ClientDataSetCRONOLOGIA;
-    if (TestoAdempimentoCorrente(ds) != TestoTipoAdempimento(3))
+    if (TestoAdempimentoCorrente(ds) != TestoTipoAdempimento(Adempimento::ProrogaUnicaSoluzione))
         return;
     RegoleSospese sospese(p);
     QDate inizio, fine;
@@ -106,8 +114,8 @@ void FieldChangeDATAFINEPROROGA(Pratica &p)
 
 void FieldChangeIMPONIBILE(Pratica &p)
 {
-    const int k = TipoAdempimentoCorrente(p.ClientDataSetCRONOLOGIA);
-    if (k == 7 || k == 11)
+    const Adempimento k = TipoAdempimentoCorrente(p.ClientDataSetCRONOLOGIA);
+    if (k == Adempimento::CessioneConCorrispettivo || k == Adempimento::RisoluzioneConCorrispettivo)
         p.RicalcolaAdempimento();
 }
 
@@ -138,7 +146,7 @@ void FieldChangeDATAADEMPIMENTO(Pratica &p)
         auto tipo = [&] { return c->value(QStringLiteral("TIPOADEMPIMENTO")).toString(); };
         while (!tipo().contains(QLatin1String("RINEGOZIAZIONE")) && c->recNo() > 1)
             c->prior();
-        if (!c->isEmpty() && tipo() == TestoTipoAdempimento(12)) {
+        if (!c->isEmpty() && tipo() == TestoTipoAdempimento(Adempimento::Rinegoziazione)) {
             const QDate inizio = c->value(QStringLiteral("DATAINIZIORINEGOZIAZIONE")).toDate();
             const QDate fine = c->value(QStringLiteral("DATAFINERINEGOZIAZIONE")).toDate();
             const Fixed precedente = c->value(QStringLiteral("CANONEPRECEDENTE")).toFixed();

@@ -70,7 +70,8 @@ bool ConfermaTipoAdempimento(Pratica &p, int indicePredefinito, int riga)
         return false; // no row selected: the dialog stays open
     auto &cronologia = p.ClientDataSetCRONOLOGIA;
     auto &dati = p.ClientDataSetDATI;
-    const QString testo = TestoTipoAdempimento(riga);
+    const Adempimento scelto = Adempimento(riga); // the rows are the kinds in their order
+    const QString testo = TestoTipoAdempimento(scelto);
     const QString tipoContratto = dati.value(QStringLiteral("TIPOCONTRATTO")).toString();
     const bool interaDurata =
         dati.value(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("3");
@@ -87,9 +88,9 @@ bool ConfermaTipoAdempimento(Pratica &p, int indicePredefinito, int riga)
             for (cursore->last(); !cursore->isEmpty(); cursore->prior()) {
                 const Fixed valore = cursore->value(QStringLiteral("IMPONIBILE")).toFixed();
                 const QString tipo = cursore->value(QStringLiteral("TIPOADEMPIMENTO")).toString();
-                if (valore.units > 0 && tipo != TestoTipoAdempimento(7)) {
+                if (valore.units > 0 && tipo != TestoTipoAdempimento(Adempimento::CessioneConCorrispettivo)) {
                     imponibile = valore.rescaled(2);
-                    if (riga == 12 && interaDurata) {
+                    if (scelto == Adempimento::Rinegoziazione && interaDurata) {
                         ClientDataSet &fonte = IsStipula(tipo) ? dati : *cursore;
                         for (int n = 2; n <= 9; ++n)
                             canoni[n] = fonte.value(canoneAnnualita(n)).toFixed();
@@ -110,14 +111,15 @@ bool ConfermaTipoAdempimento(Pratica &p, int indicePredefinito, int riga)
             cronologia.append();
             cronologia.setValue(QStringLiteral("TIPOADEMPIMENTO"), testo);
             const QDate stipula = dati.value(QStringLiteral("DATASTIPULA")).toDate();
-            if (riga == 0 || riga == 1) {
+            if (scelto == Adempimento::StipulaUnicaSoluzione ||
+                scelto == Adempimento::StipulaPrimaAnnualita) {
                 if (stipula.isValid())
                     cronologia.setValue(QStringLiteral("DATAADEMPIMENTO"), stipula);
             } else {
                 cronologia.setValue(QStringLiteral("DATAADEMPIMENTO"), QDate::currentDate());
             }
             cronologia.setValue(QStringLiteral("IMPONIBILE"), imponibile);
-            if (riga == 12 && interaDurata)
+            if (scelto == Adempimento::Rinegoziazione && interaDurata)
                 for (int n = 2; n <= 9; ++n)
                     cronologia.setValue(canoneAnnualita(n), canoni[n]);
             PostSeInModifica(cronologia);

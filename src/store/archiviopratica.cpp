@@ -743,9 +743,9 @@ void EstraiArchivioInTemp(const QString &cArchivio)
     }
 }
 
-void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
+QStringList SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
 {
-    cFileInUso.clear();
+    QStringList inUso;
     const QString shown = QDir::toNativeSeparators(cDestFileName);
     const QFileInfo dest(cDestFileName);
     const QString folder = dest.absolutePath();
@@ -798,7 +798,7 @@ void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
     for (const QString &rel : files) {
         const QString path = cSourceDirName + QLatin1Char('/') + rel;
         if (fileInUso(path)) {
-            cFileInUso += QStringLiteral("- ") + rel + QStringLiteral("\r\n");
+            inUso << rel;
             continue;
         }
         zip_source_t *src = zip_source_file(z, nativo(path).constData(), 0, -1);
@@ -839,6 +839,7 @@ void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName)
     temp.path.clear();
     syncFolder(folder);
     saveStep("documento sostituito");
+    return inUso;
 }
 
 void CreaArchivioFile(const QList<std::pair<QString, QString>> &voci, const QString &archivio)

@@ -2,6 +2,8 @@
 // The pratica document container: a standard ZIP archive of the pratica's working folder.
 // Opening unpacks a document into a fresh numbered working folder under cTempPath; saving
 // packs the folder back into the document, keeping the previous document as its backup.
+#include "platform/errore.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -9,7 +11,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <stdexcept>
 #include <utility>
 
 namespace qv
@@ -17,16 +18,11 @@ namespace qv
 
 // A failure the user must be told about (damaged or foreign archive, refused entry, disk
 // full, ...). The message is Italian and complete.
-class ErroreArchivio : public std::runtime_error
+class ErroreArchivio : public Errore
 {
 public:
-    explicit ErroreArchivio(const QString &message) : std::runtime_error(message.toStdString()), msg_(message)
-    {
-    }
-    QString message() const { return msg_; }
-
-private:
-    QString msg_;
+    explicit ErroreArchivio(const QString &message) : Errore(message) {}
+    QString message() const { return messaggio(); }
 };
 
 // Progress of an unpack in per cent (0 to 100).
@@ -61,8 +57,8 @@ QString ApriPratica(const QString &cSourceFileName, const ProgressoArchivio &pro
 // backup. The new document is written whole beside the old one and replaces it in one step,
 // with the old one's permissions; a document or folder the user may not write is refused.
 // What an interrupted save left beside the document is tidied up first (also by ApriPratica).
-// Files held by another program are left out and listed in cFileInUso.
-void SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName);
+// Files held by another program are left out: their entry names are returned.
+QStringList SalvaPratica(const QString &cSourceDirName, const QString &cDestFileName);
 
 // Test seam: called at the steps of a save: "archivio scritto" (the new archive is whole beside
 // the document), "backup fatto", "documento sostituito". A hook that throws or ends the process

@@ -26,11 +26,6 @@
 namespace qv
 {
 
-ErroreFile::ErroreFile(const QString &messaggio)
-    : std::runtime_error(messaggio.toStdString()), messaggio_(messaggio)
-{
-}
-
 QString DescrizioneErroreSistema(int errnum)
 {
     return systemErrorText(errnum);

@@ -3,24 +3,20 @@
 // temporary root, existence tests, the "file in use" test, text files in Windows-1252, file
 // comparison, creation times, output names of documents and opening a document with its
 // program.
+#include "platform/errore.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-#include <stdexcept>
 
 namespace qv
 {
 
 // An input/output error: the Italian message names the file and the cause.
-class ErroreFile : public std::runtime_error
+class ErroreFile : public Errore
 {
 public:
-    explicit ErroreFile(const QString &messaggio);
-    QString messaggio() const { return messaggio_; }
-
-private:
-    QString messaggio_;
+    explicit ErroreFile(const QString &messaggio) : Errore(messaggio) {}
 };
 
 // The Italian text of a system error number.

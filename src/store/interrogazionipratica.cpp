@@ -1,8 +1,9 @@
 #include "store/interrogazionipratica.h"
 
 #include "platform/clientdataset.h"
-#include "store/pacchettipratica.h"
+#include "store/listecampi.h"
 #include "store/pratica.h"
+#include "store/tipiadempimento.h"
 #include "store/tipicontratto.h"
 
 #include <QStringList>
@@ -12,17 +13,15 @@
 namespace qv
 {
 
-const QString kStipulaUnica = QStringLiteral("STIPULA DEL CONTRATTO (UNICA SOLUZIONE)");
-const QString kStipulaPrimaAnnualita = QStringLiteral("STIPULA DEL CONTRATTO (ANNUALE, PRIMA ANNUALITÀ)");
-const QString kStipulaAnnualitaSuccessive =
-    QStringLiteral("STIPULA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)");
-const QString kProrogaUnica = QStringLiteral("PROROGA DEL CONTRATTO (UNICA SOLUZIONE)");
-const QString kProrogaPrimaAnnualita = QStringLiteral("PROROGA DEL CONTRATTO (ANNUALE, PRIMA ANNUALITÀ)");
-const QString kProrogaAnnualitaSuccessive =
-    QStringLiteral("PROROGA DEL CONTRATTO (ANNUALE, ANNUALITÀ SUCCESSIVE)");
-const QString kCessioneConCorrispettivo = QStringLiteral("CESSIONE DEL CONTRATTO CON CORRISPETTIVO");
-const QString kCessioneSenzaCorrispettivo = QStringLiteral("CESSIONE DEL CONTRATTO SENZA CORRISPETTIVO");
-const QString kSubentro = QStringLiteral("SUBENTRO");
+const QString kStipulaUnica = TestoTipoAdempimento(Adempimento::StipulaUnicaSoluzione);
+const QString kStipulaPrimaAnnualita = TestoTipoAdempimento(Adempimento::StipulaPrimaAnnualita);
+const QString kStipulaAnnualitaSuccessive = TestoTipoAdempimento(Adempimento::StipulaAnnualitaSuccessive);
+const QString kProrogaUnica = TestoTipoAdempimento(Adempimento::ProrogaUnicaSoluzione);
+const QString kProrogaPrimaAnnualita = TestoTipoAdempimento(Adempimento::ProrogaPrimaAnnualita);
+const QString kProrogaAnnualitaSuccessive = TestoTipoAdempimento(Adempimento::ProrogaAnnualitaSuccessive);
+const QString kCessioneConCorrispettivo = TestoTipoAdempimento(Adempimento::CessioneConCorrispettivo);
+const QString kCessioneSenzaCorrispettivo = TestoTipoAdempimento(Adempimento::CessioneSenzaCorrispettivo);
+const QString kSubentro = TestoTipoAdempimento(Adempimento::Subentro);
 
 namespace
 {
@@ -273,26 +272,26 @@ QString CodiceTipologiaRLI(Pratica &p)
     const bool iva = dati.value(QStringLiteral("SOGGETTOIVA")).toBool();
     const bool tensione = dati.value(QStringLiteral("COMUNETENSIONE")).toBool();
     const auto l3oL1 = [iva] { return iva ? QStringLiteral("L3") : QStringLiteral("L1"); };
-    switch (IndiceTipoContratto(dati.value(QStringLiteral("TIPOCONTRATTO")).toString())) {
-    case 0:
-    case 2:
-    case 5:
+    switch (ContrattoDi(dati.value(QStringLiteral("TIPOCONTRATTO")).toString())) {
+    case Contratto::Abitativo:
+    case Contratto::AbitativoTransitorio:
+    case Contratto::Turistico:
         return l3oL1();
-    case 1:
+    case Contratto::AbitativoAgevolato:
         return tensione ? QStringLiteral("L2") : QStringLiteral("L1");
-    case 3:
+    case Contratto::AbitativoStudenti:
         return tensione ? QStringLiteral("L2") : l3oL1();
-    case 4:
-    case 6:
+    case Contratto::Autorimessa:
+    case Contratto::NonAbitativo:
         return QStringLiteral("S1");
-    case 7:
+    case Contratto::Strumentale:
         return iva || EsisteLocatoreConPIva(p) ? QStringLiteral("S2") : QStringLiteral("S1");
-    case 8:
+    case Contratto::FondoRustico:
         return dati.value(QStringLiteral("IMPGIOVANILE")).toBool() ? QStringLiteral("T2")
                                                                    : QStringLiteral("T1");
-    case 10:
+    case Contratto::Terreni:
         return QStringLiteral("T3");
-    case 11:
+    case Contratto::TerreniParcheggio:
         return QStringLiteral("T4");
     default:
         return {};
@@ -306,7 +305,7 @@ QString CedentiUltimaCessione(Pratica &p, qint64 id)
         return {};
     do {
         const QString tipo = tipoDi(*c);
-        if (tipo == kCessioneSenzaCorrispettivo || tipo == kCessioneConCorrispettivo || tipo == kSubentro)
+        if (InFamiglie(AdempimentoDi(tipo), {FamigliaAdempimento::Cessione, FamigliaAdempimento::Subentro}))
             return c->value(QStringLiteral("IDCEDENTI")).toString();
     } while (precedente(*c));
     return {};
@@ -323,19 +322,15 @@ bool RinegoziazioneInAumento(Pratica &p, qint64 id)
         return false;
     if (!precedente(*c))
         return false;
-    const QString tipo = tipoDi(*c);
-    return tipo == kStipulaUnica || tipo == kProrogaUnica;
+    return FamigliaTipoAdempimento(AdempimentoDi(tipoDi(*c))) == FamigliaAdempimento::UnicaSoluzione;
 }
 
 double GiveMeQuotaImmobile(const QString &quote, qint64 idSoggetto)
 {
     double quota = 0;
-    for (const QString &riga : RigheQuote(quote)) {
-        const qsizetype tab = riga.indexOf(QLatin1Char('\t'));
-        if (tab < 0 || riga.left(tab).trimmed().isEmpty() || InteroDaLista(riga.left(tab)) != idSoggetto)
-            continue;
-        quota = NumeroDaLista(riga.mid(tab + 1).section(QLatin1Char('\t'), 0, 0));
-    }
+    for (const RigaQuota &r : ScomponiQuote(quote))
+        if (r.id == idSoggetto)
+            quota = NumeroPercentuale(r.percentuale); // the last matching line wins
     return quota;
 }
 

@@ -160,6 +160,26 @@ void Pratica::SalvaTutto()
         ClientDataSetDATI.edit();
 }
 
+void Pratica::SalvaPacchetto(ClientDataSet &ds)
+{
+    for (auto &p : pacchetti()) {
+        if (p.ds != &ds || !ds.active())
+            continue;
+        ds.checkBrowseMode();
+        try {
+            saveToFile(ds, PercorsoInCartella(cArchivioPath, QString::fromLatin1(p.file)), PacketFormat::Xml);
+        } catch (...) {
+            if (&ds == &ClientDataSetDATI && ds.state() == DataSetState::Browse && !ds.isEmpty())
+                ds.edit();
+            throw;
+        }
+        break;
+    }
+    // The general data stay in edit state, as after loading.
+    if (&ds == &ClientDataSetDATI && ds.state() == DataSetState::Browse && !ds.isEmpty())
+        ds.edit();
+}
+
 QHash<QString, QDateTime> Pratica::elencoCartella() const
 {
     QHash<QString, QDateTime> out;

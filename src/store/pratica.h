@@ -49,6 +49,10 @@ public:
     void ApriTutto();
     // Posts pending edits and writes every packet back as XML, in a fixed order.
     void SalvaTutto();
+    // Posts a packet's pending edit and writes that packet alone into the working folder as XML
+    // (a dialog's "OK" that keeps the file up to date before the pratica is saved). A failure
+    // raises PacketError; the records keep their values.
+    void SalvaPacchetto(ClientDataSet &ds);
     // Loads one packet again from the working folder (after its file was replaced), with the
     // editor's indexes; its views follow. A packet that cannot be read raises DataSetError.
     void RicaricaPacchetto(ClientDataSet &ds);

@@ -29,7 +29,6 @@ bool lUseSkin = true;
 int nSkin = 0;
 bool lWin9x = false;
 bool lAmministratore = false;
-QString cFileInUso;
 
 namespace
 {

@@ -19,7 +19,6 @@ extern bool lUseSkin;
 extern int nSkin;
 extern bool lWin9x;          // always false here
 extern bool lAmministratore; // the machine settings file is writable
-extern QString cFileInUso;   // "- " + name + CR LF per file left out of the last archive
 
 } // namespace qv
 

@@ -1,7 +1,9 @@
 #include "taxes/calcoloadempimento.h"
 
+#include "platform/errore.h"
 #include "store/date.h"
 #include "store/interrogazionipratica.h"
+#include "store/listecampi.h"
 #include "store/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
@@ -23,6 +25,9 @@ namespace
 {
 
 using Tabella = ScritturaCampo::Tabella;
+using A = Adempimento;
+using F = FamigliaAdempimento;
+using T = Contratto;
 
 // Amounts of the rules.
 constexpr double kMinimoImposta = 67;
@@ -61,22 +66,6 @@ QDate dataAnno(int anno, int mese, int giorno)
     return d.isValid() ? d : QDate(anno, mese, giorno - 1);
 }
 
-// Renewal years of a contract type for the rent of a prorogation; 1 for the other types.
-int anniRinnovo(int indiceContratto)
-{
-    switch (indiceContratto) {
-    case 0:
-        return 4;
-    case 1:
-        return 2;
-    case 6:
-    case 7:
-        return 6;
-    default:
-        return 1;
-    }
-}
-
 bool normalmenteUguali(const Value &a, const Value &b)
 {
     // An emptied text and a null are the same for the forms and the filings.
@@ -88,11 +77,11 @@ bool normalmenteUguali(const Value &a, const Value &b)
     return a == b;
 }
 
-class ErroreCalcolo
+// A pratica the computation cannot work on; the message says what to fill in.
+class ErroreCalcolo : public Errore
 {
 public:
-    explicit ErroreCalcolo(QString m) : messaggio(std::move(m)) {}
-    QString messaggio;
+    using Errore::Errore;
 };
 
 // One run of the computation: reads through the datasets, keeps its own writes in overlays so
@@ -106,8 +95,15 @@ public:
     }
 
     std::vector<ScritturaCampo> esegui();
+    // The lessors' and properties' shares alone (stage 1), also without a fulfilment.
+    std::vector<ScritturaCampo> eseguiQuote()
+    {
+        quoteLocatori();
+        return soloDiverse();
+    }
 
 private:
+    std::vector<ScritturaCampo> soloDiverse() const;
     // --- reads and writes ---
     Value d(const QString &campo) const
     {
@@ -170,6 +166,12 @@ private:
     }
     double canoneAdempimentoProroga();
     void richiediDateContratto();
+    // The contract's registration: its one-off payment or its first yearly one.
+    bool registrazione() const { return k_ == A::StipulaUnicaSoluzione || k_ == A::StipulaPrimaAnnualita; }
+    bool prorogaUnicaOPrima() const
+    {
+        return k_ == A::ProrogaUnicaSoluzione || k_ == A::ProrogaPrimaAnnualita;
+    }
 
     Pratica &p_;
     const OpzioniCalcolo &o_;
@@ -179,8 +181,8 @@ private:
     std::vector<ScritturaCampo> scritture_;
 
     int64_t id_ = 0;
-    int k_ = -1;         // IndiceTipoAdempimento of the current record
-    int contratto_ = -1; // IndiceTipoContratto
+    Adempimento k_ = A::Nessuno; // kind of the current record
+    Contratto contratto_ = T::Nessuno;
     int numeroAdempimenti_ = 0;
     bool iva_ = false;
     QString rli_;
@@ -217,8 +219,8 @@ std::vector<ScritturaCampo> Calcolo::esegui()
         return scritture_;
     }
     id_ = c(QStringLiteral("IDUNICO")).toInt();
-    k_ = IndiceTipoAdempimento(c(QStringLiteral("TIPOADEMPIMENTO")).toString());
-    contratto_ = IndiceTipoContratto(d(QStringLiteral("TIPOCONTRATTO")).toString());
+    k_ = AdempimentoDi(c(QStringLiteral("TIPOADEMPIMENTO")).toString());
+    contratto_ = ContrattoDi(d(QStringLiteral("TIPOCONTRATTO")).toString());
     numeroAdempimenti_ = cron_.recordCount();
     iva_ = d(QStringLiteral("SOGGETTOIVA")).toBool();
     rli_ = CodiceTipologiaRLI(p_);
@@ -238,7 +240,11 @@ std::vector<ScritturaCampo> Calcolo::esegui()
     periodoPrecedente();
     if (scadenzaCalcolata)
         prossimaScadenza();
+    return soloDiverse();
+}
 
+std::vector<ScritturaCampo> Calcolo::soloDiverse() const
+{
     // Only what changes is written back, so that showing a page leaves an unchanged pratica unmodified.
     std::vector<ScritturaCampo> diverse;
     for (const ScritturaCampo &s : scritture_) {
@@ -264,7 +270,7 @@ void Calcolo::quoteLocatori()
 {
     struct Locatore {
         int64_t id;
-        QString percentuale;
+        double percentuale;
         bool opzione;
     };
     std::vector<Locatore> locatori;
@@ -285,7 +291,7 @@ void Calcolo::quoteLocatori()
                 scrivi(Tabella::Soggetti, id, QStringLiteral("PERCPOSSESSO"), Value(parte));
                 perc = parte.toDouble();
             }
-            locatori.push_back({id, NumeroOVuoto(perc), r.second && !o_.sospendiCedolare});
+            locatori.push_back({id, perc, r.second && !o_.sospendiCedolare});
         }
     }
     if (locatori.empty())
@@ -297,19 +303,18 @@ void Calcolo::quoteLocatori()
     for (imm->first(); !imm->eof(); imm->next()) {
         const int64_t id = imm->value(QStringLiteral("IDUNICO")).toInt();
         QString quote = imm->value(QStringLiteral("QUOTE")).toString();
-        for (const QString &riga : quote.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            const QString idTesto = riga.section(QLatin1Char('\t'), 0, 0);
+        for (const RigaQuota &riga : ScomponiQuote(quote)) {
             if (std::none_of(locatori.begin(), locatori.end(),
-                             [&](const Locatore &l) { return QString::number(l.id) == idTesto; })) {
+                             [&](const Locatore &l) { return riga.id == l.id; })) {
                 quote.clear();
                 break;
             }
         }
         if (quote.isEmpty()) {
-            QStringList righe;
+            QList<QuotaLocatore> righe;
             for (const Locatore &l : locatori)
-                righe << QString::number(l.id) + QLatin1Char('\t') + l.percentuale;
-            quote = righe.join(QStringLiteral("\r\n"));
+                righe << QuotaLocatore{l.id, l.percentuale};
+            quote = ComponiQuote(righe);
             scrivi(Tabella::Immobili, id, QStringLiteral("QUOTE"), Value(quote));
             scrivi(Tabella::Immobili, id, QStringLiteral("QUOTETESTO"),
                    o_.FormattaQuotePossesso ? Value(o_.FormattaQuotePossesso(p_, quote)) : Value());
@@ -342,13 +347,13 @@ void Calcolo::basiCanone()
 
     // The rent bases of the rent families need the contract period; a yearly rent of a yearly
     // payment is the only base that does without it.
-    const bool serveCanone = k_ >= 0 && k_ <= 5;
-    const bool annuoSenzaDate = tipoCanone == kAnnuale && k_ != 0 && k_ != 3;
+    const bool serveCanone = SulCanone(k_);
+    const bool annuoSenzaDate = tipoCanone == kAnnuale && FamigliaTipoAdempimento(k_) != F::UnicaSoluzione;
     if (serveCanone && !annuoSenzaDate)
         richiediDateContratto();
 
     anni_ = dal.isValid() && al.isValid() ? AnniTraDate(dal, al) : 0;
-    if (k_ == 3) {
+    if (k_ == A::ProrogaUnicaSoluzione) {
         // A prorogation in one payment pays for its own years, not for those of the period it follows.
         QDate fineSeguita = al;
         int anniSeguiti = anni_;
@@ -364,22 +369,25 @@ void Calcolo::basiCanone()
         if (fineProroga.isValid() && fineSeguita.isValid() && fineProroga > fineSeguita)
             anni_ = AnniTraDate(fineSeguita.addDays(1), fineProroga);
         else
-            anni_ = anniRinnovo(contratto_) > 1 ? anniRinnovo(contratto_) : anniSeguiti;
+            anni_ = AnniRinnovo(contratto_) > 1 ? AnniRinnovo(contratto_) : anniSeguiti;
     }
 
     if (d(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("1") ||
         d(QStringLiteral("RLICASIPARTICOLARI")).toString() == QLatin1String("3")) {
-        if ((k_ == 2 || k_ == 5) && c(QStringLiteral("AGGIORNAMENTOISTATPERC")).toInt() == 0) {
+        if (FamigliaTipoAdempimento(k_) == F::AnnualitaSuccessiva &&
+            c(QStringLiteral("AGGIORNAMENTOISTATPERC")).toInt() == 0) {
             Fixed annuo, totale;
-            int annualita = AnnualitaCanoneVariabile(p_, id_, k_ == 2, annuo, totale);
+            int annualita =
+                AnnualitaCanoneVariabile(p_, id_, k_ == A::StipulaAnnualitaSuccessive, annuo, totale);
             if (annualita < 0) {
                 // An annuity chosen on an earlier run is read again rather than asked again.
                 const int memorizzata = int(c(QStringLiteral("ANNUALITACANONEVARIABILE")).toInt());
                 if (memorizzata >= 2)
-                    CanoneAnnualitaVariabile(p_, id_, k_ == 2, memorizzata, annuo, totale);
+                    CanoneAnnualitaVariabile(p_, id_, k_ == A::StipulaAnnualitaSuccessive, memorizzata, annuo,
+                                             totale);
                 else {
                     auto scegli = o_.ScegliAnnualita ? o_.ScegliAnnualita : ScegliAnnualitaCanoneVariabile;
-                    annualita = scegli(p_, id_, k_ == 2, annuo, totale);
+                    annualita = scegli(p_, id_, k_ == A::StipulaAnnualitaSuccessive, annuo, totale);
                     setC(QStringLiteral("ANNUALITACANONEVARIABILE"),
                          annualita < 1 ? Value() : Value(annualita));
                 }
@@ -400,7 +408,7 @@ void Calcolo::basiCanone()
         canoneAnnuo_ = canone;
     } else if (tipoCanone == kMensile) {
         int mesi = dal.isValid() && al.isValid() ? MesiTraDate(dal, al) : 0;
-        if (k_ == 3)
+        if (k_ == A::ProrogaUnicaSoluzione)
             mesi = fineProroga.isValid()
                        ? MesiTraDate(finePeriodo_.isValid() ? finePeriodo_ : al, fineProroga)
                        : anni_ * 12;
@@ -416,8 +424,8 @@ double Calcolo::sconto(double imposta, bool conEccezioni)
 {
     if (conEccezioni) {
         const QString tipo = d(QStringLiteral("TIPOCONTRATTO")).toString();
-        if (!o_.concediSconto || contratto_ == 8 || tipo.contains(QStringLiteral("AFFITTO DI TERRENI")) ||
-            anni_ <= 1)
+        if (!o_.concediSconto || contratto_ == T::FondoRustico ||
+            tipo.contains(QStringLiteral("AFFITTO DI TERRENI")) || anni_ <= 1)
             return 0;
     }
     return tassoLegale_ * 0.5 * anni_ * imposta / 100;
@@ -447,7 +455,7 @@ double Calcolo::canonePeriodicoAdempimento()
     const double canone = cf(QStringLiteral("CANONEADEMPIMENTO"));
     const QDate al = d(QStringLiteral("ALGIORNO")).toDate();
     const QDate fineProroga = c(QStringLiteral("DATAFINEPROROGA")).toDate();
-    const bool prorogaUnica = k_ == 3;
+    const bool prorogaUnica = k_ == A::ProrogaUnicaSoluzione;
     QDate finePrecedente;
     if (prorogaUnica && numeroAdempimenti_ > 1) {
         QDate inizio;
@@ -475,8 +483,8 @@ double Calcolo::canonePeriodicoAdempimento()
             return m < 12 ? imponibile / m : imponibile / 12;
         if (numeroAdempimenti_ > 1)
             return imponibile / m;
-        int y = anniRinnovo(contratto_);
-        if (y == 1)
+        int y = AnniRinnovo(contratto_);
+        if (y == 0)
             y = daFine.isValid() && fineProroga.isValid() ? AnniTraDate(daFine, fineProroga) : 1;
         return imponibile / std::max(1, y) / 12; // a prorogation shorter than a year counts as one
     }
@@ -492,8 +500,7 @@ double Calcolo::canoneVigenteAdempimento()
     auto cl = cloneCronologia();
     for (cl->last(); !cl->bof() && cl->recordCount() > 0; cl->prior()) {
         const QString tipo = cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString();
-        const int k = IndiceTipoAdempimento(tipo);
-        if (cl->value(QStringLiteral("IDUNICO")).toInt() == id_ || !((k >= 0 && k <= 5) || k == 12))
+        if (cl->value(QStringLiteral("IDUNICO")).toInt() == id_ || !IsCanoneVigente(AdempimentoDi(tipo)))
             continue;
         if (compareValues(cl->value(QStringLiteral("DATAADEMPIMENTO")), Value(data)) > 0)
             continue;
@@ -510,8 +517,8 @@ void Calcolo::regolaFamiglia()
     const QString kCod1 = QStringLiteral("CODICETRIBUTO1");
     const QString kImporto1 = QStringLiteral("IMPORTOTRIBUTO1");
     const QString kCanoneAd = QStringLiteral("CANONEADEMPIMENTO");
-    const bool comodato = contratto_ == 9;
-    const bool abitativoIva = contratto_ >= 0 && contratto_ <= 3 && iva_;
+    const bool comodato = contratto_ == T::Comodato;
+    const bool abitativoIva = contratto_ >= T::Abitativo && contratto_ <= T::AbitativoStudenti && iva_;
     const QString formula = QStringLiteral("€ %1 x %2% |%3");
     double imposta = 0;
     auto importoFisso = [&](const QString &testo, double t) {
@@ -524,7 +531,7 @@ void Calcolo::regolaFamiglia()
     auto regolaComodato = [&] {
         if (!comodato)
             return;
-        if (k_ == 3 || k_ == 4) {
+        if (prorogaUnicaOPrima()) {
             imposta = 0;
             setC(kDesc1, Value());
         } else {
@@ -534,10 +541,9 @@ void Calcolo::regolaFamiglia()
             setC(kCod1, QStringLiteral("109T"));
         }
     };
-    switch (k_) {
-    case 0:
-    case 3: {
-        if (k_ == 0 || cf(kImp) == 0)
+    switch (FamigliaTipoAdempimento(k_)) {
+    case F::UnicaSoluzione: {
+        if (k_ == A::StipulaUnicaSoluzione || cf(kImp) == 0)
             setC(kImp, importo(canoneTotale_));
         const double imp = cf(kImp);
         imposta = imp * aliquota_ / 100;
@@ -546,38 +552,36 @@ void Calcolo::regolaFamiglia()
         setC(kDesc1, formula.arg(N(imp), N(aliquota_), N(W(imposta))));
         testoSconto(imposta, sc);
         imposta -= sc;
-        if (k_ == 3 && imposta < kMinimoImposta)
+        if (k_ == A::ProrogaUnicaSoluzione && imposta < kMinimoImposta)
             imposta = kMinimoImposta;
         regolaComodato();
         // Residential leases subject to VAT pay the fixed tax whichever residential type they are.
-        if (d(QStringLiteral("IMPGIOVANILE")).toBool() || abitativoIva || contratto_ == 11)
+        if (d(QStringLiteral("IMPGIOVANILE")).toBool() || abitativoIva || contratto_ == T::TerreniParcheggio)
             importoFisso(tassaFissa, kMinimoImposta);
         setC(kImporto1, importo(W(imposta)));
-        setC(kCanoneAd,
-             importo(k_ == 0 ? d(QStringLiteral("CANONE")).toDouble() : canoneAdempimentoProroga()));
+        setC(kCanoneAd, importo(k_ == A::StipulaUnicaSoluzione ? d(QStringLiteral("CANONE")).toDouble()
+                                                               : canoneAdempimentoProroga()));
         break;
     }
-    case 1:
-    case 4: {
-        if (k_ == 1 || cf(kImp) == 0)
+    case F::PrimaAnnualita: {
+        if (k_ == A::StipulaPrimaAnnualita || cf(kImp) == 0)
             setC(kImp, importo(canoneAnnuo_));
         const double imp = cf(kImp);
         imposta = imp * aliquota_ / 100;
         setC(kCod1, CodiceTributoAdempimento(k_, {}));
         setC(kDesc1, formula.arg(N(imp), N(aliquota_), N(imposta)));
         setC(kSconto, Value());
-        if (k_ == 4 && imposta < kMinimoImposta)
+        if (k_ == A::ProrogaPrimaAnnualita && imposta < kMinimoImposta)
             importoFisso(minimo, kMinimoImposta);
         regolaComodato();
         if (abitativoIva)
             importoFisso(tassaFissa, kMinimoImposta);
         setC(kImporto1, importo(W(imposta)));
-        setC(kCanoneAd,
-             importo(k_ == 1 ? d(QStringLiteral("CANONE")).toDouble() : canoneAdempimentoProroga()));
+        setC(kCanoneAd, importo(k_ == A::StipulaPrimaAnnualita ? d(QStringLiteral("CANONE")).toDouble()
+                                                               : canoneAdempimentoProroga()));
         break;
     }
-    case 2:
-    case 5: {
+    case F::AnnualitaSuccessiva: {
         const QString casi = d(QStringLiteral("RLICASIPARTICOLARI")).toString();
         const bool variabili = (casi == QLatin1String("1") || casi == QLatin1String("3")) &&
                                c(QStringLiteral("AGGIORNAMENTOISTATPERC")).toInt() == 0;
@@ -599,9 +603,8 @@ void Calcolo::regolaFamiglia()
         setC(kCanoneAd, importo(canoneAdempimentoProroga()));
         break;
     }
-    case 6:
-    case 7:
-        if (k_ == 6) {
+    case F::Cessione:
+        if (k_ == A::CessioneSenzaCorrispettivo) {
             importoFisso(minimo, kMinimoImposta);
             setC(kImp, importo(0));
         } else
@@ -612,9 +615,8 @@ void Calcolo::regolaFamiglia()
         setC(kImporto1, importo(c(QStringLiteral("SUBENTROLEGGE")).toBool() ? 0 : W(imposta)));
         setC(kCanoneAd, importo(0));
         break;
-    case 8:
-    case 11:
-        if (k_ == 8) {
+    case F::Risoluzione:
+        if (k_ == A::Risoluzione) {
             setC(kImp, importo(0));
             importoFisso(minimo, kMinimoImposta);
         } else {
@@ -629,10 +631,10 @@ void Calcolo::regolaFamiglia()
         setC(kImporto1, importo(W(imposta)));
         setC(kCanoneAd, importo(0));
         break;
-    case 10:
+    case F::Subentro:
         setC(kImp, importo(0));
         break;
-    case 12: {
+    case F::Rinegoziazione: {
         if (cf(QStringLiteral("CANONEPRECEDENTE")) == 0) {
             const double precedente = canoneVigenteAdempimento();
             setC(QStringLiteral("CANONEPRECEDENTE"), importo(precedente));
@@ -653,8 +655,9 @@ void Calcolo::regolaFamiglia()
         setC(kImporto1, importo(W(imposta)));
         break;
     }
-    default: // 9 and texts outside the list: no rule of their own
-        break;
+    case F::Conguaglio:
+    case F::Nessuna: // texts outside the list
+        break;       // no rule of their own
     }
 }
 
@@ -663,7 +666,7 @@ void Calcolo::bolloEDiritti()
     const QString kBollo = QStringLiteral("IMPOSTABOLLO");
     const QString kCod2 = QStringLiteral("CODICETRIBUTO2");
     const QString kImporto2 = QStringLiteral("IMPORTOTRIBUTO2");
-    if (k_ != 0 && k_ != 1 && k_ != 12) {
+    if (!registrazione() && k_ != A::Rinegoziazione) {
         setC(kBollo, importo(0));
         setC(kCod2, Value());
         setC(kImporto2, importo(0));
@@ -677,7 +680,7 @@ void Calcolo::bolloEDiritti()
         return QString::number(fogli) + (fogli == 1 ? QStringLiteral(" foglio ") : QStringLiteral(" fogli "));
     };
     if (!d(QStringLiteral("ESENTEBOLLO")).toBool()) {
-        if (k_ == 12) {
+        if (k_ == A::Rinegoziazione) {
             if (cf(QStringLiteral("CANONEPRECEDENTE")) < cf(QStringLiteral("CANONEADEMPIMENTO"))) {
                 const int64_t fogli =
                     std::max<int64_t>(1, fogliDi(c(QStringLiteral("NUMEROPAGINERINEGOZIAZIONE")).toInt()));
@@ -722,7 +725,7 @@ void Calcolo::bolloEDiritti()
 void Calcolo::quotaCedolare()
 {
     const bool avvia = renditaOpzione_ > 0 || (rendita_ == 0 && renditaOpzione_ == 0 && cedolare_);
-    if (!avvia || k_ == 6 || k_ == 7 || contratto_ == 9)
+    if (!avvia || FamigliaTipoAdempimento(k_) == F::Cessione || contratto_ == T::Comodato)
         return;
     if (renditaOpzione_ == rendita_) {
         setC(QStringLiteral("IMPONIBILE"), importo(0));
@@ -734,10 +737,10 @@ void Calcolo::quotaCedolare()
     }
     // A partial option scales the rent bases of the rent families only: terminations, take-overs,
     // adjustments and renegotiations keep the amount of their own rule.
-    if (k_ < 0 || k_ > 5)
+    if (!SulCanone(k_))
         return;
     const double quota = (rendita_ - renditaOpzione_) / rendita_;
-    if (k_ != 0 && k_ != 3) {
+    if (FamigliaTipoAdempimento(k_) != F::UnicaSoluzione) {
         setC(QStringLiteral("IMPONIBILE"), importo(canoneAnnuo_ * quota));
         setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(W(canoneAnnuo_ * aliquota_ / 100 * quota)));
     } else {
@@ -747,7 +750,7 @@ void Calcolo::quotaCedolare()
         testoSconto(imposta, sc);
         setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(W(imposta - sc)));
     }
-    if ((k_ == 3 || k_ == 4) && cf(QStringLiteral("IMPORTOTRIBUTO1")) < kMinimoImposta) {
+    if (prorogaUnicaOPrima() && cf(QStringLiteral("IMPORTOTRIBUTO1")) < kMinimoImposta) {
         setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(kMinimoImposta));
         setC(QStringLiteral("DESCIMPORTOTRIBUTO1"),
              QStringLiteral("Minimo di imposta |") + N(kMinimoImposta));
@@ -756,12 +759,12 @@ void Calcolo::quotaCedolare()
 
 void Calcolo::minimoRegistrazione()
 {
-    if (k_ != 0 && k_ != 1)
+    if (!registrazione())
         return;
     const double t = cf(QStringLiteral("IMPORTOTRIBUTO1"));
     const bool minimo = (t > 0 && t < kMinimoImposta) ||
-                        (contratto_ == 6 && t == 0 && renditaOpzione_ != rendita_) ||
-                        (contratto_ == 4 && t == 0) || (contratto_ == 8 && t == 0);
+                        (contratto_ == T::NonAbitativo && t == 0 && renditaOpzione_ != rendita_) ||
+                        (contratto_ == T::Autorimessa && t == 0) || (contratto_ == T::FondoRustico && t == 0);
     if (!minimo)
         return;
     if (!d(QStringLiteral("DEPOSITOTERZI")).toBool())
@@ -771,7 +774,7 @@ void Calcolo::minimoRegistrazione()
 
 void Calcolo::garanzia()
 {
-    if ((k_ != 0 && k_ != 1) || !d(QStringLiteral("DEPOSITOTERZI")).toBool())
+    if (!registrazione() || !d(QStringLiteral("DEPOSITOTERZI")).toBool())
         return;
     DatiGaranziaTerzi g;
     g.deposito = d(QStringLiteral("IMPORTODEPOSITO")).toDouble();
@@ -797,7 +800,7 @@ void Calcolo::esenzioneEOneriAggiuntivi()
     // The fixed duties of a penalty clause and of a suspensive condition are due when the
     // contract is registered, not on every later payment; adding them only to the amount this
     // run worked out keeps a repeated computation from adding them again.
-    if (k_ != 0 && k_ != 1)
+    if (!registrazione())
         return;
     if (d(QStringLiteral("CLAUSOLAPENALEVOLONTARIA")).toBool())
         setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(cf(QStringLiteral("IMPORTOTRIBUTO1")) + kTassaFissa));
@@ -830,7 +833,7 @@ void Calcolo::descrizioniCodici()
 
 void Calcolo::periodoPrecedente()
 {
-    if (k_ != 3 && k_ != 4 && k_ != 12)
+    if (!prorogaUnicaOPrima() && k_ != A::Rinegoziazione)
         return;
     QDate dal = c(QStringLiteral("DALGIORNOPERIODOPREC")).toDate(),
           al = c(QStringLiteral("ALGIORNOPERIODOPREC")).toDate();
@@ -857,20 +860,22 @@ void Calcolo::prossimaScadenza()
 
     auto cl = cloneCronologia();
     cl->last();
-    int k = IndiceTipoAdempimento(cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString());
-    if (k == 6 || k == 7 || k == 9 || k == 10) {
-        k = -1;
+    // A transfer, an adjustment or a take-over leaves the deadline of the registration or
+    // prorogation before it.
+    Adempimento k = AdempimentoDi(cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString());
+    if (InFamiglie(k, {F::Cessione, F::Conguaglio, F::Subentro})) {
+        k = A::Nessuno;
         for (cl->prior(); !cl->bof(); cl->prior()) {
             const QString t = cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString();
             if (IsProroga(t) || IsStipula(t)) {
-                k = IndiceTipoAdempimento(t);
+                k = AdempimentoDi(t);
                 break;
             }
         }
-        if (k < 0 && cl->recordCount() > 0 && cl->recNo() == 1) {
+        if (k == A::Nessuno && cl->recordCount() > 0 && cl->recNo() == 1) {
             const QString t = cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString();
             if (IsProroga(t) || IsStipula(t))
-                k = IndiceTipoAdempimento(t);
+                k = AdempimentoDi(t);
         }
     }
     const int64_t idRecord = cl->value(QStringLiteral("IDUNICO")).toInt();
@@ -878,24 +883,21 @@ void Calcolo::prossimaScadenza()
     const QDate fineProroga = cl->value(QStringLiteral("DATAFINEPROROGA")).toDate();
     const QDate stipula = d(QStringLiteral("DATASTIPULA")).toDate();
     const QDate dal = d(QStringLiteral("DALGIORNO")).toDate(), al = d(QStringLiteral("ALGIORNO")).toDate();
-    const int rinnovo = contratto_ == 0                        ? 4
-                        : contratto_ == 1                      ? 2
-                        : (contratto_ == 6 || contratto_ == 7) ? 6
-                                                               : 0;
+    const int rinnovo = AnniRinnovo(contratto_);
     auto tra = [&](const QDate &x, const QDate &a, const QDate &b) {
         return x.isValid() && x >= a && x <= b;
     };
 
     switch (k) {
-    case 0:
+    case A::StipulaUnicaSoluzione:
         if (stipula.isValid() && al.isValid())
             imposta(al.addDays(30), proroga);
         break;
-    case 1:
+    case A::StipulaPrimaAnnualita:
         if (stipula.isValid())
             imposta(stipula.addDays(30).addYears(1), annualita);
         break;
-    case 2:
+    case A::StipulaAnnualitaSuccessive:
         if (stipula.isValid() && dal.isValid() && al.isValid()) {
             const QDate base = stipula.addDays(30);
             const int Y = base.year(), M = base.month(), D = base.day();
@@ -909,7 +911,7 @@ void Calcolo::prossimaScadenza()
                 }
         }
         break;
-    case 3:
+    case A::ProrogaUnicaSoluzione:
         if (al.isValid()) {
             if (fineProroga.isValid())
                 imposta(fineProroga.addDays(30), proroga);
@@ -917,7 +919,7 @@ void Calcolo::prossimaScadenza()
                 imposta(al.addDays(30).addYears(rinnovo > 0 ? rinnovo : std::max(anni_, 1)), proroga);
         }
         break;
-    case 4: {
+    case A::ProrogaPrimaAnnualita: {
         cl->prior();
         const bool precedenteProroga = cl->recordCount() > 1 && !cl->bof() &&
                                        IsProroga(cl->value(QStringLiteral("TIPOADEMPIMENTO")).toString());
@@ -930,7 +932,7 @@ void Calcolo::prossimaScadenza()
             imposta(al.addDays(30).addYears(1), annualitaProroga);
         break;
     }
-    case 5: {
+    case A::ProrogaAnnualitaSuccessive: {
         const int proroghe = NumeroProroghe(p_);
         if (proroghe < 2) {
             if (al.isValid() && rinnovo > 0) {
@@ -955,7 +957,7 @@ void Calcolo::prossimaScadenza()
         }
         break;
     }
-    case 12:
+    case A::Rinegoziazione:
         break;
     default:
         setD(kData, Value());
@@ -971,21 +973,21 @@ double AliquotaImpostaRegistro(Pratica &p)
     const ClientDataSet &dati = p.ClientDataSetDATI;
     const bool iva = dati.value(QStringLiteral("SOGGETTOIVA")).toBool();
     const bool tensione = dati.value(QStringLiteral("COMUNETENSIONE")).toBool();
-    switch (IndiceTipoContratto(dati.value(QStringLiteral("TIPOCONTRATTO")).toString())) {
-    case 0:
-    case 2:
-    case 4:
-    case 6:
+    switch (ContrattoDi(dati.value(QStringLiteral("TIPOCONTRATTO")).toString())) {
+    case T::Abitativo:
+    case T::AbitativoTransitorio:
+    case T::Autorimessa:
+    case T::NonAbitativo:
         return iva ? 0 : 2;
-    case 1:
-    case 3:
+    case T::AbitativoAgevolato:
+    case T::AbitativoStudenti:
         return iva ? 0 : tensione ? 1.4 : 2;
-    case 5:
-    case 10:
+    case T::Turistico:
+    case T::Terreni:
         return 2;
-    case 7:
+    case T::Strumentale:
         return iva || EsisteLocatoreConPIva(p) ? 1 : 2;
-    case 8:
+    case T::FondoRustico:
         return 0.5;
     default:
         return 0;
@@ -1065,6 +1067,11 @@ GaranziaTerzi CalcolaGaranziaTerzi(const DatiGaranziaTerzi &g)
     return r;
 }
 
+std::vector<ScritturaCampo> CalcolaQuoteLocatori(Pratica &pratica, const OpzioniCalcolo &opzioni)
+{
+    return Calcolo(pratica, opzioni).eseguiQuote();
+}
+
 EsitoCalcolo CalcolaTributiAdempimento(Pratica &pratica, const OpzioniCalcolo &opzioni)
 {
     EsitoCalcolo esito;
@@ -1073,7 +1080,7 @@ EsitoCalcolo CalcolaTributiAdempimento(Pratica &pratica, const OpzioniCalcolo &o
         esito.scritture = calcolo.esegui();
         esito.garanzia = calcolo.garanzia_;
     } catch (const ErroreCalcolo &e) {
-        esito.errore = e.messaggio;
+        esito.errore = e.messaggio();
         esito.scritture.clear();
     }
     return esito;

@@ -99,8 +99,9 @@ RisultatoCedolareSecca ConfrontaCedolareSecca(const DatiCedolareSecca &d, const 
 bool CanoneConcordatoCedolare(Pratica &p)
 {
     const ClientDataSet &dati = p.ClientDataSetDATI;
-    const int tipo = IndiceTipoContratto(dati.value(QStringLiteral("TIPOCONTRATTO")).toString());
-    return (tipo == 1 || tipo == 3) && dati.value(QStringLiteral("COMUNETENSIONE")).toBool();
+    const Contratto tipo = ContrattoDi(dati.value(QStringLiteral("TIPOCONTRATTO")).toString());
+    return (tipo == Contratto::AbitativoAgevolato || tipo == Contratto::AbitativoStudenti) &&
+           dati.value(QStringLiteral("COMUNETENSIONE")).toBool();
 }
 
 double AliquotaCedolare(bool canoneConcordato)

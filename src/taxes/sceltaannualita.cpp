@@ -32,7 +32,8 @@ Fonte fonteCanoni(Pratica &p, int64_t id, bool stipula)
     f.clone->setIndexFieldNames(QStringLiteral("DATAADEMPIMENTO;IDUNICO"));
     if (f.clone->locate(QStringLiteral("IDUNICO"), {Value(id)}))
         for (; !f.clone->bof(); f.clone->prior())
-            if (f.clone->value(QStringLiteral("TIPOADEMPIMENTO")).toString() == TestoTipoAdempimento(4)) {
+            if (f.clone->value(QStringLiteral("TIPOADEMPIMENTO")).toString() ==
+                TestoTipoAdempimento(Adempimento::ProrogaPrimaAnnualita)) {
                 f.ds = f.clone.get();
                 break;
             }

@@ -12,6 +12,7 @@
 #include "store/tabelleprogramma.h"
 #include "store/testo.h"
 #include "store/tipiadempimento.h"
+#include "store/uscitatemporanea.h"
 #include "taxes/calcoloadempimento.h"
 #include "taxes/tassilegali.h"
 
@@ -32,8 +33,8 @@ using Sezione = SezioneCalcoloImposte;
 
 bool stipula(const QString &tipoAdempimento)
 {
-    const int k = IndiceTipoAdempimento(tipoAdempimento);
-    return k == 0 || k == 1;
+    const Adempimento k = AdempimentoDi(tipoAdempimento);
+    return k == Adempimento::StipulaUnicaSoluzione || k == Adempimento::StipulaPrimaAnnualita;
 }
 
 // A formula text "formula |amount" as its two columns; a text without the separator is the
@@ -107,8 +108,10 @@ QString CodiceSanzioni(const QString &tipoAdempimento, bool cedolareTotale)
         return QStringLiteral("1507");
     // 1511 is the agency's code of the sanction for a prorogation or a termination of a
     // flat-rate contract not communicated in time; any other late payment pays under 1509.
-    const int k = IndiceTipoAdempimento(tipoAdempimento);
-    if (cedolareTotale && (k == 3 || k == 4 || k == 8 || k == 11))
+    const Adempimento k = AdempimentoDi(tipoAdempimento);
+    if (cedolareTotale &&
+        (k == Adempimento::ProrogaUnicaSoluzione || k == Adempimento::ProrogaPrimaAnnualita ||
+         FamigliaTipoAdempimento(k) == FamigliaAdempimento::Risoluzione))
         return QStringLiteral("1511");
     return QStringLiteral("1509");
 }
@@ -358,33 +361,15 @@ QString StampaCalcoloImposte(Pratica &pratica, int nDestinazioneStampa)
 
     QString avviso;
     Report report(QStringLiteral("CALCOLO IMPOSTE"), RagioneSocialeIntestazione(cSystemPath, &avviso));
-    Report::DocumentInfo info;
-    info.title = QStringLiteral("Calcolo delle imposte");
-    info.author = info.producer = QStringLiteral("Brezzamar");
-    info.creator = QStringLiteral("Qualtavo");
-    report.setDocumentInfo(info);
+    report.setDocumentInfo(InfoDocumentoProgramma(QStringLiteral("Calcolo delle imposte")));
     DisegnaCalcoloImposte(report, RigheCalcoloImposte(dati));
 
-    // The temporary root is private to the user; one made again here is made so too.
-    if (cTempPath.isEmpty())
-        return fallita(QStringLiteral("La cartella temporanea del programma non è impostata: impossibile "
-                                      "scrivere il calcolo delle imposte."));
-    if (!QDir(cTempPath).exists()) {
-        if (!QDir().mkpath(cTempPath) ||
-            !QFile::setPermissions(cTempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            return fallita(QStringLiteral("Impossibile creare la cartella temporanea \"%1\".")
-                               .arg(QDir::toNativeSeparators(cTempPath)));
-    }
     const QString estensione = nDestinazioneStampa == 1   ? QStringLiteral("RTF")
                                : nDestinazioneStampa == 2 ? QStringLiteral("XLSX")
                                                           : QStringLiteral("PDF");
-    QString nome;
-    try {
-        nome = NomeDocumentoUnivoco(QDir(cTempPath).filePath(QStringLiteral("CALCOLO IMPOSTE")), estensione,
-                                    true, false);
-    } catch (const std::exception &e) {
-        return fallita(QString::fromUtf8(e.what()));
-    }
+    const QString nome = NomeUscitaTemporanea(QStringLiteral("CALCOLO IMPOSTE"), estensione, &errore);
+    if (nome.isEmpty())
+        return fallita(errore);
     QString scritto;
     {
         BusyCursor attesa;

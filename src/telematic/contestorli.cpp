@@ -3,6 +3,7 @@
 #include "store/date.h"
 #include "store/interrogazionipratica.h"
 #include "store/pratica.h"
+#include "store/tipiadempimento.h"
 #include "telematic/codicirli.h"
 #include "telematic/valorirli.h"
 
@@ -120,7 +121,8 @@ bool SublocazioneRLI(Pratica &p)
 
 bool PrimaRegistrazioneRLI(const QString &tipo)
 {
-    return tipo == kStipulaUnica || tipo == kStipulaPrimaAnnualita;
+    const Adempimento a = AdempimentoDi(tipo);
+    return a == Adempimento::StipulaUnicaSoluzione || a == Adempimento::StipulaPrimaAnnualita;
 }
 
 Value ContestoRLI::dato(const QString &nome) const

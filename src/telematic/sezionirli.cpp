@@ -4,6 +4,8 @@
 #include "store/fileroutines.h"
 #include "store/interrogazionipratica.h"
 #include "store/pratica.h"
+#include "store/tipiadempimento.h"
+#include "store/tipicontratto.h"
 #include "telematic/codicirli.h"
 #include "telematic/immobilirli.h"
 #include "telematic/produttoresoftware.h"
@@ -180,7 +182,7 @@ double CanoneAnnuoRLI(ContestoRLI &c)
     const QString casi = c.dato(s("RLICASIPARTICOLARI")).toString();
     const bool mensile = tipoCanone == QLatin1String("MENSILE");
     const bool annuale = tipoCanone == QLatin1String("ANNUALE");
-    const bool fondoRustico = tipoContratto == QLatin1String("AFFITTO DI FONDO RUSTICO");
+    const bool fondoRustico = ContrattoDi(tipoContratto) == Contratto::FondoRustico;
     const bool terreni = tipoContratto.contains(QLatin1String("AFFITTO DI TERRENI"));
 
     if (c.primaRegistrazione) {
@@ -261,8 +263,8 @@ void FrontespizioContratto(ContestoRLI &c, NodoXml &f)
     if (c.primaRegistrazione && c.dato(s("DEPOSITOTERZI")).toBool())
         SezioneGaranzia(c, f);
     flag(f, "loc:PagamentoInteraDurataContratto",
-         c.tipoAdempimento == kStipulaUnica || c.tipoAdempimento == kProrogaUnica ||
-             (c.tipoAdempimento == QLatin1String("RINEGOZIAZIONE DEL CANONE") &&
+         FamigliaTipoAdempimento(AdempimentoDi(c.tipoAdempimento)) == FamigliaAdempimento::UnicaSoluzione ||
+             (AdempimentoDi(c.tipoAdempimento) == Adempimento::Rinegoziazione &&
               RinegoziazioneInAumento(c.pratica, c.idAdempimento)));
 
     const QString eventi = c.dato(s("RLIEVENTIECCEZIO")).toString();

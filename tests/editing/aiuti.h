@@ -6,9 +6,9 @@
 namespace editingtest
 {
 
-inline QString tipo(int indice)
+inline QString tipo(qv::Adempimento a)
 {
-    return qv::TestoTipoAdempimento(indice);
+    return qv::TestoTipoAdempimento(a);
 }
 
 // Puts the current record in edit and assigns one field, as a typing user would.

@@ -12,6 +12,7 @@ using namespace qv;
 using editingtest::tipo;
 using qvtest::euro;
 using qvtest::PraticaBuilder;
+using A = Adempimento;
 
 namespace
 {
@@ -25,14 +26,15 @@ QStringList tipi(Pratica &p)
     return out;
 }
 
-// Appends choosing `scelta` in the kind dialog; records the proposal it was opened with.
-bool appendi(Pratica &p, int scelta, int *proposta = nullptr)
+// Appends choosing `scelta` in the kind dialog (Nessuno: cancelled); records the proposal it
+// was opened with.
+bool appendi(Pratica &p, Adempimento scelta, Adempimento *proposta = nullptr)
 {
     OpzioniAppendiAdempimento o;
     o.selezionaTipo = [&](Pratica &pp, int prop) {
         if (proposta)
-            *proposta = prop;
-        return scelta >= 0 && ConfermaTipoAdempimento(pp, prop, scelta);
+            *proposta = Adempimento(prop);
+        return scelta != A::Nessuno && ConfermaTipoAdempimento(pp, prop, int(scelta));
     };
     return AppendiAdempimento(p, o);
 }
@@ -41,7 +43,7 @@ bool appendi(Pratica &p, int scelta, int *proposta = nullptr)
 std::unique_ptr<Pratica> residenziale(PraticaBuilder &b, const QDate &fine = QDate(2022, 12, 31))
 {
     b.dati({{"DALGIORNO", QDate(2019, 1, 1)}, {"ALGIORNO", fine}, {"DATASTIPULA", QDate(2018, 12, 20)}});
-    b.adempimento(tipo(0), QDate(2019, 1, 10), {{"IMPONIBILE", euro(24000)}});
+    b.adempimento(tipo(A::StipulaUnicaSoluzione), QDate(2019, 1, 10), {{"IMPONIBILE", euro(24000)}});
     return b.apri();
 }
 } // namespace
@@ -49,11 +51,25 @@ std::unique_ptr<Pratica> residenziale(PraticaBuilder &b, const QDate &fine = QDa
 TEST(PropostaTipoAdempimento, FromEachLastKind)
 {
     // {last kind, proposal without "VERSAMENTO", proposal with it}
-    const int casi[][3] = {{-1, 0, 0}, {0, 3, 3}, {1, 2, 2}, {2, 4, 2}, {3, 3, 3},  {4, 5, 5},  {5, 4, 5},
-                           {6, 0, 0},  {7, 0, 0}, {8, 0, 0}, {9, 0, 0}, {10, 0, 0}, {11, 0, 0}, {12, 0, 0}};
+    const A casi[][3] = {
+        {A::Nessuno, A::StipulaUnicaSoluzione, A::StipulaUnicaSoluzione},
+        {A::StipulaUnicaSoluzione, A::ProrogaUnicaSoluzione, A::ProrogaUnicaSoluzione},
+        {A::StipulaPrimaAnnualita, A::StipulaAnnualitaSuccessive, A::StipulaAnnualitaSuccessive},
+        {A::StipulaAnnualitaSuccessive, A::ProrogaPrimaAnnualita, A::StipulaAnnualitaSuccessive},
+        {A::ProrogaUnicaSoluzione, A::ProrogaUnicaSoluzione, A::ProrogaUnicaSoluzione},
+        {A::ProrogaPrimaAnnualita, A::ProrogaAnnualitaSuccessive, A::ProrogaAnnualitaSuccessive},
+        {A::ProrogaAnnualitaSuccessive, A::ProrogaPrimaAnnualita, A::ProrogaAnnualitaSuccessive},
+        {A::CessioneSenzaCorrispettivo, A::StipulaUnicaSoluzione, A::StipulaUnicaSoluzione},
+        {A::CessioneConCorrispettivo, A::StipulaUnicaSoluzione, A::StipulaUnicaSoluzione},
+        {A::Risoluzione, A::StipulaUnicaSoluzione, A::StipulaUnicaSoluzione},
+        {A::Conguaglio, A::StipulaUnicaSoluzione, A::StipulaUnicaSoluzione},
+        {A::Subentro, A::StipulaUnicaSoluzione, A::StipulaUnicaSoluzione},
+        {A::RisoluzioneConCorrispettivo, A::StipulaUnicaSoluzione, A::StipulaUnicaSoluzione},
+        {A::Rinegoziazione, A::StipulaUnicaSoluzione, A::StipulaUnicaSoluzione},
+    };
     for (const auto &c : casi) {
-        EXPECT_EQ(PropostaTipoAdempimento(c[0], "PROROGA DEL CONTRATTO"), c[1]) << c[0];
-        EXPECT_EQ(PropostaTipoAdempimento(c[0], "VERSAMENTO ANNUALITA'"), c[2]) << c[0];
+        EXPECT_EQ(PropostaTipoAdempimento(c[0], "PROROGA DEL CONTRATTO"), c[1]) << int(c[0]);
+        EXPECT_EQ(PropostaTipoAdempimento(c[0], "VERSAMENTO ANNUALITA'"), c[2]) << int(c[0]);
     }
 }
 
@@ -70,7 +86,7 @@ TEST(AppendiAdempimento, FirstFulfilmentIsAOneOffRegistrationOnTheStipulationDat
     ASSERT_EQ(user.choicePrompts.size(), 1u);
     auto &cr = p->ClientDataSetCRONOLOGIA;
     ASSERT_EQ(cr.recordCount(), 1);
-    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(0));
+    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(A::StipulaUnicaSoluzione));
     EXPECT_EQ(cr.value("DATAADEMPIMENTO").toDate(), QDate(2024, 3, 1));
     EXPECT_EQ(cr.value("IMPONIBILE").toFixed().units, 0);
     EXPECT_TRUE(cr.value("CALCTRIBSPEC").toBool());
@@ -84,7 +100,7 @@ TEST(AppendiAdempimento, RegistrationWithoutStipulationDateLeavesTheDateEmpty)
     ScriptedUserInteraction user;
     PraticaBuilder b(1);
     auto p = b.apri();
-    ASSERT_TRUE(appendi(*p, 1));
+    ASSERT_TRUE(appendi(*p, A::StipulaPrimaAnnualita));
     EXPECT_TRUE(p->ClientDataSetCRONOLOGIA.value("DATAADEMPIMENTO").isNull());
 }
 
@@ -94,11 +110,11 @@ TEST(AppendiAdempimento, ProrogationEndAndCarriedOverTaxableAmount)
     {
         PraticaBuilder b(1);
         auto p = residenziale(b);
-        int proposta = -1;
-        ASSERT_TRUE(appendi(*p, 3, &proposta));
-        EXPECT_EQ(proposta, 3);
+        Adempimento proposta = A::Nessuno;
+        ASSERT_TRUE(appendi(*p, A::ProrogaUnicaSoluzione, &proposta));
+        EXPECT_EQ(proposta, A::ProrogaUnicaSoluzione);
         auto &cr = p->ClientDataSetCRONOLOGIA;
-        EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(3));
+        EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(A::ProrogaUnicaSoluzione));
         EXPECT_EQ(cr.value("DATAFINEPROROGA").toDate(), QDate(2026, 12, 31));
         EXPECT_EQ(cr.value("IMPONIBILE").toFixed(), Fixed::fromDouble(24000)); // 24000 / 4 x 4
         EXPECT_EQ(cr.value("DALGIORNOPERIODOPREC").toDate(), QDate(2019, 1, 1));
@@ -108,7 +124,7 @@ TEST(AppendiAdempimento, ProrogationEndAndCarriedOverTaxableAmount)
     {
         PraticaBuilder b(1);
         auto p = residenziale(b);
-        ASSERT_TRUE(appendi(*p, 4));
+        ASSERT_TRUE(appendi(*p, A::ProrogaPrimaAnnualita));
         EXPECT_EQ(p->ClientDataSetCRONOLOGIA.value("IMPONIBILE").toFixed(),
                   Fixed::fromDouble(6000)); // 24000 / 4
     }
@@ -116,9 +132,9 @@ TEST(AppendiAdempimento, ProrogationEndAndCarriedOverTaxableAmount)
         // Six years for an instrumental property; a missing anniversary becomes the 28th.
         PraticaBuilder b(8);
         b.dati({{"DALGIORNO", QDate(2018, 3, 1)}, {"ALGIORNO", QDate(2024, 2, 29)}});
-        b.adempimento(tipo(0), QDate(2018, 3, 1), {{"IMPONIBILE", euro(6000)}});
+        b.adempimento(tipo(A::StipulaUnicaSoluzione), QDate(2018, 3, 1), {{"IMPONIBILE", euro(6000)}});
         auto p = b.apri();
-        ASSERT_TRUE(appendi(*p, 3));
+        ASSERT_TRUE(appendi(*p, A::ProrogaUnicaSoluzione));
         EXPECT_EQ(p->ClientDataSetCRONOLOGIA.value("DATAFINEPROROGA").toDate(), QDate(2030, 2, 28));
     }
 }
@@ -128,9 +144,9 @@ TEST(AppendiAdempimento, UnknownContractEndComputesNothingAndSaysWhatIsMissing)
     ScriptedUserInteraction user;
     PraticaBuilder b(1);
     auto p = residenziale(b, QDate());
-    ASSERT_TRUE(appendi(*p, 3));
+    ASSERT_TRUE(appendi(*p, A::ProrogaUnicaSoluzione));
     auto &cr = p->ClientDataSetCRONOLOGIA;
-    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(3));
+    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(A::ProrogaUnicaSoluzione));
     EXPECT_TRUE(cr.value("DATAFINEPROROGA").isNull());
     EXPECT_EQ(cr.value("IMPONIBILE").toFixed(), Fixed::fromDouble(24000)); // carried over, untouched
     ASSERT_EQ(user.messages.size(), 1u);
@@ -141,12 +157,12 @@ TEST(AppendiAdempimento, CarriedOverAmountSkipsATransferWithConsideration)
 {
     ScriptedUserInteraction user;
     PraticaBuilder b(1);
-    b.adempimento(tipo(1), QDate(2020, 1, 1), {{"IMPONIBILE", euro(7200)}});
-    b.adempimento(tipo(7), QDate(2020, 6, 1), {{"IMPONIBILE", euro(50000)}});
+    b.adempimento(tipo(A::StipulaPrimaAnnualita), QDate(2020, 1, 1), {{"IMPONIBILE", euro(7200)}});
+    b.adempimento(tipo(A::CessioneConCorrispettivo), QDate(2020, 6, 1), {{"IMPONIBILE", euro(50000)}});
     auto p = b.apri();
-    int proposta = -1;
-    ASSERT_TRUE(appendi(*p, 2, &proposta));
-    EXPECT_EQ(proposta, 0); // after a cessione
+    Adempimento proposta = A::Nessuno;
+    ASSERT_TRUE(appendi(*p, A::StipulaAnnualitaSuccessive, &proposta));
+    EXPECT_EQ(proposta, A::StipulaUnicaSoluzione); // after a cessione
     EXPECT_EQ(p->ClientDataSetCRONOLOGIA.value("IMPONIBILE").toFixed(), Fixed::fromDouble(7200));
 }
 
@@ -157,8 +173,8 @@ TEST(AppendiAdempimento, CancellingLeavesTheChronologyAndRestoresTheScrollHandle
     auto p = residenziale(b);
     int scorrimenti = 0;
     p->ClientDataSetCRONOLOGIA.afterScroll.attach([&](ClientDataSet &) { ++scorrimenti; });
-    EXPECT_FALSE(appendi(*p, -1));
-    EXPECT_EQ(tipi(*p), QStringList{tipo(0)});
+    EXPECT_FALSE(appendi(*p, A::Nessuno));
+    EXPECT_EQ(tipi(*p), QStringList{tipo(A::StipulaUnicaSoluzione)});
     EXPECT_TRUE(p->ClientDataSetCRONOLOGIA.afterScroll.attached());
     EXPECT_EQ(scorrimenti, 0);
     EXPECT_FALSE(p->ClientDataSetCRONOLOGIA.controlsDisabled());
@@ -183,13 +199,14 @@ TEST(SelezioneAdempimento, RuralAndWholeTermRulesRefuseYearlyKinds)
         EXPECT_TRUE(SelezionaTipoAdempimento(*p, 0));
         user.choices = {4};
         EXPECT_FALSE(SelezionaTipoAdempimento(*p, -1)); // retyping is refused as well
-        EXPECT_EQ(p->ClientDataSetCRONOLOGIA.value("TIPOADEMPIMENTO").toString(), tipo(0));
+        EXPECT_EQ(p->ClientDataSetCRONOLOGIA.value("TIPOADEMPIMENTO").toString(),
+                  tipo(A::StipulaUnicaSoluzione));
     }
     user.messages.clear();
     {
         PraticaBuilder b(1);
         b.dati({{"RLICASIPARTICOLARI", "3"}});
-        b.adempimento(tipo(0), QDate(2020, 1, 1));
+        b.adempimento(tipo(A::StipulaUnicaSoluzione), QDate(2020, 1, 1));
         auto p = b.apri();
         EXPECT_FALSE(ConfermaTipoAdempimento(*p, 0, 2));
         EXPECT_EQ(p->ClientDataSetCRONOLOGIA.recordCount(), 1);
@@ -199,7 +216,8 @@ TEST(SelezioneAdempimento, RuralAndWholeTermRulesRefuseYearlyKinds)
                   "durata)\" è obbligatorio il pagamento in UNICA SOLUZIONE.");
         // Retyping to a yearly kind is accepted: only appending is refused.
         EXPECT_TRUE(ConfermaTipoAdempimento(*p, -1, 4));
-        EXPECT_EQ(p->ClientDataSetCRONOLOGIA.value("TIPOADEMPIMENTO").toString(), tipo(4));
+        EXPECT_EQ(p->ClientDataSetCRONOLOGIA.value("TIPOADEMPIMENTO").toString(),
+                  tipo(A::ProrogaPrimaAnnualita));
         EXPECT_EQ(p->ClientDataSetCRONOLOGIA.recordCount(), 1);
     }
 }
@@ -209,14 +227,14 @@ TEST(SelezioneAdempimento, RenegotiationUnderWholeTermRentCarriesTheYearlyRents)
     ScriptedUserInteraction user;
     PraticaBuilder b(1);
     b.dati({{"RLICASIPARTICOLARI", "3"}, {"CANONEANNUALITA2", euro(1100)}, {"CANONEANNUALITA9", euro(1900)}});
-    b.adempimento(tipo(0), QDate(2020, 1, 1), {{"IMPONIBILE", euro(9000)}});
+    b.adempimento(tipo(A::StipulaUnicaSoluzione), QDate(2020, 1, 1), {{"IMPONIBILE", euro(9000)}});
     auto p = b.apri();
     EXPECT_EQ(TitoloSelezioneAdempimento(12), "Selezione tipologia di adempimento");
     EXPECT_EQ(TitoloSelezioneAdempimento(-1), "Modifica tipologia di adempimento");
     EXPECT_EQ(RigaPreselezionata(-1), -1);
     ASSERT_TRUE(ConfermaTipoAdempimento(*p, 0, 12));
     auto &cr = p->ClientDataSetCRONOLOGIA;
-    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(12));
+    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(A::Rinegoziazione));
     EXPECT_EQ(cr.value("IMPONIBILE").toFixed(), Fixed::fromDouble(9000));
     // From the general data, since the record carried over is a stipula.
     EXPECT_EQ(cr.value("CANONEANNUALITA2").toFixed(), Fixed::fromDouble(1100));

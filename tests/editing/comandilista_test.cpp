@@ -16,6 +16,7 @@ using editingtest::colonna;
 using editingtest::tipo;
 using qvtest::euro;
 using qvtest::PraticaBuilder;
+using A = Adempimento;
 
 namespace
 {
@@ -34,8 +35,8 @@ struct Fixture {
         if (immobili)
             for (const char *c : {"PISA", "LUCCA", "SIENA"})
                 b.immobile({{"COMUNE", c}});
-        b.adempimento(tipo(0), QDate(2020, 1, 10), {{"IMPONIBILE", euro(1000)}});
-        b.adempimento(tipo(8), QDate(2021, 5, 1));
+        b.adempimento(tipo(A::StipulaUnicaSoluzione), QDate(2020, 1, 10), {{"IMPONIBILE", euro(1000)}});
+        b.adempimento(tipo(A::Risoluzione), QDate(2021, 5, 1));
         p = b.apri();
         comandi = std::make_unique<ComandiLista>(*p, appunti);
     }
@@ -123,7 +124,8 @@ TEST(ComandiLista, DuplicateGivesNewIdsAndFiresNoRule)
     auto &cr = f.p->ClientDataSetCRONOLOGIA;
     cr.first();
     cr.edit();
-    cr.setValue("TIPOADEMPIMENTO", tipo(7)); // a kind whose taxable amount has a live rule
+    cr.setValue("TIPOADEMPIMENTO",
+                tipo(A::CessioneConCorrispettivo)); // a kind whose taxable amount has a live rule
     cr.post();
     ASSERT_TRUE(f.comandi->Duplica(PaginaLista::Cronologia));
     EXPECT_EQ(cr.value("IDUNICO").toInt(), 3);
@@ -270,7 +272,7 @@ TEST(ComandiLista, DeletingFulfilmentsRemovesTheReceiptsOfEveryDeletedRow)
 {
     ScriptedUserInteraction user;
     Fixture f;
-    f.b.adempimento(tipo(2), QDate(2022, 1, 10));
+    f.b.adempimento(tipo(A::StipulaAnnualitaSuccessive), QDate(2022, 1, 10));
     f.p = f.b.apri();
     f.comandi = std::make_unique<ComandiLista>(*f.p, f.appunti);
     const qint64 r1 = f.ricevuta(1), r2 = f.ricevuta(2), r3 = f.ricevuta(3);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using A = Adempimento;
 
 namespace
 {
@@ -23,7 +24,7 @@ struct Pagina {
         dati.append();
         dati.post();
     }
-    void adempimento(int tipo, double imponibile, bool calcTribSpec = true)
+    void adempimento(Adempimento tipo, double imponibile, bool calcTribSpec = true)
     {
         cronologia.emptyDataSet();
         cronologia.append();
@@ -43,7 +44,7 @@ struct Pagina {
 // One row per kind: what the page shows with a positive taxable amount, automatic special
 // taxes and no special case.
 struct Atteso {
-    int tipo;
+    Adempimento tipo;
     bool fineProroga;
     const char *didascaliaFine;
     bool periodoPrec;
@@ -55,32 +56,32 @@ struct Atteso {
 
 const Atteso kAttesi[] = {
     // tipo fine  didascalia               prec   istat  canone all.   impon. cess.
-    {0, false, "Data fine proroga:", false, false, true, true, false, false, "Gestione cessione", false, true,
-     false, false, false, false},
-    {1, false, "Data fine proroga:", false, false, true, true, false, false, "Gestione cessione", false, true,
-     false, false, false, false},
-    {2, false, "Data fine proroga:", false, true, true, false, false, false, "Gestione cessione", false, true,
-     false, false, false, false},
-    {3, true, "Data fine proroga:", true, true, true, false, false, false, "Gestione cessione", false, true,
-     false, false, false, false},
-    {4, true, "Data fine proroga:", true, true, true, false, false, false, "Gestione cessione", false, true,
-     false, false, false, false},
-    {5, false, "Data fine proroga:", false, true, true, false, false, false, "Gestione cessione", false, true,
-     false, false, false, false},
-    {6, false, "Data fine proroga:", false, false, false, false, false, true, "Gestione cessione", false,
-     true, false, false, false, false},
-    {7, false, "Data fine proroga:", false, false, false, false, true, true, "Gestione cessione", false, true,
-     false, false, false, false},
-    {8, true, "Data fine locazione:", false, false, false, false, false, false, "Gestione cessione", false,
-     true, false, false, false, false},
-    {9, false, "Data fine proroga:", false, false, false, false, false, false, "Gestione cessione", false,
-     false, true, true, false, false},
-    {10, false, "Data fine proroga:", false, false, false, false, false, true, "Gestione subentro", true,
-     false, true, false, false, false},
-    {11, true, "Data fine locazione:", false, false, false, false, true, false, "Gestione cessione", false,
-     true, false, false, false, false},
-    {12, false, "Data fine proroga:", true, false, true, false, false, false, "Gestione cessione", false,
-     true, false, false, true, true},
+    {A::StipulaUnicaSoluzione, false, "Data fine proroga:", false, false, true, true, false, false,
+     "Gestione cessione", false, true, false, false, false, false},
+    {A::StipulaPrimaAnnualita, false, "Data fine proroga:", false, false, true, true, false, false,
+     "Gestione cessione", false, true, false, false, false, false},
+    {A::StipulaAnnualitaSuccessive, false, "Data fine proroga:", false, true, true, false, false, false,
+     "Gestione cessione", false, true, false, false, false, false},
+    {A::ProrogaUnicaSoluzione, true, "Data fine proroga:", true, true, true, false, false, false,
+     "Gestione cessione", false, true, false, false, false, false},
+    {A::ProrogaPrimaAnnualita, true, "Data fine proroga:", true, true, true, false, false, false,
+     "Gestione cessione", false, true, false, false, false, false},
+    {A::ProrogaAnnualitaSuccessive, false, "Data fine proroga:", false, true, true, false, false, false,
+     "Gestione cessione", false, true, false, false, false, false},
+    {A::CessioneSenzaCorrispettivo, false, "Data fine proroga:", false, false, false, false, false, true,
+     "Gestione cessione", false, true, false, false, false, false},
+    {A::CessioneConCorrispettivo, false, "Data fine proroga:", false, false, false, false, true, true,
+     "Gestione cessione", false, true, false, false, false, false},
+    {A::Risoluzione, true, "Data fine locazione:", false, false, false, false, false, false,
+     "Gestione cessione", false, true, false, false, false, false},
+    {A::Conguaglio, false, "Data fine proroga:", false, false, false, false, false, false,
+     "Gestione cessione", false, false, true, true, false, false},
+    {A::Subentro, false, "Data fine proroga:", false, false, false, false, false, true, "Gestione subentro",
+     true, false, true, false, false, false},
+    {A::RisoluzioneConCorrispettivo, true, "Data fine locazione:", false, false, false, false, true, false,
+     "Gestione cessione", false, true, false, false, false, false},
+    {A::Rinegoziazione, false, "Data fine proroga:", true, false, true, false, false, false,
+     "Gestione cessione", false, true, false, false, true, true},
 };
 } // namespace
 
@@ -90,16 +91,17 @@ TEST(LayoutAdempimento, EachKindUnderEveryContractType)
         Pagina p;
         p.generale("TIPOCONTRATTO", QString::fromUtf16(contratto.tipo));
         for (const Atteso &a : kAttesi) {
-            SCOPED_TRACE(testing::Message()
-                         << "tipo " << a.tipo << " " << QString::fromUtf16(contratto.tipo).toStdString());
+            SCOPED_TRACE(testing::Message() << "tipo " << int(a.tipo) << " "
+                                            << QString::fromUtf16(contratto.tipo).toStdString());
             p.adempimento(a.tipo, 1000);
             const LayoutAdempimento l = CalcolaLayoutAdempimento(p.cronologia, p.dati);
             EXPECT_EQ(l.tipo, a.tipo);
             EXPECT_EQ(l.dataFineProrogaVisibile, a.fineProroga);
             EXPECT_EQ(l.didascaliaDataFineProroga, QString::fromUtf8(a.didascaliaFine));
             EXPECT_EQ(l.periodoPrecedenteVisibile, a.periodoPrec);
-            EXPECT_EQ(l.didascaliaPeriodoPrecedente,
-                      a.tipo == 12 ? "Data inizio e fine:" : "Data inizio e fine (periodo precedente):");
+            EXPECT_EQ(l.didascaliaPeriodoPrecedente, a.tipo == A::Rinegoziazione
+                                                         ? "Data inizio e fine:"
+                                                         : "Data inizio e fine (periodo precedente):");
             EXPECT_EQ(l.istatVisibile, a.istat);
             EXPECT_EQ(l.canoneVisibile, a.canone);
             EXPECT_EQ(l.allegatiAbilitato, a.allegati);
@@ -122,11 +124,13 @@ TEST(LayoutAdempimento, EachKindUnderEveryContractType)
 TEST(LayoutAdempimento, ZeroTaxableAmountHidesIstatAndRentExceptForRenegotiation)
 {
     Pagina p;
-    for (int tipo : {0, 1, 2, 3, 4, 5, 12}) {
+    for (A tipo : {A::StipulaUnicaSoluzione, A::StipulaPrimaAnnualita, A::StipulaAnnualitaSuccessive,
+                   A::ProrogaUnicaSoluzione, A::ProrogaPrimaAnnualita, A::ProrogaAnnualitaSuccessive,
+                   A::Rinegoziazione}) {
         p.adempimento(tipo, 0);
         const LayoutAdempimento l = CalcolaLayoutAdempimento(p.cronologia, p.dati);
-        EXPECT_FALSE(l.istatVisibile) << tipo;
-        EXPECT_EQ(l.canoneVisibile, tipo == 12) << tipo;
+        EXPECT_FALSE(l.istatVisibile) << int(tipo);
+        EXPECT_EQ(l.canoneVisibile, tipo == A::Rinegoziazione) << int(tipo);
     }
 }
 
@@ -135,23 +139,23 @@ TEST(LayoutAdempimento, SpecialCaseRentButton)
     Pagina p;
     struct Caso {
         const char *casi;
-        int tipo;
+        Adempimento tipo;
         bool visibile;
         const char *didascalia;
         int immagine;
     } casi[] = {
-        {"1", 4, true, "Imposta canoni variabili", 100},
-        {"3", 3, true, "Imposta canoni variabili", 100},
-        {"1", 0, false, "", 7},
-        {"1", 12, false, "", 7},
-        {"", 12, true, "Applica aggiornamento canone", 7},
-        {"2", 4, false, "Applica aggiornamento canone", 7},
+        {"1", A::ProrogaPrimaAnnualita, true, "Imposta canoni variabili", 100},
+        {"3", A::ProrogaUnicaSoluzione, true, "Imposta canoni variabili", 100},
+        {"1", A::StipulaUnicaSoluzione, false, "", 7},
+        {"1", A::Rinegoziazione, false, "", 7},
+        {"", A::Rinegoziazione, true, "Applica aggiornamento canone", 7},
+        {"2", A::ProrogaPrimaAnnualita, false, "Applica aggiornamento canone", 7},
     };
     for (const Caso &c : casi) {
         p.generale("RLICASIPARTICOLARI", c.casi);
         p.adempimento(c.tipo, 100);
         const LayoutAdempimento l = CalcolaLayoutAdempimento(p.cronologia, p.dati);
-        EXPECT_EQ(l.aggiornamentoCanoneVisibile, c.visibile) << c.casi << " " << c.tipo;
+        EXPECT_EQ(l.aggiornamentoCanoneVisibile, c.visibile) << c.casi << " " << int(c.tipo);
         if (c.visibile || *c.didascalia) {
             EXPECT_EQ(l.didascaliaAggiornamentoCanone, QString::fromUtf8(c.didascalia));
         }
@@ -164,7 +168,7 @@ TEST(LayoutAdempimento, SpecialCaseRentButton)
 TEST(LayoutAdempimento, SwitchesAttachmentsOfficeAndReceiptsFilter)
 {
     Pagina p;
-    p.adempimento(0, 100, false);
+    p.adempimento(A::StipulaUnicaSoluzione, 100, false);
     p.cronologia.edit();
     p.cronologia.setValue("ALLEGATI", true);
     p.cronologia.post();
@@ -184,7 +188,7 @@ TEST(LayoutAdempimento, SwitchesAttachmentsOfficeAndReceiptsFilter)
 
     // Attachments on a kind that has none: the check box is off, so is its button.
     p.cronologia.edit();
-    p.cronologia.setValue("TIPOADEMPIMENTO", TestoTipoAdempimento(3));
+    p.cronologia.setValue("TIPOADEMPIMENTO", TestoTipoAdempimento(A::ProrogaUnicaSoluzione));
     p.cronologia.post();
     p.generale("UFFICIO", "MILANO 2");
     l = CalcolaLayoutAdempimento(p.cronologia, p.dati);
@@ -194,7 +198,7 @@ TEST(LayoutAdempimento, SwitchesAttachmentsOfficeAndReceiptsFilter)
 
     p.cronologia.emptyDataSet();
     l = CalcolaLayoutAdempimento(p.cronologia, p.dati);
-    EXPECT_EQ(l.tipo, -1);
+    EXPECT_EQ(l.tipo, A::Nessuno);
     EXPECT_FALSE(l.valoreInseritoUtente);
     EXPECT_EQ(l.idAdempimentoRicevute, -1);
 }
@@ -202,7 +206,8 @@ TEST(LayoutAdempimento, SwitchesAttachmentsOfficeAndReceiptsFilter)
 TEST(LayoutAdempimento, SpecialTaxesSwitchRecomputesOnlyWhenAutomaticAgain)
 {
     qvtest::PraticaBuilder b(1);
-    b.adempimento(TestoTipoAdempimento(0), QDate(2024, 1, 10), {{"CALCTRIBSPEC", true}});
+    b.adempimento(TestoTipoAdempimento(A::StipulaUnicaSoluzione), QDate(2024, 1, 10),
+                  {{"CALCTRIBSPEC", true}});
     auto p = b.apri();
     int calcoli = 0;
     p->CalcolaAdempimento = [&](Pratica &) { ++calcoli; };

@@ -12,6 +12,7 @@ using editingtest::scrivi;
 using editingtest::tipo;
 using qvtest::euro;
 using qvtest::PraticaBuilder;
+using A = Adempimento;
 
 namespace
 {
@@ -25,8 +26,8 @@ struct ConProroga {
         b.dati({{"DALGIORNO", QDate(2019, 1, 1)},
                 {"ALGIORNO", QDate(2022, 12, 31)},
                 {"TIPOCANONE", tipoCanone}});
-        b.adempimento(tipo(0), QDate(2019, 1, 10), {{"IMPONIBILE", euro(24000)}});
-        b.adempimento(tipo(3), QDate(2023, 1, 10), {{"CANONEADEMPIMENTO", euro(500)}});
+        b.adempimento(tipo(A::StipulaUnicaSoluzione), QDate(2019, 1, 10), {{"IMPONIBILE", euro(24000)}});
+        b.adempimento(tipo(A::ProrogaUnicaSoluzione), QDate(2023, 1, 10), {{"CANONEADEMPIMENTO", euro(500)}});
         p = b.apri();
         p->CalcolaAdempimento = [this](Pratica &) { ++calcoli; };
         RegistraRegoleEditor(*p);
@@ -175,13 +176,17 @@ TEST(RegoleEditor, FulfilmentChangesAndTheirWrites)
     }
     // Recomputation on the taxable amount and on the take-over kind, by fulfilment kind.
     struct Ricalcolo {
-        int tipo;
+        Adempimento tipo;
         const char *campo;
         Value valore;
         int calcoli;
     } ricalcoli[] = {
-        {7, "IMPONIBILE", euro(100), 1},  {11, "IMPONIBILE", euro(100), 1},  {0, "IMPONIBILE", euro(100), 0},
-        {6, "TIPOLOGIASUBENTRO", "1", 1}, {10, "TIPOLOGIASUBENTRO", "2", 1}, {8, "TIPOLOGIASUBENTRO", "1", 0},
+        {A::CessioneConCorrispettivo, "IMPONIBILE", euro(100), 1},
+        {A::RisoluzioneConCorrispettivo, "IMPONIBILE", euro(100), 1},
+        {A::StipulaUnicaSoluzione, "IMPONIBILE", euro(100), 0},
+        {A::CessioneSenzaCorrispettivo, "TIPOLOGIASUBENTRO", "1", 1},
+        {A::Subentro, "TIPOLOGIASUBENTRO", "2", 1},
+        {A::Risoluzione, "TIPOLOGIASUBENTRO", "1", 0},
     };
     for (const Ricalcolo &r : ricalcoli) {
         ConProroga f("MENSILE");
@@ -190,7 +195,7 @@ TEST(RegoleEditor, FulfilmentChangesAndTheirWrites)
         cr.setValue("TIPOADEMPIMENTO", tipo(r.tipo));
         cr.post();
         scrivi(cr, r.campo, r.valore);
-        EXPECT_EQ(f.calcoli, r.calcoli) << r.tipo << " " << r.campo;
+        EXPECT_EQ(f.calcoli, r.calcoli) << int(r.tipo) << " " << r.campo;
     }
 }
 
@@ -199,7 +204,8 @@ TEST(RegoleEditor, UnknownContractEndLeavesTheProrogationAmount)
     ScriptedUserInteraction user;
     PraticaBuilder b(1);
     b.dati({{"TIPOCANONE", "MENSILE"}});
-    b.adempimento(tipo(3), QDate(2023, 1, 10), {{"CANONEADEMPIMENTO", euro(500)}, {"IMPONIBILE", euro(7)}});
+    b.adempimento(tipo(A::ProrogaUnicaSoluzione), QDate(2023, 1, 10),
+                  {{"CANONEADEMPIMENTO", euro(500)}, {"IMPONIBILE", euro(7)}});
     auto p = b.apri();
     RegistraRegoleEditor(*p);
     scrivi(p->ClientDataSetCRONOLOGIA, "DATAFINEPROROGA", QDate(2026, 12, 31));
@@ -212,13 +218,14 @@ TEST(RegoleEditor, YearlyAmountUnderARenegotiatedRent)
 {
     PraticaBuilder b(1);
     b.dati({{"TIPOCANONE", "MENSILE"}});
-    b.adempimento(tipo(1), QDate(2022, 1, 10), {{"IMPONIBILE", euro(6000)}});
-    b.adempimento(tipo(12), QDate(2023, 2, 20),
+    b.adempimento(tipo(A::StipulaPrimaAnnualita), QDate(2022, 1, 10), {{"IMPONIBILE", euro(6000)}});
+    b.adempimento(tipo(A::Rinegoziazione), QDate(2023, 2, 20),
                   {{"DATAINIZIORINEGOZIAZIONE", QDate(2023, 3, 1)},
                    {"DATAFINERINEGOZIAZIONE", QDate(2024, 2, 28)},
                    {"CANONEPRECEDENTE", euro(500)},
                    {"CANONEADEMPIMENTO", euro(400)}});
-    const qint64 annuale = b.adempimento(tipo(2), QDate(2023, 1, 10), {{"IMPONIBILE", euro(6000)}});
+    const qint64 annuale =
+        b.adempimento(tipo(A::StipulaAnnualitaSuccessive), QDate(2023, 1, 10), {{"IMPONIBILE", euro(6000)}});
     auto p = b.apri();
     int calcoli = 0;
     p->CalcolaAdempimento = [&](Pratica &) { ++calcoli; };
@@ -236,7 +243,7 @@ TEST(RegoleEditor, YearlyAmountUnderARenegotiatedRent)
     EXPECT_EQ(cr.value("IMPONIBILE").toFixed(), Fixed::fromDouble(6000));
 
     // A yearly fulfilment with no renegotiation before it keeps its amount.
-    cr.locate("TIPOADEMPIMENTO", {Value(tipo(1))});
+    cr.locate("TIPOADEMPIMENTO", {Value(tipo(A::StipulaPrimaAnnualita))});
     cr.edit();
     cr.setValue("IMPONIBILE", euro(1234));
     cr.post();

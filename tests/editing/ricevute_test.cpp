@@ -47,8 +47,8 @@ struct Registro {
     {
         b.locatore({{"COGNOME-RAGSOC", "ROSSI"}});
         if (adempimenti) {
-            primo = b.adempimento(tipo(0), QDate(2021, 1, 10));
-            secondo = b.adempimento(tipo(0), QDate(2021, 1, 12), {{"CODFISRICHREGTELEMATICA", Value(kCf)}});
+            primo = b.adempimento(tipo(Adempimento::StipulaUnicaSoluzione), QDate(2021, 1, 10));
+            secondo = b.adempimento(tipo(Adempimento::StipulaUnicaSoluzione), QDate(2021, 1, 12), {{"CODFISRICHREGTELEMATICA", Value(kCf)}});
         }
         p = b.apri();
         if (adempimenti)

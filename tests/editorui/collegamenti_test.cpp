@@ -26,6 +26,7 @@
 
 using namespace qv;
 using namespace qvtest;
+using A = Adempimento;
 
 namespace
 {
@@ -409,10 +410,10 @@ TEST(Collegamenti, EveryButtonOfTheGeneralAndFulfilmentPagesAnswers)
               {"DEPOSITOTERZI", Value(true)},
               {"RLICASIPARTICOLARI", Value("1")}});
     const Campi automatico = {{"CALCTRIBSPEC", Value(true)}, {"IMPONIBILE", euro(9600)}};
-    a.b.adempimento(TestoTipoAdempimento(1), QDate(2019, 1, 10),
+    a.b.adempimento(TestoTipoAdempimento(A::StipulaPrimaAnnualita), QDate(2019, 1, 10),
                     {{"CALCTRIBSPEC", Value(true)}, {"ALLEGATI", Value(true)}});
-    a.b.adempimento(TestoTipoAdempimento(3), QDate(2023, 1, 10), automatico);
-    a.b.adempimento(TestoTipoAdempimento(7), QDate(2024, 6, 1), automatico);
+    a.b.adempimento(TestoTipoAdempimento(A::ProrogaUnicaSoluzione), QDate(2023, 1, 10), automatico);
+    a.b.adempimento(TestoTipoAdempimento(A::CessioneConCorrispettivo), QDate(2024, 6, 1), automatico);
     auto f = a.editor();
     mostra(*f);
     Pratica &p = f->pratica();

@@ -14,6 +14,7 @@
 
 using namespace qv;
 using namespace qvtest;
+using A = Adempimento;
 
 namespace
 {
@@ -124,25 +125,27 @@ TEST(EditingWindow, AppendingAFulfilmentGoesThroughTheKindChoiceAndShowsItComput
     a.user.choices.push_back(1);
     EXPECT_TRUE(f->Trafficator(int(C::Appendi)));
     ASSERT_EQ(griglia->model()->rowCount(), 1);
-    EXPECT_EQ(griglia->model()->index(0, 1).data().toString(), TestoTipoAdempimento(1));
+    EXPECT_EQ(griglia->model()->index(0, 1).data().toString(),
+              TestoTipoAdempimento(A::StipulaPrimaAnnualita));
     EXPECT_TRUE(f->gruppoVisibile(TPraticaForm::GruppoAdempimento));
     EXPECT_EQ(griglia->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(campo<QLineEdit>(*f, c, "IMPONIBILE")->text(), "8.400,00");
     EXPECT_EQ(campo<QLineEdit>(*f, c, "IMPORTOTRIBUTO1")->text(), "168,00");
-    EXPECT_EQ(campo<QLineEdit>(*f, c, "TIPOADEMPIMENTO")->text(), TestoTipoAdempimento(1));
+    EXPECT_EQ(campo<QLineEdit>(*f, c, "TIPOADEMPIMENTO")->text(),
+              TestoTipoAdempimento(A::StipulaPrimaAnnualita));
 
     // The next one is proposed as a later year; the page shows its layout.
     a.user.choices.push_back(2);
     EXPECT_TRUE(f->Trafficator(int(C::Inserisci)));
     ASSERT_EQ(griglia->model()->rowCount(), 2);
-    EXPECT_EQ(c.value("TIPOADEMPIMENTO").toString(), TestoTipoAdempimento(2));
+    EXPECT_EQ(c.value("TIPOADEMPIMENTO").toString(), TestoTipoAdempimento(A::StipulaAnnualitaSuccessive));
     EXPECT_EQ(griglia->model()->index(griglia->currentIndex().row(), 1).data().toString(),
-              TestoTipoAdempimento(2));
+              TestoTipoAdempimento(A::StipulaAnnualitaSuccessive));
 
     // A double click on the kind retypes the current fulfilment through the same choice.
     a.user.choices.push_back(9);
     QTest::mouseDClick(f->controllo(c, "TIPOADEMPIMENTO"), Qt::LeftButton);
-    EXPECT_EQ(c.value("TIPOADEMPIMENTO").toString(), TestoTipoAdempimento(9));
+    EXPECT_EQ(c.value("TIPOADEMPIMENTO").toString(), TestoTipoAdempimento(A::Conguaglio));
     EXPECT_FALSE(solaLettura(*f, c, "IMPORTOTRIBUTO1")); // a conguaglio's amounts are typed
     EXPECT_EQ(a.user.choicePrompts.size(), 4u);
 
@@ -150,7 +153,7 @@ TEST(EditingWindow, AppendingAFulfilmentGoesThroughTheKindChoiceAndShowsItComput
     a.user.answers.push_back(MessageButton::Ok);
     EXPECT_TRUE(f->Trafficator(int(C::Elimina)));
     ASSERT_EQ(griglia->model()->rowCount(), 1);
-    EXPECT_EQ(c.value("TIPOADEMPIMENTO").toString(), TestoTipoAdempimento(1));
+    EXPECT_EQ(c.value("TIPOADEMPIMENTO").toString(), TestoTipoAdempimento(A::StipulaPrimaAnnualita));
     EXPECT_TRUE(solaLettura(*f, c, "IMPORTOTRIBUTO1"));
 }
 
@@ -202,8 +205,8 @@ TEST(EditingWindow, FulfilmentPageShowsTheFieldsOfEachKind)
               {"DALGIORNO", QDate(2019, 1, 1)},
               {"ALGIORNO", QDate(2022, 12, 31)}});
     const Campi automatico = {{"CALCTRIBSPEC", Value(true)}, {"IMPONIBILE", euro(9600)}};
-    a.b.adempimento(TestoTipoAdempimento(3), QDate(2023, 1, 10), automatico);
-    a.b.adempimento(TestoTipoAdempimento(11), QDate(2024, 6, 1), automatico);
+    a.b.adempimento(TestoTipoAdempimento(A::ProrogaUnicaSoluzione), QDate(2023, 1, 10), automatico);
+    a.b.adempimento(TestoTipoAdempimento(A::RisoluzioneConCorrispettivo), QDate(2024, 6, 1), automatico);
     int calcoli = 0;
     auto f = a.editor([&](Pratica &) { ++calcoli; });
     f->resize(1100, 900);

@@ -18,13 +18,14 @@
 using namespace qv;
 using qvtest::euro;
 using qvtest::PraticaBuilder;
+using A = Adempimento;
 
 namespace
 {
 
-QString tipo(int indice)
+QString tipo(Adempimento a)
 {
-    return TestoTipoAdempimento(indice);
+    return TestoTipoAdempimento(a);
 }
 
 int rigaScelta(const TSelezioneAdempimentoForm &form)
@@ -53,8 +54,8 @@ std::unique_ptr<Pratica> residenziale(PraticaBuilder &b)
     b.dati({{"DALGIORNO", QDate(2019, 1, 1)},
             {"ALGIORNO", QDate(2022, 12, 31)},
             {"DATASTIPULA", QDate(2018, 12, 20)}});
-    b.adempimento(tipo(0), QDate(2019, 1, 10), {{"IMPONIBILE", euro(24000)}});
-    b.adempimento(tipo(7), QDate(2020, 6, 1), {{"IMPONIBILE", euro(5000)}});
+    b.adempimento(tipo(A::StipulaUnicaSoluzione), QDate(2019, 1, 10), {{"IMPONIBILE", euro(24000)}});
+    b.adempimento(tipo(A::CessioneConCorrispettivo), QDate(2020, 6, 1), {{"IMPONIBILE", euro(5000)}});
     return b.apri();
 }
 
@@ -146,7 +147,7 @@ TEST(SelezioneAdempimentoForm, ConfirmingAppendsTheStoredTextWithItsDefaults)
         EXPECT_FALSE(form.isVisible());
     }
     ASSERT_EQ(cr.recordCount(), 4);
-    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(1));
+    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(A::StipulaPrimaAnnualita));
     EXPECT_EQ(cr.value("DATAADEMPIMENTO").toDate(), QDate(2018, 12, 20));
     EXPECT_TRUE(user.messages.empty());
 }
@@ -182,7 +183,7 @@ TEST(SelezioneAdempimentoForm, CancellingOrConfirmingNothingWritesNothing)
         EXPECT_FALSE(form.lResult);
     }
     EXPECT_EQ(cr.recordCount(), 2);
-    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(7));
+    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(A::CessioneConCorrispettivo));
     EXPECT_FALSE(p->lPraticaModificata());
     EXPECT_TRUE(user.messages.empty());
 }
@@ -212,7 +213,7 @@ TEST(SelezioneAdempimentoForm, ARefusedKindShowsTheMessageAndClearsTheChoice)
     EXPECT_TRUE(form.lResult);
     EXPECT_FALSE(form.isVisible());
     ASSERT_EQ(cr.recordCount(), 1);
-    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(0));
+    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(A::StipulaUnicaSoluzione));
 }
 
 TEST(SelezioneAdempimentoForm, RetypingChangesTheCurrentFulfilmentOnly)
@@ -228,7 +229,7 @@ TEST(SelezioneAdempimentoForm, RetypingChangesTheCurrentFulfilmentOnly)
     form.cxButtonOK->click();
     EXPECT_TRUE(form.lResult);
     EXPECT_EQ(cr.recordCount(), 2);
-    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(6));
+    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(A::CessioneSenzaCorrispettivo));
     EXPECT_EQ(cr.value("DATAADEMPIMENTO").toDate(), QDate(2020, 6, 1));
 }
 
@@ -246,7 +247,7 @@ TEST(SelezioneAdempimentoForm, TheInstalledWindowServesTheCoreChoice)
     });
     EXPECT_TRUE(SelezionaTipoAdempimento(*p, 4));
     EXPECT_EQ(cr.recordCount(), 3);
-    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(3));
+    EXPECT_EQ(cr.value("TIPOADEMPIMENTO").toString(), tipo(A::ProrogaUnicaSoluzione));
     quandoAperto([](TSelezioneAdempimentoForm &form) { form.close(); }); // the close box
     EXPECT_FALSE(SelezionaTipoAdempimento(*p, 4));
     EXPECT_EQ(cr.recordCount(), 3);

@@ -260,7 +260,9 @@ TEST_F(Controller, NewPraticaNamesAndAnExistingNewDocumentIsNeverUnpacked)
 TEST_F(Controller, RliImportAsksFirstThenRunsCommand52)
 {
     std::vector<int> comandi;
-    app.EseguiComandoPratica = [&](Pratica &, int codice, const QString &) { comandi.push_back(codice); };
+    app.EseguiComandoPratica = [&](Pratica &, CodiceComandoPratica codice, const QString &) {
+        comandi.push_back(int(codice));
+    };
     user.answers.push_back(MessageButton::No);
     EXPECT_EQ(app.ImportaDaFileRLI(), nullptr);
     EXPECT_EQ(app.nMdiChilds(), 0);
@@ -454,8 +456,8 @@ TEST_F(Controller, RoutingTableAgainstTheCommandNumbers)
 TEST_F(Controller, RoutingWithAndWithoutAPratica)
 {
     std::vector<std::pair<int, QString>> inviati;
-    app.EseguiComandoPratica = [&](Pratica &, int codice, const QString &file) {
-        inviati.emplace_back(codice, file);
+    app.EseguiComandoPratica = [&](Pratica &, CodiceComandoPratica codice, const QString &file) {
+        inviati.emplace_back(int(codice), file);
     };
     scriviFile(cSystemPath + "/DOCUMENTAZIONE/Documentazione da richiedere locatore.pdf", "%PDF");
 

@@ -305,7 +305,6 @@ TEST_F(Ticket, FilesInUseAreListedBeforeThePost)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     a.allegati = {dir.filePath("libero.pdf"), dir.filePath("bloccato.xlsx"), dir.filePath("sparito.doc")};
-    cFileInUso.clear();
 
     user.answers.push_back(MessageButton::No);
     EXPECT_FALSE(a.InviaTicket("Problema"));
@@ -326,7 +325,6 @@ TEST_F(Ticket, FilesInUseAreListedBeforeThePost)
     scrivi(ricevuto, parti(ticket()[0]).last().contenuto);
     const auto voci = LeggiVociPratica(ricevuto, {"libero.pdf", "bloccato.xlsx"});
     EXPECT_EQ(voci.keys(), QStringList{"libero.pdf"});
-    EXPECT_TRUE(cFileInUso.isEmpty()) << "the save's list is not the ticket's";
     ::close(fd);
 }
 

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using namespace qv;
 using namespace qvtest;
 
@@ -103,107 +105,140 @@ struct Ambiente {
     }
 };
 
-TEST(ComandiPratica, TableFollowsTheFixedNumbering)
+// The fixed numbering, checked where the table is built: a row inserted or moved would
+// change what every other window sends.
+namespace tabella
 {
-    const QStringList azioni = {"Taglia",
-                                "Copia",
-                                "Incolla",
-                                "Duplica",
-                                "Appendi",
-                                "Inserisci",
-                                "Elimina",
-                                "SpostaSu",
-                                "SpostaGiu",
-                                "UNDO",
-                                "StampaBrogliaccioImmobili",
-                                "StampaCalcoli",
-                                "StampaModelloF23",
-                                "StampaModello69",
-                                "StampaCDC",
-                                "StampaCCF",
-                                "StampaDCVL",
-                                "ImportaVisuraPDF",
-                                "ComponiContrattoRTF",
-                                "ImportaLocatoriNUSKO",
-                                "ImportaConduttoriNUSKO",
-                                "StampaContratto",
-                                "ImportaWURP",
-                                "RegistrazioneTelematica",
-                                "ComponiTestiBase",
-                                "RiassegnaQuote",
-                                "CambiaModelloContratto",
-                                "ComponiContrattoWordA3",
-                                "StampaModelloRR",
-                                "ComponiContrattoOO",
-                                "StampaCCF2001",
-                                "ImportaDaAltraPraticaQ7V",
-                                "SettaImmobiliCedolare",
-                                "ConvenienzaCedolareSecca",
-                                "ComponiContrattoWordA4",
-                                "StampaModelloCOS",
-                                "ParagrafoDaStampare",
-                                "InserisciScadenzeNusko",
-                                "EsportaCalcoliWord",
-                                "EsportaCalcoliExcel",
-                                "StampaModelloRLI",
-                                "RegistrazioneTelematicaRLI",
-                                "StampaModelloF24Elide",
-                                "QUOTEMULTIPLE",
-                                "ExportBrogliaccioImmobili",
-                                "AppendiDaArchivio",
-                                "DocumentazioneLocatore",
-                                "DocumentazioneConduttore",
-                                "PrelevaRicevute",
-                                "PrelevaTestoVariabileDaArchivio",
-                                "StampaModelloF24",
-                                "ImportaDaRLI"};
-    ASSERT_EQ(azioni.size(), kNumeroComandiPratica);
-    const QList<int> nonDaMain = {26, 33, 37, 44, 46, 49, 50, 52};
-    const QList<int> conAdempimento = {12, 13, 39, 40, 41, 42, 43, 51};
+constexpr std::string_view kAzioni[] = {"Taglia",
+                                        "Copia",
+                                        "Incolla",
+                                        "Duplica",
+                                        "Appendi",
+                                        "Inserisci",
+                                        "Elimina",
+                                        "SpostaSu",
+                                        "SpostaGiu",
+                                        "UNDO",
+                                        "StampaBrogliaccioImmobili",
+                                        "StampaCalcoli",
+                                        "StampaModelloF23",
+                                        "StampaModello69",
+                                        "StampaCDC",
+                                        "StampaCCF",
+                                        "StampaDCVL",
+                                        "ImportaVisuraPDF",
+                                        "ComponiContrattoRTF",
+                                        "ImportaLocatoriNUSKO",
+                                        "ImportaConduttoriNUSKO",
+                                        "StampaContratto",
+                                        "ImportaWURP",
+                                        "RegistrazioneTelematica",
+                                        "ComponiTestiBase",
+                                        "RiassegnaQuote",
+                                        "CambiaModelloContratto",
+                                        "ComponiContrattoWordA3",
+                                        "StampaModelloRR",
+                                        "ComponiContrattoOO",
+                                        "StampaCCF2001",
+                                        "ImportaDaAltraPraticaQ7V",
+                                        "SettaImmobiliCedolare",
+                                        "ConvenienzaCedolareSecca",
+                                        "ComponiContrattoWordA4",
+                                        "StampaModelloCOS",
+                                        "ParagrafoDaStampare",
+                                        "InserisciScadenzeNusko",
+                                        "EsportaCalcoliWord",
+                                        "EsportaCalcoliExcel",
+                                        "StampaModelloRLI",
+                                        "RegistrazioneTelematicaRLI",
+                                        "StampaModelloF24Elide",
+                                        "QUOTEMULTIPLE",
+                                        "ExportBrogliaccioImmobili",
+                                        "AppendiDaArchivio",
+                                        "DocumentazioneLocatore",
+                                        "DocumentazioneConduttore",
+                                        "PrelevaRicevute",
+                                        "PrelevaTestoVariabileDaArchivio",
+                                        "StampaModelloF24",
+                                        "ImportaDaRLI"};
+static_assert(std::size(kAzioni) == kNumeroComandiPratica);
+
+constexpr bool contiene(std::initializer_list<int> numeri, int n)
+{
+    for (int m : numeri)
+        if (m == n)
+            return true;
+    return false;
+}
+
+constexpr bool numerazione()
+{
     for (int n = 1; n <= kNumeroComandiPratica; ++n) {
         const ComandoPratica *c = ComandoPraticaDaNumero(n);
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(int(c->codice), n);
-        EXPECT_EQ(QString::fromLatin1(c->azione), "Action" + azioni[n - 1]) << n;
-        EXPECT_EQ(c->daMain, !nonDaMain.contains(n)) << n;
-        EXPECT_EQ(c->richiedeAdempimento, conAdempimento.contains(n)) << n;
+        const std::string_view azione = c->azione;
+        if (int(c->codice) != n || !azione.starts_with("Action") || azione.substr(6) != kAzioni[n - 1])
+            return false;
+        if (c->daMain == contiene({26, 33, 37, 44, 46, 49, 50, 52}, n))
+            return false;
+        if (c->richiedeAdempimento != contiene({12, 13, 39, 40, 41, 42, 43, 51}, n))
+            return false;
     }
-    EXPECT_EQ(ComandoPraticaDaNumero(0), nullptr);
-    EXPECT_EQ(ComandoPraticaDaNumero(53), nullptr);
+    return ComandoPraticaDaNumero(0) == nullptr && ComandoPraticaDaNumero(53) == nullptr;
+}
+static_assert(numerazione());
 
-    const std::vector<std::pair<int, const char *>> scorciatoie = {
-        {2, "Ctrl+C"}, {3, "Ctrl+V"}, {4, "F7"}, {5, "Ctrl+Ins"}, {6, "Shift+Ins"}, {7, "Ctrl+Del"}};
+constexpr std::pair<int, std::string_view> kScorciatoie[] = {
+    {2, "Ctrl+C"}, {3, "Ctrl+V"}, {4, "F7"}, {5, "Ctrl+Ins"}, {6, "Shift+Ins"}, {7, "Ctrl+Del"}};
+constexpr bool scorciatoie()
+{
     for (int n = 1; n <= kNumeroComandiPratica; ++n) {
-        const char *atteso = "";
-        for (const auto &[m, s] : scorciatoie)
+        std::string_view atteso = "";
+        for (const auto &[m, s] : kScorciatoie)
             if (m == n)
                 atteso = s;
-        const QString s = QString::fromLatin1(ComandoPraticaDaNumero(n)->scorciatoia);
-        EXPECT_EQ(s, QString::fromLatin1(atteso)) << n;
-        if (!s.isEmpty()) {
-            EXPECT_FALSE(QKeySequence::fromString(s, QKeySequence::PortableText).isEmpty()) << n;
-        }
+        if (std::string_view(ComandoPraticaDaNumero(n)->scorciatoia) != atteso)
+            return false;
     }
+    return true;
+}
+static_assert(scorciatoie());
 
-    const std::vector<std::pair<int, QString>> didascalie = {
-        {1, "Taglia"},
-        {8, "Sposta in Alto"},
-        {10, "Annulla"},
-        {11, "Stampa brogliaccio immobili ..."},
-        {17, "Stampa Denuncia di contratto verbale di locazione"},
-        {23, "Importa da WU.R.P. ..."},
-        {26, "Riassegna quote di proprietà"},
-        {33, "Applica \"cedolare secca\" a tutti gli immobili"},
-        {37, "Paragrafo da stampare (SI/NO)"},
-        {42, "Registrazione telematica del contratto (RLI)"},
-        {44, "Assegnazione multipla quote ..."},
-        {49, "Preleva da console telematica ..."},
-        {50, "Preleva testo variabile da Archivio"},
-        {28, ""},
-        {51, ""},
-    };
-    for (const auto &[n, d] : didascalie)
-        EXPECT_EQ(QString::fromUtf8(ComandoPraticaDaNumero(n)->didascalia), d) << n;
+constexpr std::pair<int, std::string_view> kDidascalie[] = {
+    {1, "Taglia"},
+    {8, "Sposta in Alto"},
+    {10, "Annulla"},
+    {11, "Stampa brogliaccio immobili ..."},
+    {17, "Stampa Denuncia di contratto verbale di locazione"},
+    {23, "Importa da WU.R.P. ..."},
+    {26, "Riassegna quote di proprietà"},
+    {33, "Applica \"cedolare secca\" a tutti gli immobili"},
+    {37, "Paragrafo da stampare (SI/NO)"},
+    {42, "Registrazione telematica del contratto (RLI)"},
+    {44, "Assegnazione multipla quote ..."},
+    {49, "Preleva da console telematica ..."},
+    {50, "Preleva testo variabile da Archivio"},
+    {28, ""},
+    {51, ""},
+};
+constexpr bool didascalie()
+{
+    for (const auto &[n, d] : kDidascalie)
+        if (std::string_view(ComandoPraticaDaNumero(n)->didascalia) != d)
+            return false;
+    return true;
+}
+static_assert(didascalie());
+} // namespace tabella
+
+TEST(ComandiPratica, ShortcutsAreKeySequences)
+{
+    for (const ComandoPratica &c : TabellaComandiPratica())
+        for (const char *s : {c.scorciatoia, TastoMain(c)})
+            if (*s) {
+                EXPECT_FALSE(
+                    QKeySequence::fromString(QString::fromLatin1(s), QKeySequence::PortableText).isEmpty())
+                    << int(c.codice) << " " << s;
+            }
 }
 
 TEST(ComandiPratica, PrintRecipesRunTheirStepsInOrder)
@@ -398,16 +433,20 @@ TEST(ComandiPratica, AllFulfilmentsAreComputedAndTheLayoutFollowsTheCurrentRow)
 
 TEST(ComandiPratica, OlderTelematicRegistrationChecksTheKind)
 {
-    const std::vector<std::pair<int, QString>> casi = {
-        {0, "Impossibile avviare la procedura, non sono presenti locatori nella pratica."},
-        {3, "Non è possibile procedere alla registrazione telematica in caso di presenza di locatori con "
-            "diversa "
-            "scelta in merito all'opzione \"cedolare secca\"."},
-        {4, "Non è possibile procedere alla registrazione telematica in caso di opzione \"cedolare secca\" e "
-            "presenza di più di tre locatori."},
-        {5, "Non è possibile procedere alla registrazione telematica in caso di opzione \"cedolare secca\" e "
-            "presenza di più di tre conduttori."},
-        {6,
+    using E = EsitoTipoRegistrazione;
+    const std::vector<std::pair<E, QString>> casi = {
+        {E::SenzaLocatori, "Impossibile avviare la procedura, non sono presenti locatori nella pratica."},
+        {E::CedolareParziale,
+         "Non è possibile procedere alla registrazione telematica in caso di presenza di locatori con "
+         "diversa "
+         "scelta in merito all'opzione \"cedolare secca\"."},
+        {E::TroppiLocatori,
+         "Non è possibile procedere alla registrazione telematica in caso di opzione \"cedolare secca\" e "
+         "presenza di più di tre locatori."},
+        {E::TroppiConduttori,
+         "Non è possibile procedere alla registrazione telematica in caso di opzione \"cedolare secca\" e "
+         "presenza di più di tre conduttori."},
+        {E::AnomalieImmobili,
          "Riscontrate possibili anomalie nei dati degli immobili in presenza di opzione \"cedolare secca\"\n"
          "Immobile 2."},
     };
@@ -417,20 +456,20 @@ TEST(ComandiPratica, OlderTelematicRegistrationChecksTheKind)
             return TipoRegistrazioneTelematica{tipo, "Immobile 2"};
         };
         a.esegui(24);
-        ASSERT_EQ(a.user.messages.size(), 1u) << tipo;
+        ASSERT_EQ(a.user.messages.size(), 1u) << int(tipo);
         EXPECT_EQ(a.user.messages[0].text, testo);
         EXPECT_FALSE(a.log.join('|').contains("RegistraTelematicoContratto"));
     }
     Ambiente a;
     a.servizi.GiveMeTipoRegistrazioneTelematica = [](Pratica &) {
-        return TipoRegistrazioneTelematica{2, {}};
+        return TipoRegistrazioneTelematica{E::SenzaCedolare, {}};
     };
     a.esegui(24);
     EXPECT_EQ(a.log, QStringList({"calcolo 1", "calcolo 2", "layout", "RegistraTelematicoContratto modo 0"}));
 
     Ambiente vuota(false);
     vuota.servizi.GiveMeTipoRegistrazioneTelematica = [](Pratica &) {
-        return TipoRegistrazioneTelematica{1, {}};
+        return TipoRegistrazioneTelematica{E::Cedolare, {}};
     };
     vuota.esegui(24);
     ASSERT_EQ(vuota.user.messages.size(), 1u);
@@ -554,7 +593,7 @@ TEST(ComandiPratica, DefaultRoutinesReachTheSubsystemServices)
     comandi.Trafficator(16);
     comandi.Trafficator(51);
     comandi.Trafficator(35);
-    comandi.Trafficator(11); // no routine for the properties worksheet yet
+    comandi.Trafficator(38); // no routine for the suite's agenda yet
     servizi() = salvati;
     EXPECT_EQ(moduli.log, QStringList({"dati 1", "CF 1", "dati 5", "F24 1"}));
     EXPECT_EQ(documenti.formati, QList<int>({5}));

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -80,7 +81,7 @@ TEST_F(MainWindow, FreshStartShowsTheMenusAndDisablesThePraticaEntries)
               (QStringList{"&File", "&Modifica", "Operazioni", "&Stampe", "Strumenti", "Fi&nestra", "&?"}));
     QStringList tipi;
     for (const VoceNuovaPratica &v : AppController::VociNuovaPratica())
-        tipi << QString::fromUtf8(v.caption);
+        tipi << v.caption;
     EXPECT_EQ(testi(w.menu("Nuova pratica")->actions()), tipi);
     EXPECT_EQ(testi(w.menu("Composizione Documenti integrativi")->actions()),
               QStringList{"Lettera di benvenuto"});
@@ -103,9 +104,44 @@ TEST_F(MainWindow, FreshStartShowsTheMenusAndDisablesThePraticaEntries)
     EXPECT_EQ(w.azione("&Apri pratica ...")->statusTip(), "Apri pratica");
     EXPECT_FALSE(w.cxProgressBar1()->isVisible());
 
-    // Entries whose subsystem is not there yet say so.
+    // The calendar of an empty pratiche folder has nothing to show.
     clic("Scadenziario pratiche ...");
-    EXPECT_EQ(user.texts(), QStringList{kFunzioneNonDisponibile});
+    EXPECT_EQ(user.texts(), QStringList{"Nessuna pratica in scadenza presente in archivio."});
+}
+
+// The command entries and buttons come from the editor's command table: their captions, keys
+// and order stay as the user knows them.
+TEST_F(MainWindow, CommandEntriesKeepTheirKeysAndTheToolbarItsButtons)
+{
+    const std::pair<const char *, QKeySequence> tasti[] = {
+        {"&Taglia", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"&Copia", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"&Incolla", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"Duplica", QKeySequence(Qt::Key_F7)},
+        {"Appendi", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {"Inserisci", QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+        {"Elimina", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {"Annulla", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"Sposta su", QKeySequence()},
+        {"Stampa Modello F23 ...", QKeySequence()},
+    };
+    for (const auto &[caption, tasto] : tasti) {
+        QAction *a = w.azione(QString::fromUtf8(caption));
+        ASSERT_NE(a, nullptr) << caption;
+        EXPECT_EQ(a->shortcut(), tasto) << caption;
+    }
+    EXPECT_EQ(testi(w.menu("&Modifica")->actions()),
+              (QStringList{"&Taglia", "&Copia", "&Incolla", "Duplica", "Appendi", "Inserisci", "Elimina",
+                           "Annulla", "Sposta su", "Sposta giù"}));
+    EXPECT_EQ(testi(w.menu("Esporta calcolo imposte")->actions()),
+              (QStringList{"Microsoft Word", "Microsoft Excel"}));
+    QStringList pulsanti;
+    for (QAction *a : w.findChild<QToolBar *>("barraStrumenti")->actions())
+        if (!a->isSeparator())
+            pulsanti << a->iconText();
+    EXPECT_EQ(pulsanti,
+              (QStringList{"Nuova", "Apri", "Salva", "Taglia", "Copia", "Incolla", "Appendi", "Inserisci",
+                           "Elimina", "Duplica", "Sposta su", "Sposta giù", "Help", "Esci"}));
 }
 
 TEST_F(MainWindow, PraticheOpenAsChildWindowsAndFollowTheEnabling)
@@ -251,7 +287,7 @@ TEST_F(MainWindow, EachPraticaOpensInItsEditor)
 
     // Commands of the main window go to the editor, which refuses a number out of range quietly.
     const size_t messaggi = user.messages.size();
-    app.EseguiComandoPratica(p, 99, {});
+    app.EseguiComandoPratica(p, CodiceComandoPratica(99), {});
     EXPECT_EQ(user.messages.size(), messaggi);
 
     // Closing without saving: the editor goes first, then its pratica and its folder.

@@ -81,7 +81,6 @@ protected:
         QDir().mkpath(cTempPath);
         docs = tmp.filePath(QStringLiteral("docs"));
         QDir().mkpath(docs);
-        cFileInUso.clear();
         limitiArchivio() = LimitiArchivio();
     }
     void TearDown() override { limitiArchivio() = LimitiArchivio(); }
@@ -115,8 +114,7 @@ TEST_F(ArchivioPratica, SaveAndReopenKeepsSubFoldersAndNames)
 {
     const QString folder = filledFolder();
     const QString doc = docs + "/Contratto.Q7V";
-    SalvaPratica(folder, doc);
-    EXPECT_TRUE(cFileInUso.isEmpty());
+    EXPECT_TRUE(SalvaPratica(folder, doc).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(docs + "/Contratto.~Q7")) << "a first save makes no backup";
 
     const QString back = ApriPratica(doc);
@@ -186,16 +184,15 @@ TEST_F(ArchivioPratica, FileHeldByAnotherProgramIsLeftOutAndListed)
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     writeFile(folder + "/.~lock.contratto.odt#", "lock file of an office suite");
     const QString doc = docs + "/Contratto.Q7V";
-    SalvaPratica(folder, doc);
+    const QStringList inUso = SalvaPratica(folder, doc);
     ::close(fd);
-    EXPECT_EQ(cFileInUso, QStringLiteral("- RICEVUTE/ricevuta 1.pdf\r\n"));
+    EXPECT_EQ(inUso, QStringList{"RICEVUTE/ricevuta 1.pdf"});
     const auto read = LeggiVociPratica(
         doc, {"RICEVUTE/ricevuta 1.pdf", "RICEVUTE/Perù/città.txt", "DATI.XML", ".~lock.contratto.odt#"});
     EXPECT_EQ(read.keys().size(), 2);
     EXPECT_TRUE(read.contains("DATI.XML"));
     EXPECT_TRUE(read.contains("RICEVUTE/Perù/città.txt"));
-    SalvaPratica(folder, doc);
-    EXPECT_TRUE(cFileInUso.isEmpty()) << "emptied at the start of every save";
+    EXPECT_TRUE(SalvaPratica(folder, doc).isEmpty()) << "only the files in use by this save";
 }
 
 TEST_F(ArchivioPratica, SaveFailingHalfWayLeavesTheOldDocumentAndBackup)

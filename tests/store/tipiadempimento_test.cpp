@@ -37,13 +37,13 @@ TEST(TipiAdempimento, TextsCaptionsFamiliesAndCodesInTheirFixedOrder)
         const QString testo = QString::fromUtf8(c.testo);
         SCOPED_TRACE(c.testo);
         EXPECT_EQ(IndiceTipoAdempimento(testo), i);
-        EXPECT_EQ(TestoTipoAdempimento(i), testo);
+        EXPECT_EQ(TestoTipoAdempimento(Adempimento(i)), testo);
         EXPECT_EQ(QString::fromUtf16(TipiAdempimento()[i].didascalia),
                   QString::fromUtf8(c.didascalia ? c.didascalia : c.testo));
-        EXPECT_EQ(FamigliaTipoAdempimento(i), c.famiglia);
-        EXPECT_EQ(CodiceTributoAdempimento(i, QStringLiteral("LOCAZIONE AD USO ABITATIVO")),
+        EXPECT_EQ(FamigliaTipoAdempimento(Adempimento(i)), c.famiglia);
+        EXPECT_EQ(CodiceTributoAdempimento(Adempimento(i), QStringLiteral("LOCAZIONE AD USO ABITATIVO")),
                   QString::fromUtf8(c.codice));
-        EXPECT_EQ(CodiceTributoAdempimento(i, QStringLiteral("COMODATO D'USO GRATUITO")),
+        EXPECT_EQ(CodiceTributoAdempimento(Adempimento(i), QStringLiteral("COMODATO D'USO GRATUITO")),
                   QString::fromUtf8(c.codiceComodato));
         EXPECT_EQ(IsStipula(testo), i <= 2);
         EXPECT_EQ(IsProroga(testo), i >= 3 && i <= 5);
@@ -57,8 +57,8 @@ TEST(TipiAdempimento, TextsOutsideTheListAndCaptionsAreNoKind)
     // The captions of positions 2 and 5 are not stored texts; comparison is exact.
     for (const char *t : {"ANNUALITA' SUCCESSIVA (STIPULA)", "subentro", "SUBENTRO ", ""})
         EXPECT_EQ(IndiceTipoAdempimento(QString::fromUtf8(t)), -1) << t;
-    EXPECT_EQ(FamigliaTipoAdempimento(-1), FamigliaAdempimento::Nessuna);
-    EXPECT_EQ(FamigliaTipoAdempimento(13), FamigliaAdempimento::Nessuna);
-    EXPECT_TRUE(TestoTipoAdempimento(13).isEmpty());
-    EXPECT_TRUE(CodiceTributoAdempimento(-1, {}).isEmpty());
+    EXPECT_EQ(FamigliaTipoAdempimento(Adempimento::Nessuno), FamigliaAdempimento::Nessuna);
+    EXPECT_EQ(FamigliaTipoAdempimento(Adempimento(13)), FamigliaAdempimento::Nessuna);
+    EXPECT_TRUE(TestoTipoAdempimento(Adempimento(13)).isEmpty());
+    EXPECT_TRUE(CodiceTributoAdempimento(Adempimento::Nessuno, {}).isEmpty());
 }

@@ -10,13 +10,14 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using A = Adempimento;
 
 namespace
 {
 
-QString K(int indice)
+QString K(Adempimento a)
 {
-    return TestoTipoAdempimento(indice);
+    return TestoTipoAdempimento(a);
 }
 
 Value F(double x)
@@ -25,9 +26,9 @@ Value F(double x)
 }
 
 // One fulfilment of the given kind dated in 2019 on the default 4-year lease.
-Campi adempimento(int indice, Campi altri = {})
+Campi adempimento(Adempimento a, Campi altri = {})
 {
-    altri.emplace("TIPOADEMPIMENTO", K(indice));
+    altri.emplace("TIPOADEMPIMENTO", K(a));
     altri.emplace("DATAADEMPIMENTO", QDate(2019, 1, 10));
     return altri;
 }
@@ -58,7 +59,7 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         const char *nome;
         Campi dati;
         Campi record;
-        int indice;
+        Adempimento tipo;
         Atteso atteso;
         bool piva = false; // the lessor has a VAT number
     };
@@ -66,151 +67,163 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         {"one-off registration with discount",
          {},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 945, "1500", "€ 48.000,00 x 2,00% |960,00", "€ 960,00 x (1/2 x 0,80%) x 4 anni |15,36"}},
-        {"first yearly payment", {}, {}, 1, {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
+        {"first yearly payment",
+         {},
+         {},
+         A::StipulaPrimaAnnualita,
+         {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
         {"reduced rate in a high-tension municipality",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO AGEVOLATA"}, {"COMUNETENSIONE", true}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 168, "1500", "€ 12.000,00 x 1,40% |168,00"}},
         {"later yearly payment keeps a typed amount",
          {},
          {{"IMPONIBILE", F(13000)}},
-         2,
+         A::StipulaAnnualitaSuccessive,
          {13000, 260, "1501", "€ 13.000,00 x 2,00% |260,00"}},
         {"later yearly payment under variable rents takes the chosen annuity's rent",
          {{"RLICASIPARTICOLARI", "1"}},
          {{"IMPONIBILE", F(13000)}},
-         2,
+         A::StipulaAnnualitaSuccessive,
          {7000, 140, "1501", "€ 7.000,00 x 2,00% |140,00"}},
         {"later yearly payment of a monthly rent from the rent of the fulfilment",
          {{"TIPOCANONE", "MENSILE"}, {"CANONE", F(500)}},
          {{"CANONEADEMPIMENTO", F(550)}},
-         2,
+         A::StipulaAnnualitaSuccessive,
          {6600, 132, "1501", "€ 6.600,00 x 2,00% |132,00"}},
         {"one-off prorogation under the minimum",
          {},
          {{"IMPONIBILE", F(620)}, {"DATAFINEPROROGA", QDate(2023, 12, 31)}},
-         3,
+         A::ProrogaUnicaSoluzione,
          {620, 67, "1504", "€ 620,00 x 2,00% |12,00"}},
         {"first yearly prorogation under the minimum",
          {},
          {{"IMPONIBILE", F(2000)}},
-         4,
+         A::ProrogaPrimaAnnualita,
          {2000, 67, "1504", "Minimo di imposta |67,00"}},
-        {"transfer without consideration", {}, {}, 6, {0, 67, "1502", "Minimo di imposta |67,00"}},
-        {"transfer with consideration", {}, {{"IMPONIBILE", F(10000)}}, 7, {10000, 200, "1502", ""}},
+        {"transfer without consideration",
+         {},
+         {},
+         A::CessioneSenzaCorrispettivo,
+         {0, 67, "1502", "Minimo di imposta |67,00"}},
+        {"transfer with consideration",
+         {},
+         {{"IMPONIBILE", F(10000)}},
+         A::CessioneConCorrispettivo,
+         {10000, 200, "1502", ""}},
         {"transfer by operation of law",
          {},
          {{"IMPONIBILE", F(10000)}, {"SUBENTROLEGGE", true}},
-         7,
+         A::CessioneConCorrispettivo,
          {10000, 0, "1502", ""}},
-        {"termination", {}, {}, 8, {0, 67, "1503", "Minimo di imposta |67,00"}},
+        {"termination", {}, {}, A::Risoluzione, {0, 67, "1503", "Minimo di imposta |67,00"}},
         {"termination with consideration under the minimum",
          {},
          {{"IMPONIBILE", F(10000)}},
-         11,
+         A::RisoluzioneConCorrispettivo,
          {10000, 67, "1503", "Minimo di imposta |67,00"}},
         {"termination with consideration",
          {},
          {{"IMPONIBILE", F(20000)}},
-         11,
+         A::RisoluzioneConCorrispettivo,
          {20000, 100, "1503", "€ 20.000,00 x 0,50% |100,00"}},
         {"tax adjustment keeps its typed amount",
          {},
          {{"IMPONIBILE", F(900)}, {"IMPORTOTRIBUTO1", F(45)}},
-         9,
+         A::Conguaglio,
          {900, 45, "", ""}},
-        {"take-over", {}, {{"IMPONIBILE", F(900)}}, 10, {0, 0, "", ""}},
+        {"take-over", {}, {{"IMPONIBILE", F(900)}}, A::Subentro, {0, 0, "", ""}},
         {"loan for use registered by 2013",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}, {"DATAREGISTRAZIONE", QDate(2013, 12, 31)}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 168, "109T", "Tassa fissa |168,00"}},
         {"loan for use registered from 2014",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}, {"DATAREGISTRAZIONE", QDate(2014, 1, 1)}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 200, "109T", "Tassa fissa |200,00"}},
         {"loan for use not yet registered",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 200, "109T", "Tassa fissa |200,00"}},
         {"loan for use, one-off prorogation",
          {{"TIPOCONTRATTO", "COMODATO D'USO GRATUITO"}},
          {{"DATAFINEPROROGA", QDate(2026, 12, 31)}},
-         3,
+         A::ProrogaUnicaSoluzione,
          {48000, 0, "1504", ""}},
         {"parking land: fixed tax",
          {{"TIPOCONTRATTO", "AFFITTO DI TERRENI DESTINATI A PARCHEGGIO"}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 67, "1500", "Tassa fissa |67,00"}},
         {"young farmer: fixed tax",
          {{"TIPOCONTRATTO", "AFFITTO DI FONDO RUSTICO"}, {"IMPGIOVANILE", true}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 67, "1500", "Tassa fissa |67,00"}},
         {"rural lease: no discount",
          {{"TIPOCONTRATTO", "AFFITTO DI FONDO RUSTICO"}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 240, "1500", "€ 48.000,00 x 0,50% |240,00"}},
         {"residential lease with VAT, one-off",
          {{"SOGGETTOIVA", true}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 67, "1500", "Tassa fissa |67,00"}},
         // Every residential type with VAT pays the fixed tax, in one payment as by the year.
         {"transitory lease with VAT, one-off",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO DI NATURA TRANSITORIA"}, {"SOGGETTOIVA", true}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {48000, 67, "1500", "Tassa fissa |67,00"}},
         {"transitory lease with VAT, first year",
          {{"TIPOCONTRATTO", "LOCAZIONE AD USO ABITATIVO DI NATURA TRANSITORIA"}, {"SOGGETTOIVA", true}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 67, "1500", "Tassa fissa |67,00"}},
         {"instrumental property of a lessor with a VAT number",
          {{"TIPOCONTRATTO", "LOCAZIONE DI IMMOBILE STRUMENTALE"}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 120, "1500", "€ 12.000,00 x 1,00% |120,00"},
          true},
         {"instrumental property without VAT",
          {{"TIPOCONTRATTO", "LOCAZIONE DI IMMOBILE STRUMENTALE"}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
         {"parking space with VAT: minimum of a registration",
          {{"TIPOCONTRATTO", "LOCAZIONE DI POSTO AUTO O BOX"}, {"SOGGETTOIVA", true}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {12000, 67, "1500", "Minimo di imposta |67,00"}},
         {"one-year contract: no discount",
          {{"ALGIORNO", QDate(2019, 12, 31)}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"}},
         {"rent of the whole term over less than a year",
          {{"TIPOCANONE", "INTERA DURATA DEL CONTRATTO"},
           {"CANONE", F(30000)},
           {"ALGIORNO", QDate(2019, 6, 30)}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {30000, 600, "1500", "€ 30.000,00 x 2,00% |600,00"}},
         {"monthly rent, one payment",
          {{"TIPOCANONE", "MENSILE"}, {"CANONE", F(500)}},
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          {24000, 472, "1500", "€ 24.000,00 x 2,00% |480,00", "€ 480,00 x (1/2 x 0,80%) x 4 anni |7,68"}},
         {"monthly rent, first year",
          {{"TIPOCANONE", "MENSILE"}, {"CANONE", F(500)}},
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          {6000, 120, "1500", "€ 6.000,00 x 2,00% |120,00"}},
     };
     for (const Caso &c : casi) {
@@ -218,7 +231,7 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         PraticaProva p;
         for (const auto &[campo, valore] : c.dati)
             p.dati[campo] = valore;
-        p.adempimenti = {adempimento(c.indice, c.record)};
+        p.adempimenti = {adempimento(c.tipo, c.record)};
         if (c.piva)
             p.soggetti[0]["PIVA"] = "01234567890";
         p.apri();
@@ -244,8 +257,8 @@ TEST(CalcoloAdempimento, Renegotiation)
         if (c.rli[0] == 'T')
             p.dati["TIPOCONTRATTO"] = "AFFITTO DI FONDO RUSTICO";
         p.dati["IMPGIOVANILE"] = c.rli[1] == '2';
-        p.adempimenti = {adempimento(0, {{"CANONEADEMPIMENTO", F(1000)}}),
-                         {{"TIPOADEMPIMENTO", K(12)},
+        p.adempimenti = {adempimento(A::StipulaUnicaSoluzione, {{"CANONEADEMPIMENTO", F(1000)}}),
+                         {{"TIPOADEMPIMENTO", K(A::Rinegoziazione)},
                           {"DATAADEMPIMENTO", QDate(2020, 3, 1)},
                           {"CANONEADEMPIMENTO", F(c.nuovoCanone)},
                           {"NUMEROCOPIERINEGOZIAZIONE", 2}}};
@@ -266,7 +279,7 @@ TEST(CalcoloAdempimento, Renegotiation)
 TEST(CalcoloAdempimento, StampDutyAndCopyFees)
 {
     struct Caso {
-        int indice;
+        Adempimento tipo;
         int pagine, copie, rilasciate;
         double bollo;
         const char *testoBollo;
@@ -275,26 +288,26 @@ TEST(CalcoloAdempimento, StampDutyAndCopyFees)
         const char *testoDiritti;
     };
     const Caso casi[] = {
-        {0, 9, 2, 1, 96, "3 fogli x € 16,00 x 2 copie del contratto ", "964T", 0,
+        {A::StipulaUnicaSoluzione, 9, 2, 1, 96, "3 fogli x € 16,00 x 2 copie del contratto ", "964T", 0,
          "(€ 3,72 + € 1,24 + € 0,62 x 8) x n° 0 copie agg. rilasciate"},
-        {1, 4, 1, 2, 16, "1 foglio x € 16,00 x 1 copie del contratto ", "964T", 6.82,
+        {A::StipulaPrimaAnnualita, 4, 1, 2, 16, "1 foglio x € 16,00 x 1 copie del contratto ", "964T", 6.82,
          "(€ 3,72 + € 1,24 + € 0,62 x 3) x n° 1 copia agg. rilasciata"},
-        {1, 10, 1, 3, 48, "3 fogli x € 16,00 x 1 copie del contratto ", "964T", 21.08,
+        {A::StipulaPrimaAnnualita, 10, 1, 3, 48, "3 fogli x € 16,00 x 1 copie del contratto ", "964T", 21.08,
          "(€ 3,72 + € 1,24 + € 0,62 x 9) x n° 2 copie agg. rilasciate"},
-        {0, 4, 2, 0, 32, "1 foglio x € 16,00 x 2 copie del contratto ", "", 0, ""},
+        {A::StipulaUnicaSoluzione, 4, 2, 0, 32, "1 foglio x € 16,00 x 2 copie del contratto ", "", 0, ""},
         // no pages typed: no sheet, and a released copy still pays its first page
-        {0, 0, 2, 2, 0, "0 fogli x € 16,00 x 2 copie del contratto ", "964T", 4.96,
+        {A::StipulaUnicaSoluzione, 0, 2, 2, 0, "0 fogli x € 16,00 x 2 copie del contratto ", "964T", 4.96,
          "(€ 3,72 + € 1,24 + € 0,62 x 0) x n° 1 copia agg. rilasciata"},
-        {2, 9, 2, 3, 0, "", "", 0, ""},
-        {5, 9, 2, 3, 0, "", "", 0, ""},
+        {A::StipulaAnnualitaSuccessive, 9, 2, 3, 0, "", "", 0, ""},
+        {A::ProrogaAnnualitaSuccessive, 9, 2, 3, 0, "", "", 0, ""},
     };
     for (const Caso &c : casi) {
-        SCOPED_TRACE(std::to_string(c.indice) + " " + std::to_string(c.pagine));
+        SCOPED_TRACE(std::to_string(int(c.tipo)) + " " + std::to_string(c.pagine));
         PraticaProva p;
         p.dati["NUMEROPAGINECONTRATTO"] = c.pagine;
         p.dati["NUMEROCOPIECONTRATTO"] = c.copie;
         p.dati["NUMEROCOPIERILASCIATE"] = c.rilasciate;
-        p.adempimenti = {adempimento(c.indice)};
+        p.adempimenti = {adempimento(c.tipo)};
         p.apri();
         p.calcolaEApplica();
         EXPECT_DOUBLE_EQ(p.importo("IMPOSTABOLLO"), c.bollo);
@@ -312,10 +325,10 @@ TEST(CalcoloAdempimento, TypedCopyFeesAndExemptStampDutyAreKept)
     PraticaProva p;
     p.dati["ESENTEBOLLO"] = true;
     p.dati["NUMEROCOPIERILASCIATE"] = 3;
-    p.adempimenti = {adempimento(1, {{"CALCTRIBSPEC", false},
-                                     {"CODICETRIBUTO2", "964T"},
-                                     {"IMPORTOTRIBUTO2", F(12.34)},
-                                     {"DESCIMPORTOBOLLO", "a mano"}})};
+    p.adempimenti = {adempimento(A::StipulaPrimaAnnualita, {{"CALCTRIBSPEC", false},
+                                                            {"CODICETRIBUTO2", "964T"},
+                                                            {"IMPORTOTRIBUTO2", F(12.34)},
+                                                            {"DESCIMPORTOBOLLO", "a mano"}})};
     p.apri();
     p.calcolaEApplica();
     EXPECT_DOUBLE_EQ(p.importo("IMPOSTABOLLO"), 0);
@@ -343,13 +356,13 @@ TEST(CalcoloAdempimento, LegalRateOfTheDiscountByDateOfTheFulfilment)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.data.toString().toStdString());
         PraticaProva p;
-        p.adempimenti = {{{"TIPOADEMPIMENTO", K(0)}, {"DATAADEMPIMENTO", c.data}}};
+        p.adempimenti = {{{"TIPOADEMPIMENTO", K(A::StipulaUnicaSoluzione)}, {"DATAADEMPIMENTO", c.data}}};
         p.apri();
         p.calcolaEApplica();
         EXPECT_EQ(p.testo("DESCIMPORTOTRIBUTO1SCONTO"), QString::fromUtf8(c.sconto));
     }
     PraticaProva ravvedimento; // the late-payment computation grants no discount
-    ravvedimento.adempimenti = {adempimento(0)};
+    ravvedimento.adempimenti = {adempimento(A::StipulaUnicaSoluzione)};
     ravvedimento.apri();
     OpzioniCalcolo o = ravvedimento.opzioni();
     o.concediSconto = false;
@@ -368,9 +381,10 @@ TEST(CalcoloAdempimento, OneOffProrogationTakesItsOwnYears)
         p.dati["DALGIORNO"] = QDate(2020, 1, 1);
         p.dati["ALGIORNO"] = QDate(2022, 12, 31);
         p.dati["CANONE"] = F(6000);
-        p.adempimenti = {
-            adempimento(0),
-            {{"TIPOADEMPIMENTO", K(3)}, {"DATAADEMPIMENTO", QDate(2023, 1, 20)}, {"DATAFINEPROROGA", fine}}};
+        p.adempimenti = {adempimento(A::StipulaUnicaSoluzione),
+                         {{"TIPOADEMPIMENTO", K(A::ProrogaUnicaSoluzione)},
+                          {"DATAADEMPIMENTO", QDate(2023, 1, 20)},
+                          {"DATAFINEPROROGA", fine}}};
         p.apri(2);
         p.calcolaEApplica();
         // 12,000.00 x 2 % = 240.00, discount 5 % x 1/2 x 2 years = 12.00
@@ -386,7 +400,7 @@ TEST(CalcoloAdempimento, MissingContractDatesStopTheComputation)
     for (const char *campo : {"DALGIORNO", "ALGIORNO"}) {
         PraticaProva p;
         p.dati.erase(QString::fromLatin1(campo));
-        p.adempimenti = {adempimento(0)};
+        p.adempimenti = {adempimento(A::StipulaUnicaSoluzione)};
         p.apri();
         const EsitoCalcolo e = p.calcola();
         EXPECT_TRUE(e.scritture.empty());
@@ -398,7 +412,7 @@ TEST(CalcoloAdempimento, MissingContractDatesStopTheComputation)
     PraticaProva p;
     p.dati.erase(QStringLiteral("DALGIORNO"));
     p.dati.erase(QStringLiteral("ALGIORNO"));
-    p.adempimenti = {adempimento(1)};
+    p.adempimenti = {adempimento(A::StipulaPrimaAnnualita)};
     p.apri();
     p.calcolaEApplica();
     EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);
@@ -409,7 +423,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
     struct Caso {
         const char *nome;
         Campi dati;
-        int indice;
+        Adempimento tipo;
         bool cedolareLocatore;
         std::vector<std::pair<double, bool>> immobili; // income, flat-rate option
         double imponibile, imposta, bollo;
@@ -419,7 +433,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
     const Caso casi[] = {
         {"whole income under the option",
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          true,
          {{1000, true}},
          0,
@@ -429,7 +443,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"whole option: a transfer still pays",
          {},
-         6,
+         A::CessioneSenzaCorrispettivo,
          true,
          {{1000, true}},
          0,
@@ -439,7 +453,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "Minimo di imposta |67,00"},
         {"half the income under the option",
          {{"CANONE", F(10000)}},
-         1,
+         A::StipulaPrimaAnnualita,
          true,
          {{500, true}, {500, false}},
          5000,
@@ -449,7 +463,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 10.000,00 x 2,00% |200,00"},
         {"half the option, one payment",
          {},
-         0,
+         A::StipulaUnicaSoluzione,
          true,
          {{500, true}, {500, false}},
          24000,
@@ -459,7 +473,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 48.000,00 x 2,00% |960,00"},
         {"half the option does not touch a termination",
          {},
-         8,
+         A::Risoluzione,
          true,
          {{500, true}, {500, false}},
          0,
@@ -469,7 +483,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "Minimo di imposta |67,00"},
         {"option of the property without the lessor's",
          {},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, true}},
          12000,
@@ -482,7 +496,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
           {"DEPOSITOTERZI", true},
           {"IMPORTODEPOSITO", F(30000)},
           {"TIPOGARANZIA", "1"}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -492,7 +506,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "Tassa fissa |67,00"},
         {"deposit by third parties, L1, guarantee under VAT",
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}, {"GARANZIASOGGIVA", true}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -502,7 +516,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"deposit by third parties, L1, 0.5 % above 200",
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -512,7 +526,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"deposit under a whole option, other guarantee",
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(10000)}, {"TIPOGARANZIA", "2"}},
-         1,
+         A::StipulaPrimaAnnualita,
          true,
          {{1000, true}},
          0,
@@ -522,7 +536,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"penalty clause and suspensive condition",
          {{"CLAUSOLAPENALEVOLONTARIA", true}, {"CONDIZIONESOSPENSIVA", true}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -532,7 +546,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "Condizione sospensiva |200,00"},
         {"penalty clause",
          {{"CLAUSOLAPENALEVOLONTARIA", true}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -542,7 +556,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          "€ 12.000,00 x 2,00% |240,00"},
         {"exempt contract with a penalty clause",
          {{"ESENTEIMPOSTE", true}, {"CLAUSOLAPENALEVOLONTARIA", true}},
-         1,
+         A::StipulaPrimaAnnualita,
          false,
          {{1000, false}},
          12000,
@@ -553,7 +567,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
         // The fixed duties of the clauses are due at registration, not on a later yearly payment.
         {"penalty clause on a later yearly payment",
          {{"CLAUSOLAPENALEVOLONTARIA", true}, {"CONDIZIONESOSPENSIVA", true}},
-         2,
+         A::StipulaAnnualitaSuccessive,
          false,
          {{1000, false}},
          12000,
@@ -572,7 +586,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
         for (const auto &[rendita, opzione] : c.immobili)
             p.immobili.push_back(
                 {{"RENDITA", F(rendita)}, {"OPZIONECEDOLARE", opzione}, {"QUOTE", "1\t100"}});
-        p.adempimenti = {adempimento(c.indice)};
+        p.adempimenti = {adempimento(c.tipo)};
         p.apri();
         p.calcolaEApplica();
         EXPECT_DOUBLE_EQ(p.importo("IMPONIBILE"), c.imponibile);
@@ -588,7 +602,7 @@ TEST(CalcoloAdempimento, SuspendingTheFlatRateTaxesTheWholeRentAndChangesNoFlag)
     PraticaProva p;
     p.soggetti[0]["OPZIONECEDOLARE"] = true;
     p.immobili[0]["OPZIONECEDOLARE"] = true;
-    p.adempimenti = {adempimento(1)};
+    p.adempimenti = {adempimento(A::StipulaPrimaAnnualita)};
     p.apri();
     OpzioniCalcolo o = p.opzioni();
     o.sospendiCedolare = true;
@@ -612,7 +626,7 @@ TEST(CalcoloAdempimento, LessorsAndPropertiesGetDefaultShares)
     p.immobili = {{{"ORDINE", 1}, {"RENDITA", F(100)}},
                   {{"ORDINE", 2}, {"RENDITA", F(100)}, {"QUOTE", "3\t100"}},
                   {{"ORDINE", 3}, {"RENDITA", F(100)}, {"QUOTE", "1\t70\r\n2\t30"}}};
-    p.adempimenti = {adempimento(1)};
+    p.adempimenti = {adempimento(A::StipulaPrimaAnnualita)};
     p.apri();
     p.calcolaEApplica();
     auto s = p.pratica->ClientDataSetSOGGETTI.clone();
@@ -634,7 +648,7 @@ TEST(CalcoloAdempimento, VariableRentsAskForTheAnnuityOnce)
     PraticaProva p;
     p.dati["RLICASIPARTICOLARI"] = "3";
     p.dati["CANONEANNUALITA2"] = F(7000);
-    p.adempimenti = {adempimento(2)};
+    p.adempimenti = {adempimento(A::StipulaAnnualitaSuccessive)};
     p.apri();
     p.calcolaEApplica();
     EXPECT_EQ(p.scelteAnnualita, 1);
@@ -649,9 +663,10 @@ TEST(CalcoloAdempimento, VariableRentsAskForTheAnnuityOnce)
     PraticaProva q; // the first yearly payment is found: its annuity's rent
     q.dati["RLICASIPARTICOLARI"] = "1";
     q.dati["CANONEANNUALITA3"] = F(9000);
-    q.adempimenti = {adempimento(1),
-                     {{"TIPOADEMPIMENTO", K(2)}, {"DATAADEMPIMENTO", QDate(2020, 1, 10)}},
-                     {{"TIPOADEMPIMENTO", K(2)}, {"DATAADEMPIMENTO", QDate(2021, 1, 10)}}};
+    q.adempimenti = {
+        adempimento(A::StipulaPrimaAnnualita),
+        {{"TIPOADEMPIMENTO", K(A::StipulaAnnualitaSuccessive)}, {"DATAADEMPIMENTO", QDate(2020, 1, 10)}},
+        {{"TIPOADEMPIMENTO", K(A::StipulaAnnualitaSuccessive)}, {"DATAADEMPIMENTO", QDate(2021, 1, 10)}}};
     q.apri(3);
     q.calcolaEApplica();
     EXPECT_EQ(q.scelteAnnualita, 0);
@@ -671,13 +686,14 @@ TEST(CalcoloAdempimento, ComputingTwiceGivesTheSameResult)
             p.dati["IMPORTODEPOSITO"] = F(5000);
             p.soggetti[0].erase("PERCPOSSESSO");
             p.immobili[0].erase("QUOTE");
-            p.adempimenti = {adempimento(0, {{"CANONEADEMPIMENTO", F(1000)}}),
-                             {{"TIPOADEMPIMENTO", indice < 0 ? QStringLiteral("ALTRO") : K(indice)},
-                              {"DATAADEMPIMENTO", QDate(2023, 1, 20)},
-                              {"IMPONIBILE", F(5000)},
-                              {"IMPORTOTRIBUTO1", F(50)},
-                              {"CANONEADEMPIMENTO", F(1100)},
-                              {"RAVVOPEDDISCA", QDate(2023, 1, 30)}}};
+            p.adempimenti = {
+                adempimento(A::StipulaUnicaSoluzione, {{"CANONEADEMPIMENTO", F(1000)}}),
+                {{"TIPOADEMPIMENTO", indice < 0 ? QStringLiteral("ALTRO") : K(Adempimento(indice))},
+                 {"DATAADEMPIMENTO", QDate(2023, 1, 20)},
+                 {"IMPONIBILE", F(5000)},
+                 {"IMPORTOTRIBUTO1", F(50)},
+                 {"CANONEADEMPIMENTO", F(1100)},
+                 {"RAVVOPEDDISCA", QDate(2023, 1, 30)}}};
             p.apri(2);
             EXPECT_FALSE(p.calcolaEApplica().empty());
             const auto seconda = p.calcola();
@@ -701,79 +717,90 @@ TEST(CalcoloAdempimento, NextDeadline)
     const Caso casi[] = {
         {"yearly registration",
          {{"DATASTIPULA", QDate(2021, 3, 15)}},
-         {adempimento(1)},
+         {adempimento(A::StipulaPrimaAnnualita)},
          QDate(2022, 4, 14),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"stipula + 30 in March",
          {{"DATASTIPULA", QDate(2023, 1, 30)}},
-         {adempimento(1)},
+         {adempimento(A::StipulaPrimaAnnualita)},
          QDate(2024, 3, 1),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"stipula + 30 on 29 February",
          {{"DATASTIPULA", QDate(2024, 1, 30)}},
-         {adempimento(1)},
+         {adempimento(A::StipulaPrimaAnnualita)},
          QDate(2025, 2, 28),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
-        {"one-off registration", {}, {adempimento(0)}, QDate(2023, 1, 30), "PROROGA DEL CONTRATTO"},
+        {"one-off registration",
+         {},
+         {adempimento(A::StipulaUnicaSoluzione)},
+         QDate(2023, 1, 30),
+         "PROROGA DEL CONTRATTO"},
         // stipula + 30 on 29 February: the anniversaries of other years fall on the 28th
         {"later annuity from 29 February",
          {{"DATASTIPULA", QDate(2024, 1, 30)},
           {"DALGIORNO", QDate(2024, 3, 1)},
           {"ALGIORNO", QDate(2028, 2, 28)}},
-         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2026, 2, 28)}})},
+         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2026, 2, 28)}})},
          QDate(2027, 2, 28),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"later annuity in the middle",
          contratto2020,
-         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2022, 1, 30)}})},
+         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2022, 1, 30)}})},
          QDate(2023, 1, 30),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"last annuity",
          contratto2020,
-         {adempimento(2, {{"RAVVOPEDDISCA", QDate(2023, 1, 30)}})},
+         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2023, 1, 30)}})},
          QDate(2024, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"one-off prorogation without its end",
          contratto2020,
-         {adempimento(3)},
+         {adempimento(A::ProrogaUnicaSoluzione)},
          QDate(2028, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"one-off prorogation with its end",
          contratto2020,
-         {adempimento(3, {{"DATAFINEPROROGA", QDate(2027, 12, 31)}})},
+         {adempimento(A::ProrogaUnicaSoluzione, {{"DATAFINEPROROGA", QDate(2027, 12, 31)}})},
          QDate(2028, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"first yearly prorogation",
          contratto2020,
-         {adempimento(4)},
+         {adempimento(A::ProrogaPrimaAnnualita)},
          QDate(2025, 1, 30),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA (PROROGA)"},
         {"later yearly prorogation",
          contratto2020,
-         {adempimento(5, {{"RAVVOPEDDISCA", QDate(2026, 1, 30)}})},
+         {adempimento(A::ProrogaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2026, 1, 30)}})},
          QDate(2027, 1, 30),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA (PROROGA)"},
         {"last yearly prorogation",
          contratto2020,
-         {adempimento(5, {{"RAVVOPEDDISCA", QDate(2027, 1, 30)}})},
+         {adempimento(A::ProrogaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2027, 1, 30)}})},
          QDate(2028, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"a transfer looks back to the registration",
          {{"DATASTIPULA", QDate(2021, 3, 15)}},
-         {adempimento(1), {{"TIPOADEMPIMENTO", K(6)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
+         {adempimento(A::StipulaPrimaAnnualita),
+          {{"TIPOADEMPIMENTO", K(A::CessioneSenzaCorrispettivo)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
          QDate(2022, 4, 14),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"a termination clears it",
          {},
-         {adempimento(1), {{"TIPOADEMPIMENTO", K(8)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
+         {adempimento(A::StipulaPrimaAnnualita),
+          {{"TIPOADEMPIMENTO", K(A::Risoluzione)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
          QDate(),
          ""},
         {"a renegotiation leaves it",
          {},
-         {adempimento(1), {{"TIPOADEMPIMENTO", K(12)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
+         {adempimento(A::StipulaPrimaAnnualita),
+          {{"TIPOADEMPIMENTO", K(A::Rinegoziazione)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
          prima,
          "PRIMA"},
-        {"typed by the user", {{"NEXTSCADENZACALC", false}}, {adempimento(1)}, prima, "PRIMA"},
+        {"typed by the user",
+         {{"NEXTSCADENZACALC", false}},
+         {adempimento(A::StipulaPrimaAnnualita)},
+         prima,
+         "PRIMA"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -805,7 +832,7 @@ TEST(CalcoloAdempimento, NoFulfilmentClearsAComputedDeadline)
 TEST(CalcoloAdempimento, InstalledAsTheHookOfThePratica)
 {
     PraticaProva p;
-    p.adempimenti = {adempimento(1)};
+    p.adempimenti = {adempimento(A::StipulaPrimaAnnualita)};
     p.apri();
     const QString salvato = cSystemPath;
     QTemporaryDir programma;
@@ -840,7 +867,8 @@ TEST(CalcoloAdempimento, InstalledAsTheHookOfThePratica)
 
     p.pratica->ClientDataSetDATI.setValue(QStringLiteral("DALGIORNO"), Value());
     p.pratica->ClientDataSetCRONOLOGIA.edit();
-    p.pratica->ClientDataSetCRONOLOGIA.setValue(QStringLiteral("TIPOADEMPIMENTO"), K(0));
+    p.pratica->ClientDataSetCRONOLOGIA.setValue(QStringLiteral("TIPOADEMPIMENTO"),
+                                                K(A::StipulaUnicaSoluzione));
     p.pratica->ClientDataSetCRONOLOGIA.post();
     p.pratica->RicalcolaAdempimento();
     ASSERT_EQ(utente.messages.size(), 2u);

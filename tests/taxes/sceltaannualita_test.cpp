@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using A = Adempimento;
 
 TEST(SceltaAnnualita, OffersTheAnnuitiesWithARentAndReturnsTheChosenOne)
 {
@@ -15,7 +16,8 @@ TEST(SceltaAnnualita, OffersTheAnnuitiesWithARentAndReturnsTheChosenOne)
     p.dati["CANONEANNUALITA2"] = Fixed::fromDouble(1100);
     p.dati["CANONEANNUALITA3"] = Fixed::fromDouble(1200);
     p.dati["CANONEANNUALITA5"] = Fixed::fromDouble(1500.5);
-    p.adempimenti = {{{"TIPOADEMPIMENTO", TestoTipoAdempimento(2)}, {"DATAADEMPIMENTO", QDate(2020, 1, 10)}}};
+    p.adempimenti = {{{"TIPOADEMPIMENTO", TestoTipoAdempimento(A::StipulaAnnualitaSuccessive)},
+                      {"DATAADEMPIMENTO", QDate(2020, 1, 10)}}};
     p.apri();
     // Typed after the last save: seen all the same.
     p.pratica->ClientDataSetDATI.setValue(QStringLiteral("CANONEANNUALITA4"), Fixed::fromDouble(1300));
@@ -37,7 +39,8 @@ TEST(SceltaAnnualita, WithoutRentsTheUserIsToldAndTheFirstAnnuityIsTaken)
 {
     PraticaProva p;
     p.dati["CANONEANNUALITA1"] = Fixed::fromDouble(1000);
-    p.adempimenti = {{{"TIPOADEMPIMENTO", TestoTipoAdempimento(5)}, {"DATAADEMPIMENTO", QDate(2020, 1, 10)}}};
+    p.adempimenti = {{{"TIPOADEMPIMENTO", TestoTipoAdempimento(A::ProrogaAnnualitaSuccessive)},
+                      {"DATAADEMPIMENTO", QDate(2020, 1, 10)}}};
     p.apri();
     for (bool stipula : {true, false}) {
         ScriptedUserInteraction utente;
@@ -56,10 +59,11 @@ TEST(SceltaAnnualita, ProrogationRentsComeFromTheFirstYearlyProrogation)
 {
     PraticaProva p;
     p.adempimenti = {
-        {{"TIPOADEMPIMENTO", TestoTipoAdempimento(4)},
+        {{"TIPOADEMPIMENTO", TestoTipoAdempimento(A::ProrogaPrimaAnnualita)},
          {"DATAADEMPIMENTO", QDate(2023, 1, 10)},
          {"CANONEANNUALITA2", Fixed::fromDouble(2200)}},
-        {{"TIPOADEMPIMENTO", TestoTipoAdempimento(5)}, {"DATAADEMPIMENTO", QDate(2024, 1, 10)}},
+        {{"TIPOADEMPIMENTO", TestoTipoAdempimento(A::ProrogaAnnualitaSuccessive)},
+         {"DATAADEMPIMENTO", QDate(2024, 1, 10)}},
     };
     p.apri();
     ScriptedUserInteraction utente;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using A = Adempimento;
 
 namespace
 {
@@ -53,12 +54,12 @@ struct Stampa {
     ScriptedUserInteraction user;
     Cartelle cartelle;
     PraticaProva p;
-    explicit Stampa(int indice, Campi dati = {}, Campi record = {})
+    explicit Stampa(Adempimento tipo, Campi dati = {}, Campi record = {})
     {
         p.dati["NUMEROCOPIERILASCIATE"] = 0;
         for (auto &[k, v] : dati)
             p.dati[k] = v;
-        record.emplace("TIPOADEMPIMENTO", TestoTipoAdempimento(indice));
+        record.emplace("TIPOADEMPIMENTO", TestoTipoAdempimento(tipo));
         record.emplace("DATAADEMPIMENTO", QDate(2019, 1, 10));
         p.adempimenti = {record};
         p.apri();
@@ -108,7 +109,7 @@ void inOrdine(const QStringList &righe, const QStringList &attese)
 // Without sanctions, interest or copy fees: three summary lines and the two taxes in the detail.
 TEST(StampaCalcoloImposte, AFulfilmentWithoutSanctions)
 {
-    Stampa s(1);
+    Stampa s(A::StipulaPrimaAnnualita);
     s.calcola();
     EXPECT_EQ(s.sezione(SezioneCalcoloImposte::Imposte),
               QStringList({"", "1500 | Imposta di registro: | € 240,00", " | Imposta di bollo: | € 16,00", "",
@@ -131,7 +132,7 @@ TEST(StampaCalcoloImposte, AFulfilmentWithoutSanctions)
 // code for it); the stamp-duty sanction is listed and totalled, as the payment form adds it.
 TEST(StampaCalcoloImposte, LateProrogationUnderTheWholeFlatRateWithAStampSanction)
 {
-    Stampa s(4);
+    Stampa s(A::ProrogaPrimaAnnualita);
     ClientDataSet &sogg = s.p.pratica->ClientDataSetSOGGETTI;
     for (ClientDataSet *ds : {&sogg, &s.p.pratica->ClientDataSetIMMOBILI}) {
         auto c = ds->clone();
@@ -168,7 +169,7 @@ TEST(StampaCalcoloImposte, GuaranteeByThirdPartiesAsTheComputationAddedIt)
 {
     struct Caso {
         const char *nome;
-        int indice;
+        Adempimento tipo;
         Campi dati;
         std::vector<std::pair<double, bool>> immobili; // income, under the flat rate (lessor opts)
         const char *riga;                              // the line after the registration tax; "" none
@@ -182,36 +183,41 @@ TEST(StampaCalcoloImposte, GuaranteeByThirdPartiesAsTheComputationAddedIt)
     };
     const Caso casi[] = {
         {"30,000 on an L3 lease: the minimum",
-         0,
+         A::StipulaUnicaSoluzione,
          con(l3, {{"IMPORTODEPOSITO", F(30000)}}),
          {},
          " | Minimo di imposta | € 200,00",
          267},
         {"50,000 on an L3 lease: 0.5 %",
-         0,
+         A::StipulaUnicaSoluzione,
          con(l3, {{"IMPORTODEPOSITO", F(50000)}}),
          {},
          " | € 50.000,00 x 0,50% | € 250,00",
          317},
         {"30,000 on an L1 lease: added to the tax, the sum above 200",
-         1,
+         A::StipulaPrimaAnnualita,
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(30000)}},
          {},
          " | € 30.000,00 x 0,50% | € 150,00",
          390},
         {"guarantee under VAT: the fixed tax",
-         1,
+         A::StipulaPrimaAnnualita,
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}, {"GARANZIASOGGIVA", true}},
          {},
          " | Garanzia soggetta a IVA: imposta fissa | € 200,00",
          440},
         {"half the income under the flat rate: the share not under it",
-         1,
+         A::StipulaPrimaAnnualita,
          {{"DEPOSITOTERZI", true}, {"IMPORTODEPOSITO", F(100000)}, {"TIPOGARANZIA", "1"}},
          {{500, true}, {500, false}},
          " | € 100.000,00 x 50,00% x 0,50% | € 250,00",
          370},
-        {"a later yearly payment has none", 2, con(l3, {{"IMPORTODEPOSITO", F(50000)}}), {}, "", 67},
+        {"a later yearly payment has none",
+         A::StipulaAnnualitaSuccessive,
+         con(l3, {{"IMPORTODEPOSITO", F(50000)}}),
+         {},
+         "",
+         67},
     };
     for (const Caso &c : casi) {
         ScriptedUserInteraction user;
@@ -230,7 +236,7 @@ TEST(StampaCalcoloImposte, GuaranteeByThirdPartiesAsTheComputationAddedIt)
                                       {"QUOTE", "1\t100"},
                                       {"OPZIONECEDOLARE", opzione}});
         }
-        Campi record = {{"TIPOADEMPIMENTO", TestoTipoAdempimento(c.indice)},
+        Campi record = {{"TIPOADEMPIMENTO", TestoTipoAdempimento(c.tipo)},
                         {"DATAADEMPIMENTO", QDate(2019, 1, 10)}};
         p.adempimenti = {record};
         p.apri();
@@ -254,7 +260,7 @@ TEST(StampaCalcoloImposte, GuaranteeByThirdPartiesAsTheComputationAddedIt)
 
 TEST(StampaCalcoloImposte, AttachmentsStampDutyOnlyWhenThereAreAttachments)
 {
-    Stampa s(1);
+    Stampa s(A::StipulaPrimaAnnualita);
     s.calcola();
     s.imposta({{"ALLEGATI", false}, {"IMPOSTABOLLOALLEGATI", F(32)}});
     QStringList imposte = s.sezione(SezioneCalcoloImposte::Imposte);
@@ -271,26 +277,34 @@ TEST(StampaCalcoloImposte, AttachmentsStampDutyOnlyWhenThereAreAttachments)
 TEST(StampaCalcoloImposte, SanctionAndInterestCodesByKind)
 {
     struct Caso {
-        int indice;
+        Adempimento tipo;
         bool cedolareTotale;
         const char *sanzioni, *interessi;
     };
     const Caso casi[] = {
-        {0, false, "1507", "1508"}, {1, true, "1507", "1508"},  {2, false, "1509", "1510"},
-        {2, true, "1509", "1510"},  {3, true, "1511", "1510"},  {4, true, "1511", "1510"},
-        {4, false, "1509", "1510"}, {6, true, "1509", "1510"},  {8, true, "1511", "1510"},
-        {11, true, "1511", "1510"}, {12, true, "1509", "1510"}, {12, false, "1509", "1510"},
+        {A::StipulaUnicaSoluzione, false, "1507", "1508"},
+        {A::StipulaPrimaAnnualita, true, "1507", "1508"},
+        {A::StipulaAnnualitaSuccessive, false, "1509", "1510"},
+        {A::StipulaAnnualitaSuccessive, true, "1509", "1510"},
+        {A::ProrogaUnicaSoluzione, true, "1511", "1510"},
+        {A::ProrogaPrimaAnnualita, true, "1511", "1510"},
+        {A::ProrogaPrimaAnnualita, false, "1509", "1510"},
+        {A::CessioneSenzaCorrispettivo, true, "1509", "1510"},
+        {A::Risoluzione, true, "1511", "1510"},
+        {A::RisoluzioneConCorrispettivo, true, "1511", "1510"},
+        {A::Rinegoziazione, true, "1509", "1510"},
+        {A::Rinegoziazione, false, "1509", "1510"},
     };
     for (const Caso &c : casi) {
-        EXPECT_EQ(CodiceSanzioni(TestoTipoAdempimento(c.indice), c.cedolareTotale),
+        EXPECT_EQ(CodiceSanzioni(TestoTipoAdempimento(c.tipo), c.cedolareTotale),
                   QString::fromLatin1(c.sanzioni))
-            << c.indice << " " << c.cedolareTotale;
-        EXPECT_EQ(CodiceInteressi(TestoTipoAdempimento(c.indice)), QString::fromLatin1(c.interessi))
-            << c.indice;
+            << int(c.tipo) << " " << c.cedolareTotale;
+        EXPECT_EQ(CodiceInteressi(TestoTipoAdempimento(c.tipo)), QString::fromLatin1(c.interessi))
+            << int(c.tipo);
     }
 
     // A renegotiation paid late, printed with its codes and both amounts in the total.
-    Stampa s(12);
+    Stampa s(A::Rinegoziazione);
     s.imposta({{"IMPORTOTRIBUTO1", F(240)},
                {"CODICETRIBUTO1", "1501"},
                {"DESCIMPORTOTRIBUTO1", "Valore inserito dall'utente"},
@@ -309,7 +323,7 @@ TEST(StampaCalcoloImposte, SanctionAndInterestCodesByKind)
 
 TEST(StampaCalcoloImposte, DiscountAndNetTax)
 {
-    Stampa s(0);
+    Stampa s(A::StipulaUnicaSoluzione);
     s.calcola();
     inOrdine(s.pdf(), {"Imposta di registro: € 48.000,00 x 2,00% € 960,00",
                        "Sconto per versamento unico: € 960,00 x (1/2 x 0,80%) x 4 anni - € 15,36",
@@ -318,7 +332,7 @@ TEST(StampaCalcoloImposte, DiscountAndNetTax)
 
 TEST(StampaCalcoloImposte, DocumentInformationAndTheTemporaryFolder)
 {
-    Stampa s(1);
+    Stampa s(A::StipulaPrimaAnnualita);
     s.calcola();
     const QString pdf = StampaCalcoloImposte(*s.p.pratica, 0);
     EXPECT_EQ(pdf, QDir(cTempPath).filePath(QStringLiteral("CALCOLO IMPOSTE.PDF")));
@@ -344,7 +358,7 @@ TEST(StampaCalcoloImposte, DocumentInformationAndTheTemporaryFolder)
 // Word and the spreadsheet get the same lines, under the same name, and are opened like the PDF.
 TEST(StampaCalcoloImposte, RtfAndSpreadsheetReadBack)
 {
-    Stampa s(1);
+    Stampa s(A::StipulaPrimaAnnualita);
     s.calcola();
     const QString rtf = StampaCalcoloImposte(*s.p.pratica, 1);
     EXPECT_EQ(rtf, QDir(cTempPath).filePath(QStringLiteral("CALCOLO IMPOSTE.RTF")));

@@ -11,8 +11,9 @@ TEST(CodiciRLI, FulfilmentCode)
 {
     const char *attesi[] = {"", "", "1", "2", "2", "1", "3", "3", "4", "5", "6", "7", "8"};
     for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(CodiceTipologiaAdempimento(TestoTipoAdempimento(i)), QString::fromLatin1(attesi[i]))
-            << TestoTipoAdempimento(i).toStdString();
+        EXPECT_EQ(CodiceTipologiaAdempimento(TestoTipoAdempimento(Adempimento(i))),
+                  QString::fromLatin1(attesi[i]))
+            << TestoTipoAdempimento(Adempimento(i)).toStdString();
     // The kinds are told by their exact stored text.
     EXPECT_EQ(CodiceTipologiaAdempimento("SUBENTRO"), "6");
     EXPECT_EQ(CodiceTipologiaAdempimento("subentro"), "");

@@ -129,10 +129,10 @@ bool FieldBinding::write()
         ds_.edit();
         ds_.setValue(index_, v);
         writing_ = false;
-    } catch (const DataSetError &e) {
+    } catch (const Errore &e) {
         writing_ = false;
         refresh();
-        MostraErrore(e.message());
+        MostraErrore(e.messaggio());
         return false;
     }
     // Truncation or a field rule may have changed what was typed.
@@ -478,6 +478,9 @@ LookupComboBinding::LookupComboBinding(ClientDataSet &ds, const QString &field, 
             lista->setUniformItemSizes(true);
         combo_->setModel(model);
         combo_->setModelColumn(0);
+        // The combo empties its text when the table is loaded again; the record's value is
+        // shown again rather than read back as cleared.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
     }
     if (combo_->completer()) {
         combo_->completer()->setCaseSensitivity(Qt::CaseInsensitive);

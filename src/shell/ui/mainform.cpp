@@ -7,10 +7,14 @@
 #include "shell/autoaggiornamento.h"
 #include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
+#include "shell/tabellabanche.h"
 #include "shell/ui/assistenzaform.h"
 #include "shell/ui/consensoticketform.h"
 #include "shell/ui/impostazioniform.h"
+#include "shell/ui/scadenziarioform.h"
 #include "shell/ui/skin.h"
+#include "shell/ui/tabellacomuniform.h"
+#include "shell/ui/tabellaufficiform.h"
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/numeri.h"
@@ -148,9 +152,9 @@ TMainForm::TMainForm(AppController &app, QWidget *parent)
         QMdiSubWindow *w = finestre_.value(p);
         return w ? static_cast<OspitePratica *>(w->widget()) : nullptr;
     };
-    app_.EseguiComandoPratica = [ospite](Pratica &p, int codice, const QString &file) {
+    app_.EseguiComandoPratica = [ospite](Pratica &p, CodiceComandoPratica codice, const QString &file) {
         if (OspitePratica *o = ospite(&p))
-            o->editor()->Trafficator(codice, file);
+            o->editor()->Trafficator(int(codice), file);
     };
     app_.ScriviModifichePendenti = [ospite](Pratica &p) {
         OspitePratica *o = ospite(&p);
@@ -180,7 +184,7 @@ TMainForm::TMainForm(AppController &app, QWidget *parent)
 TMainForm::~TMainForm()
 {
     // The controller outlives the window: it must not call into it afterwards.
-    app_.EseguiComandoPratica = [](Pratica &, int, const QString &) {};
+    app_.EseguiComandoPratica = [](Pratica &, CodiceComandoPratica, const QString &) {};
     app_.ScriviModifichePendenti = nullptr;
     app_.CustodisciPratica = nullptr;
 }
@@ -196,9 +200,13 @@ QAction *TMainForm::voce(QMenu *menu, const QString &caption, const QKeySequence
     return a;
 }
 
-QAction *TMainForm::comando(QMenu *menu, const QString &caption, const QKeySequence &tasto)
+QAction *TMainForm::comando(QMenu *menu, CodiceComandoPratica codice)
 {
-    QAction *a = voce(menu, caption, tasto);
+    const ComandoPratica &c = *ComandoPraticaDaNumero(int(codice));
+    const QString caption = QString::fromUtf8(c.voceMain);
+    QAction *a =
+        voce(menu, caption,
+             QKeySequence::fromString(QString::fromLatin1(TastoMain(c)), QKeySequence::PortableText));
     connect(a, &QAction::triggered, this, [this, caption] { app_.InstradaComando(caption); });
     return a;
 }
@@ -212,6 +220,7 @@ QAction *TMainForm::nonDisponibile(QMenu *menu, const QString &caption)
 
 void TMainForm::costruisciMenu()
 {
+    using C = CodiceComandoPratica;
     QMenuBar *barra = menuBar();
     auto sezione = [](QMenu *m, const QString &titolo) {
         QAction *a = m->addSection(titolo);
@@ -229,7 +238,7 @@ void TMainForm::costruisciMenu()
     nuova_ = sottomenu(file, QStringLiteral("Nuova pratica"));
     nuova_->setIcon(icona("document-new", QStyle::SP_FileIcon));
     for (const VoceNuovaPratica &v : AppController::VociNuovaPratica()) {
-        QAction *a = voce(nuova_, QString::fromUtf8(v.caption));
+        QAction *a = voce(nuova_, v.caption);
         const int codice = v.codice;
         connect(a, &QAction::triggered, this, [this, codice] { app_.NuovaPratica(codice); });
     }
@@ -266,83 +275,83 @@ void TMainForm::costruisciMenu()
 
     QMenu *modifica = barra->addMenu(QStringLiteral("&Modifica"));
     modifica->setObjectName(QStringLiteral("&Modifica"));
-    comando(modifica, QStringLiteral("&Taglia"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    comando(modifica, QStringLiteral("&Copia"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    comando(modifica, QStringLiteral("&Incolla"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    comando(modifica, QStringLiteral("Duplica"), QKeySequence(Qt::Key_F7));
+    comando(modifica, C::Taglia);
+    comando(modifica, C::Copia);
+    comando(modifica, C::Incolla);
+    comando(modifica, C::Duplica);
     modifica->addSeparator();
-    comando(modifica, QStringLiteral("Appendi"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    comando(modifica, QStringLiteral("Inserisci"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    comando(modifica, QStringLiteral("Elimina"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    comando(modifica, C::Appendi);
+    comando(modifica, C::Inserisci);
+    comando(modifica, C::Elimina);
     modifica->addSeparator();
-    QAction *annulla = comando(modifica, QStringLiteral("Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction *annulla = comando(modifica, C::UNDO);
     annulla->setVisible(false);
     addAction(annulla); // its shortcut works although the entry is never shown
     modifica->addSeparator();
-    comando(modifica, QStringLiteral("Sposta su"));
-    comando(modifica, QStringLiteral("Sposta giù"));
+    comando(modifica, C::SpostaSu);
+    comando(modifica, C::SpostaGiu);
 
     QMenu *operazioni = barra->addMenu(QStringLiteral("Operazioni"));
     operazioni->setObjectName(QStringLiteral("Operazioni"));
-    comando(operazioni, QStringLiteral("Calcolo convenienza \"cedolare secca\" ..."));
+    comando(operazioni, C::ConvenienzaCedolareSecca);
     operazioni->addSeparator();
-    comando(operazioni, QStringLiteral("Registrazione telematica del contratto (RLI) ..."));
+    comando(operazioni, C::RegistrazioneTelematicaRLI);
     operazioni->addSeparator();
-    comando(operazioni, QStringLiteral("Inserisci scadenza in agenda di NUSKO Studio Tecnico"));
+    comando(operazioni, C::InserisciScadenzeNusko);
     operazioni->addSeparator();
-    comando(operazioni, QStringLiteral("Importazione dati da altra pratica ..."));
-    comando(operazioni, QStringLiteral("Importazione dati da WU.R.P. ..."));
-    comando(operazioni, QStringLiteral("Importazione dati locatori da NUSKO Studio Tecnico ..."));
-    comando(operazioni, QStringLiteral("Importazione dati conduttori da NUSKO Studio Tecnico ..."));
+    comando(operazioni, C::ImportaDaAltraPraticaQ7V);
+    comando(operazioni, C::ImportaWURP);
+    comando(operazioni, C::ImportaLocatoriNUSKO);
+    comando(operazioni, C::ImportaConduttoriNUSKO);
     operazioni->addSeparator();
-    comando(operazioni, QStringLiteral("Importazione dati immobili da visura catastale ..."));
+    comando(operazioni, C::ImportaVisuraPDF);
     operazioni->addSeparator();
-    comando(operazioni, QStringLiteral("Carica un diverso modello di contratto ..."));
+    comando(operazioni, C::CambiaModelloContratto);
     sezione(operazioni, QStringLiteral("Operazioni telematiche pregresse"));
-    comando(operazioni, QStringLiteral("Registrazione telematica del contratto .."));
+    comando(operazioni, C::RegistrazioneTelematica);
 
     QMenu *stampe = barra->addMenu(QStringLiteral("&Stampe"));
     stampe->setObjectName(QStringLiteral("&Stampe"));
     QMenu *contratto = sottomenu(stampe, QStringLiteral("Stampa contratto di locazione"));
-    comando(contratto, QStringLiteral("Formato PDF ..."));
+    comando(contratto, C::StampaContratto);
     QMenu *word = sottomenu(contratto, QStringLiteral("Formato Microsoft Word"));
-    comando(word, QStringLiteral("Formato A4 ..."));
-    comando(word, QStringLiteral("Formato A3 ..."));
-    comando(contratto, QStringLiteral("Formato Open Office ..."));
-    comando(contratto, QStringLiteral("Formato RTF ..."));
+    comando(word, C::ComponiContrattoWordA4);
+    comando(word, C::ComponiContrattoWordA3);
+    comando(contratto, C::ComponiContrattoOO);
+    comando(contratto, C::ComponiContrattoRTF);
     stampe->addSeparator();
-    comando(stampe, QStringLiteral("Stampa Modello RLI ..."));
-    comando(stampe, QStringLiteral("Stampa Modello F24 ELIDE ..."));
-    comando(stampe, QStringLiteral("Stampa Modello RR ..."));
-    comando(stampe, QStringLiteral("Stampa Comunicazione di ospitalità cittadino straniero ..."));
+    comando(stampe, C::StampaModelloRLI);
+    comando(stampe, C::StampaModelloF24Elide);
+    comando(stampe, C::StampaModelloRR);
+    comando(stampe, C::StampaModelloCOS);
     stampe->addSeparator();
-    comando(stampe, QStringLiteral("Registrazione telematica del contratto (RLI) ..."));
+    comando(stampe, C::RegistrazioneTelematicaRLI);
     stampe->addSeparator();
     integrativi_ = sottomenu(stampe, QStringLiteral("Composizione Documenti integrativi"));
     stampe->addSeparator();
-    comando(stampe, QStringLiteral("Stampa Calcolo imposte"));
+    comando(stampe, C::StampaCalcoli);
     QMenu *esporta = sottomenu(stampe, QStringLiteral("Esporta calcolo imposte"));
-    comando(esporta, QStringLiteral("Microsoft Word"));
-    comando(esporta, QStringLiteral("Microsoft Excel"));
+    comando(esporta, C::EsportaCalcoliWord);
+    comando(esporta, C::EsportaCalcoliExcel);
     stampe->addSeparator();
     auto documentazione = [&](QMenu *padre) {
         QMenu *m = sottomenu(padre, QStringLiteral("Stampa documentazione da richiedere"));
-        comando(m, QStringLiteral("Locatore"));
-        comando(m, QStringLiteral("Promittente conduttore"));
+        comando(m, C::DocumentazioneLocatore);
+        comando(m, C::DocumentazioneConduttore);
     };
     documentazione(stampe);
     stampe->addSeparator();
-    comando(stampe, QStringLiteral("Stampa Brogliaccio immobili"));
-    comando(stampe, QStringLiteral("Esporta brogliaccio immobili (formato XLS)"));
+    comando(stampe, C::StampaBrogliaccioImmobili);
+    comando(stampe, C::ExportBrogliaccioImmobili);
     sezione(stampe, QStringLiteral("Modulistica per comodato d'uso"));
-    comando(stampe, QStringLiteral("Stampa Modello 69 ..."));
-    comando(stampe, QStringLiteral("Stampa Modello F23 ..."));
-    comando(stampe, QStringLiteral("Stampa Modello F24 ..."));
+    comando(stampe, C::StampaModello69);
+    comando(stampe, C::StampaModelloF23);
+    comando(stampe, C::StampaModelloF24);
     sezione(stampe, QStringLiteral("Modulistica pregressa"));
-    comando(stampe, QStringLiteral("Stampa Comunicazione dati catastali ..."));
-    comando(stampe, QStringLiteral("Stampa Comunicazione di cessione del fabbricato ..."));
-    comando(stampe, QStringLiteral("Stampa Comunicazione di cessione del fabbricato (ed. 2001) ..."));
-    comando(stampe, QStringLiteral("Stampa Denuncia di contratto verbale di locazione ..."));
+    comando(stampe, C::StampaCDC);
+    comando(stampe, C::StampaCCF);
+    comando(stampe, C::StampaCCF2001);
+    comando(stampe, C::StampaDCVL);
 
     QMenu *strumenti = barra->addMenu(QStringLiteral("Strumenti"));
     strumenti->setObjectName(QStringLiteral("Strumenti"));
@@ -363,18 +372,21 @@ void TMainForm::costruisciMenu()
     strumenti->addSeparator();
     connect(voce(strumenti, QStringLiteral("Scadenziario pratiche ...")), &QAction::triggered, this, [this] {
         if (app_.PuoAvviareScadenziario())
-            MostraInformazione(kFunzioneNonDisponibile);
+            ApriScadenziarioPratiche(app_);
     });
     strumenti->addSeparator();
     contratti_ = sottomenu(strumenti, QStringLiteral("Modifica contratti"));
     testiBase_ = sottomenu(strumenti, QStringLiteral("Modifica testi base"));
     strumenti->addSeparator();
     QMenu *tabelle = sottomenu(strumenti, QStringLiteral("Tabelle di sistema"));
-    nonDisponibile(tabelle, QStringLiteral("Tabella dei comuni ..."));
-    nonDisponibile(tabelle, QStringLiteral("Tabella dei codici ufficio ..."));
+    connect(voce(tabelle, QStringLiteral("Tabella dei comuni ...")), &QAction::triggered, this,
+            [this] { ApriTabellaComuni(app_.tabelle()); });
+    connect(voce(tabelle, QStringLiteral("Tabella dei codici ufficio ...")), &QAction::triggered, this,
+            [this] { ApriTabellaUffici(app_.tabelle()); });
     connect(voce(tabelle, QStringLiteral("Tabella degli intermediari/delegati ...")), &QAction::triggered,
             this, [] { servizi().telematici->ApriTabellaDelegati(nullptr, true, false); });
-    nonDisponibile(tabelle, QStringLiteral("Tabella delle banche (F23) ..."));
+    connect(voce(tabelle, QStringLiteral("Tabella delle banche (F23) ...")), &QAction::triggered, this,
+            [] { SelezionaBanca(nullptr, false); });
     connect(voce(tabelle, QStringLiteral("Tabella variabili personalizzate ...")), &QAction::triggered, this,
             [] { servizi().documenti->ApriTabellaVariabili(nullptr); });
     strumenti->addSeparator();
@@ -432,13 +444,20 @@ void TMainForm::costruisciBarra()
     barra->setMovable(false);
     barra->setIconSize(QSize(20, 20));
     barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto pulsante = [&](const QString &caption, const QString &testo, const char *tema,
-                        QStyle::StandardPixmap riserva) {
-        QAction *a = azione(caption);
+    auto aggiungi = [&](QAction *a, const QString &testo, const char *tema, QStyle::StandardPixmap riserva) {
         a->setIcon(icona(tema, riserva));
         a->setIconText(testo);
         barra->addAction(a);
     };
+    auto pulsante = [&](const QString &caption, const QString &testo, const char *tema,
+                        QStyle::StandardPixmap riserva) { aggiungi(azione(caption), testo, tema, riserva); };
+    // A command's button says what its menu entry says.
+    auto pulsanteComando = [&](CodiceComandoPratica codice, const char *tema,
+                               QStyle::StandardPixmap riserva) {
+        QAction *a = azione(codice);
+        aggiungi(a, suggerimento(a->text()), tema, riserva);
+    };
+    using C = CodiceComandoPratica;
     barra->addAction(nuova_->menuAction());
     nuova_->menuAction()->setIconText(QStringLiteral("Nuova"));
     if (auto *b = qobject_cast<QToolButton *>(barra->widgetForAction(nuova_->menuAction())))
@@ -447,21 +466,17 @@ void TMainForm::costruisciBarra()
              QStyle::SP_DialogOpenButton);
     pulsante(QStringLiteral("&Salva"), QStringLiteral("Salva"), "document-save", QStyle::SP_DialogSaveButton);
     barra->addSeparator();
-    pulsante(QStringLiteral("&Taglia"), QStringLiteral("Taglia"), "edit-cut", QStyle::SP_DialogDiscardButton);
-    pulsante(QStringLiteral("&Copia"), QStringLiteral("Copia"), "edit-copy",
-             QStyle::SP_FileDialogDetailedView);
-    pulsante(QStringLiteral("&Incolla"), QStringLiteral("Incolla"), "edit-paste",
-             QStyle::SP_FileDialogContentsView);
+    pulsanteComando(C::Taglia, "edit-cut", QStyle::SP_DialogDiscardButton);
+    pulsanteComando(C::Copia, "edit-copy", QStyle::SP_FileDialogDetailedView);
+    pulsanteComando(C::Incolla, "edit-paste", QStyle::SP_FileDialogContentsView);
     barra->addSeparator();
-    pulsante(QStringLiteral("Appendi"), QStringLiteral("Appendi"), "list-add",
-             QStyle::SP_FileDialogNewFolder);
-    pulsante(QStringLiteral("Inserisci"), QStringLiteral("Inserisci"), "insert-object",
-             QStyle::SP_ArrowRight);
-    pulsante(QStringLiteral("Elimina"), QStringLiteral("Elimina"), "list-remove", QStyle::SP_TrashIcon);
-    pulsante(QStringLiteral("Duplica"), QStringLiteral("Duplica"), "edit-copy", QStyle::SP_FileLinkIcon);
+    pulsanteComando(C::Appendi, "list-add", QStyle::SP_FileDialogNewFolder);
+    pulsanteComando(C::Inserisci, "insert-object", QStyle::SP_ArrowRight);
+    pulsanteComando(C::Elimina, "list-remove", QStyle::SP_TrashIcon);
+    pulsanteComando(C::Duplica, "edit-copy", QStyle::SP_FileLinkIcon);
     barra->addSeparator();
-    pulsante(QStringLiteral("Sposta su"), QStringLiteral("Sposta su"), "go-up", QStyle::SP_ArrowUp);
-    pulsante(QStringLiteral("Sposta giù"), QStringLiteral("Sposta giù"), "go-down", QStyle::SP_ArrowDown);
+    pulsanteComando(C::SpostaSu, "go-up", QStyle::SP_ArrowUp);
+    pulsanteComando(C::SpostaGiu, "go-down", QStyle::SP_ArrowDown);
     barra->addSeparator();
     pulsante(QStringLiteral("Help"), QStringLiteral("Help"), "help-contents", QStyle::SP_DialogHelpButton);
     pulsante(QStringLiteral("&Esci"), QStringLiteral("Esci"), "application-exit",
@@ -517,6 +532,11 @@ bool TMainForm::event(QEvent *e)
 QAction *TMainForm::azione(const QString &caption) const
 {
     return findChild<QAction *>(caption);
+}
+
+QAction *TMainForm::azione(CodiceComandoPratica codice) const
+{
+    return azione(QString::fromUtf8(ComandoPraticaDaNumero(int(codice))->voceMain));
 }
 
 QMenu *TMainForm::menu(const QString &caption) const
@@ -603,6 +623,11 @@ void TMainForm::UpdateItems()
         if (QAction *a = azione(QString::fromUtf8(caption)))
             a->setEnabled(on);
     };
+    using C = CodiceComandoPratica;
+    auto abilitaComando = [this](C codice, bool on) {
+        if (QAction *a = azione(codice))
+            a->setEnabled(on);
+    };
     if (QMenu *m = menu(QStringLiteral("&Modifica")))
         m->menuAction()->setEnabled(s.modifica);
     if (QMenu *m = menu(QStringLiteral("Operazioni")))
@@ -612,13 +637,13 @@ void TMainForm::UpdateItems()
     abilita("&Salva", s.salva);
     abilita("Salva con &nome ...", s.salvaConNome);
     abilita("&Chiudi pratica", s.chiudi);
-    abilita("Annulla", s.annulla);
-    abilita("&Taglia", s.taglia);
-    abilita("&Copia", s.copia);
-    abilita("&Incolla", s.incolla);
-    for (const char *c : {"Appendi", "Inserisci", "Elimina", "Duplica", "Sposta su", "Sposta giù"})
-        abilita(c, s.elenchi);
-    abilita("Registrazione telematica del contratto ..", s.registrazioneTelematica);
+    abilitaComando(C::UNDO, s.annulla);
+    abilitaComando(C::Taglia, s.taglia);
+    abilitaComando(C::Copia, s.copia);
+    abilitaComando(C::Incolla, s.incolla);
+    for (C c : {C::Appendi, C::Inserisci, C::Elimina, C::Duplica, C::SpostaSu, C::SpostaGiu})
+        abilitaComando(c, s.elenchi);
+    abilitaComando(C::RegistrazioneTelematica, s.registrazioneTelematica);
 }
 
 void TMainForm::praticaAperta(Pratica *p)

@@ -2,6 +2,8 @@
 // The main window: the MDI area with one child per open pratica, the menus and toolbar, the
 // recent documents, the status bar with its progress bar, the window list, tiling and
 // cascading. Every decision is AppController's; this class shows it and forwards clicks.
+#include "shell/tabellacomandi.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -31,6 +33,8 @@ public:
     QProgressBar *cxProgressBar1() const { return progresso_; }
     // The entry with that caption (ampersands included), first in menu order; nullptr if none.
     QAction *azione(const QString &caption) const;
+    // The entry of a command.
+    QAction *azione(CodiceComandoPratica codice) const;
     QMenu *menu(const QString &caption) const;
     QMdiSubWindow *finestra(Pratica *p) const { return finestre_.value(p); }
 
@@ -49,7 +53,8 @@ protected:
 
 private:
     QAction *voce(QMenu *menu, const QString &caption, const QKeySequence &tasto = {});
-    QAction *comando(QMenu *menu, const QString &caption, const QKeySequence &tasto = {});
+    // The entry of a command, with the caption and key of its row in TabellaComandiPratica.
+    QAction *comando(QMenu *menu, CodiceComandoPratica codice);
     QAction *nonDisponibile(QMenu *menu, const QString &caption);
     void costruisciMenu();
     void costruisciBarra();

@@ -3,6 +3,8 @@
 // their commands in praticaform_comandi.cpp.
 #include "shell/ui/praticaform.h"
 
+#include "platform/errore.h"
+
 #include "platform/ui/databinding.h"
 #include "shell/appuntisoggetti.h"
 #include "shell/comandilista.h"
@@ -11,6 +13,7 @@
 #include "store/messaggi.h"
 #include "store/settaggi.h"
 
+#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -67,6 +70,7 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(split);
     collegaSuggerimenti();
+    collegaDialoghi();
 
     Pratica &p = *pratica_;
     lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());
@@ -283,18 +287,16 @@ void TPraticaForm::dxNavBar1LinkClick(Voce voce)
             break;
         case VoceAllegati:
             allegati_->setEnabled(false);
-            try {
+            {
+                // Enabled again also when the listing fails.
+                const auto riabilita = qScopeGuard([this] { allegati_->setEnabled(true); });
                 AggiornaElencoAllegati();
-            } catch (...) {
-                allegati_->setEnabled(true);
-                throw;
             }
-            allegati_->setEnabled(true);
             pagine_->setCurrentIndex(PaginaAllegati);
             break;
         }
     } catch (const std::exception &e) {
-        MostraErrore(QString::fromLocal8Bit(e.what()));
+        MostraErrore(MessaggioErrore(e));
     }
     if (QTreeWidgetItem *it = voci_.value(voce))
         navigazione_->setCurrentItem(it);
@@ -311,8 +313,8 @@ bool TPraticaForm::scriviModifiche()
         for (auto &pk : pratica_->pacchetti())
             if (pk.ds->active())
                 pk.ds->checkBrowseMode();
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
+    } catch (const Errore &e) {
+        MostraErrore(e.messaggio());
         return false;
     }
     return true;
@@ -343,7 +345,7 @@ void TPraticaForm::closeEvent(QCloseEvent *event)
     case MessageButton::Yes:
         Q_EMIT salvataggioRichiesto(false);
         // A save that left files out (held by another program) keeps the window open.
-        if (pratica_->lPraticaModificata() || !cFileInUso.isEmpty()) {
+        if (pratica_->lPraticaModificata()) {
             event->ignore();
             return;
         }

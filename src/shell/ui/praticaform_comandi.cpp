@@ -2,6 +2,8 @@
 // commands on the grid of the page shown, the text commands on the focused control.
 #include "shell/ui/praticaform.h"
 
+#include "platform/errore.h"
+
 #include "platform/datasettablemodel.h"
 #include "shell/comandilista.h"
 #include "shell/selezioneadempimento.h"
@@ -171,10 +173,8 @@ bool TPraticaForm::esegui(const std::function<void()> &f)
     try {
         f();
         return true;
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
     } catch (const std::exception &e) {
-        MostraErrore(QString::fromLocal8Bit(e.what()));
+        MostraErrore(MessaggioErrore(e));
     }
     return false;
 }

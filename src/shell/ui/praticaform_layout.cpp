@@ -10,6 +10,7 @@
 #include "shell/referencetables.h"
 #include "shell/regoleeditor.h"
 
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -165,13 +166,8 @@ void TPraticaForm::AggiornaLayoutAdempimento()
     if (inLayout_ || !pratica_->ClientDataSetCRONOLOGIA.active() || !pratica_->ClientDataSetDATI.active())
         return;
     inLayout_ = true;
-    try {
-        applicaLayoutAdempimento(qv::AggiornaLayoutAdempimento(*pratica_));
-    } catch (...) {
-        inLayout_ = false;
-        throw;
-    }
-    inLayout_ = false;
+    const auto fuori = qScopeGuard([this] { inLayout_ = false; }); // also when the layout throws
+    applicaLayoutAdempimento(qv::AggiornaLayoutAdempimento(*pratica_));
 }
 
 void TPraticaForm::applicaLayoutAdempimento(const LayoutAdempimento &l)

@@ -10,10 +10,11 @@
 #include "shell/layoutadempimento.h"
 #include "shell/referencetables.h"
 #include "shell/ricevute.h"
-#include "shell/servizi.h"
 #include "shell/importazionivisure.h"
+#include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
 #include "shell/studiotecnico.h"
+#include "shell/tabellabanche.h"
 #include "shell/ui/grigliaricevute.h"
 #include "shell/ui/rilasciogriglia.h"
 #include "store/comandisuggerimento.h"
@@ -182,11 +183,18 @@ QPushButton *TPraticaForm::pulsante(const QString &nome, const QString &testo)
     return b;
 }
 
-QPushButton *TPraticaForm::prelevaBanca(const QString &nome)
+QPushButton *TPraticaForm::prelevaBanca(const QString &nome, bool soloIban)
 {
-    // The banks table with its picker is not part of this version yet.
+    // A bank of the banks table gives the fulfilment its payment data (or its IBAN alone).
     auto *b = pulsante(nome, QStringLiteral("Preleva dati banca"));
-    connect(b, &QPushButton::clicked, this, &TPraticaForm::nonDisponibile);
+    connect(b, &QPushButton::clicked, this, [this, soloIban] {
+        if (!scriviModifiche())
+            return;
+        esegui([this, soloIban] {
+            SelezionaBanca(pratica_.get(), soloIban);
+            PostSeInModifica(pratica_->ClientDataSetCRONOLOGIA);
+        });
+    });
     return b;
 }
 
@@ -728,7 +736,7 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                 {"INTERMEDIARIONOME", "Nome:", Tipo::Maiuscolo},
                 {"INTERMEDIARIOCODFIS", "Codice fiscale:", Tipo::Maiuscolo},
                 {"IBAN", "IBAN:", Tipo::Maiuscolo}});
-    aggiungiPulsanti(intermediario, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA1"))});
+    aggiungiPulsanti(intermediario, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA1"), true)});
     l->addWidget(intermediario);
     gruppi_.insert(GruppoIntermediario, intermediario);
     auto *versamento = gruppo(QStringLiteral("Versamento"), c,
@@ -743,7 +751,7 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                                {"CCBANCARIOF23", "Conto corrente:", Tipo::Testo},
                                {"UFFICIOF23", "Ufficio F23:", Tipo::Ufficio},
                                {"CODICEUFFICIOF23", "Codice ufficio F23:", Tipo::Testo, true}});
-    aggiungiPulsanti(versamento, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA2"))});
+    aggiungiPulsanti(versamento, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA2"), false)});
     if (QWidget *cognome = controllo(c, QStringLiteral("DELEGACOGNOME"))) {
         // The delegate is picked from the intermediaries table (the button that fills DELEGA*).
         auto *scegli = pulsante(QStringLiteral("cxDBButtonEdit1"), QStringLiteral("..."));

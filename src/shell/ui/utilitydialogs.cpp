@@ -165,9 +165,9 @@ bool TDBBrowserForm::apri(const QString &file)
     chiudiPacchetto();
     try {
         loadFromFile(ds_, file);
-    } catch (const DataSetError &e) {
+    } catch (const Errore &e) {
         ds_.close();
-        MostraErrore(e.message());
+        MostraErrore(e.messaggio());
         return false;
     }
     ds_.setReadOnly(false);
@@ -196,8 +196,8 @@ void TDBBrowserForm::salva()
     try {
         saveToFile(ds_, ds_.fileName(), forma);
         lResult = true;
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
+    } catch (const Errore &e) {
+        MostraErrore(e.messaggio());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/datasettablemodel.h"
+#include "platform/errore.h"
 #include "platform/ui/databinding.h"
 #include "store/comandisuggerimento.h"
 #include "store/messaggi.h"
@@ -49,10 +50,8 @@ void eseguiSuggerimento(QWidget *w)
 {
     try {
         EventiControlli::EditExit(w);
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
     } catch (const std::exception &e) {
-        MostraErrore(QString::fromLocal8Bit(e.what()));
+        MostraErrore(MessaggioErrore(e));
     }
 }
 

@@ -316,8 +316,8 @@ void TTabellaDelegatiForm::scriviSegretiModificati()
         tabella_.ScriviSegreti(segreti());
         if (corrente != segretiDi_ && ds.bookmarkValid(corrente))
             ds.gotoBookmark(corrente);
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
+    } catch (const Errore &e) {
+        MostraErrore(e.messaggio());
     }
     spostando_ = false;
 }
@@ -338,8 +338,8 @@ void TTabellaDelegatiForm::esegui(const std::function<void()> &comando)
     const Bookmark prima = tabella_.ClientDataSetDELEGATI.bookmark();
     try {
         comando();
-    } catch (const DataSetError &e) {
-        MostraErrore(e.message());
+    } catch (const Errore &e) {
+        MostraErrore(e.messaggio());
     }
     if (tabella_.ClientDataSetDELEGATI.bookmark() != prima) { // appended or deleted
         mostraSegreti();
