@@ -1,6 +1,6 @@
 // The quick search of the municipalities window over the shipped table (about 8,500 places):
 // a name near the end of the alphabet, one near the start, and one that is not there.
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 #include "shell/tabellacomuni.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
-#include "platform/qttranslations.h"
 #include "platform/desktopvault.h"
+#include "platform/messaggi.h"
+#include "platform/qttranslations.h"
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
@@ -14,17 +15,19 @@
 #include "shell/ui/stringlistselectionform.h"
 #include "shell/ui/tabellabancheform.h"
 #include "shell/ui/utilitydialogs.h"
-#include "store/messaggi.h"
 #include "store/settaggi.h"
 #include "telematic/infoautoverifica.h"
+#include "taxes/calcolocedolaresecca.h"
+#include "taxes/ui/calcolocedolareseccaform.h"
 #include "telematic/invioterzi.h"
+#include "telematic/modellorli.h"
 #include "telematic/servizitelematici.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/ui/datiinviocontoterziform.h"
 #include "telematic/ui/infoautoverificaform.h"
+#include "telematic/ui/modellorliform.h"
 #include "telematic/ui/tabelladelegatiform.h"
-#include "taxes/calcolocedolaresecca.h"
-#include "taxes/ui/calcolocedolareseccaform.h"
+#include "telematic/ui/visualizzatestoform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -59,8 +62,11 @@ int main(int argc, char **argv)
     qv::InstallaFinestraTabellaDelegati(qv::MostraTabellaDelegati);
     qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
     qv::InstallaFinestraInfoAutoVerifica(qv::MostraInfoAutoVerifica);
+    qv::InstallaFinestraModelloRLI(qv::MostraModelloRLI);
+    qv::InstallaFinestraVisualizzaTesto(qv::MostraVisualizzaTesto);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
     qv::AppController controller;
+    qv::ImpostaComuniServiziTelematici(&controller.tabelle().ClientDataSetCOMUNI());
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
     qv::InstallaFinestraTabellaBanche(
         [&controller](qv::TabellaBanche &t) { qv::MostraTabellaBanche(t, &controller.tabelle()); });

@@ -5,7 +5,7 @@
 #include "platform/spreadsheet.h"
 #include "platform/userinteraction.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/reportroutines.h"

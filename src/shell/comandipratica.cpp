@@ -1,5 +1,6 @@
 #include "shell/comandipratica.h"
 
+#include "platform/messaggi.h"
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
 #include "shell/brogliaccio.h"
@@ -10,7 +11,6 @@
 #include "store/aggiornamentopratica.h"
 #include "store/cartellalavoro.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tipiadempimento.h"
@@ -92,8 +92,11 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
         if (!modello.isEmpty())
             CaricaModelloContratto(r.editor.pratica(), modello);
     });
+    // The window moves the fulfilments without the editor's layout following: the page is laid
+    // out again for where it left them.
     s.registra(destinazione::ApriModelloRLI, [](const RichiestaComando &r) {
         servizi().telematici->ApriModelloRLI(r.editor.pratica(), r.telematico);
+        r.editor.AggiornaLayoutAdempimento();
     });
     s.registra(QStringLiteral("CopiaDatiDaAltraPratica"), [](const RichiestaComando &r) {
         servizi().importazione->CopiaDatiDaAltraPratica(r.editor.pratica());

@@ -4,7 +4,7 @@
 #include "platform/errore.h"
 #include "platform/packetfile.h"
 #include "shell/comandipratica.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pratica.h"
 
 namespace qv

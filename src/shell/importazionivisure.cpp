@@ -5,7 +5,7 @@
 #include "shell/comandipratica.h"
 #include "shell/servizi.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 

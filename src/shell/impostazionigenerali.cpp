@@ -4,7 +4,7 @@
 #include "platform/settings.h"
 #include "platform/userinteraction.h"
 #include "store/cartellalavoro.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/routinedataset.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"

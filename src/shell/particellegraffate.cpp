@@ -1,7 +1,7 @@
 #include "shell/particellegraffate.h"
 
 #include "shell/comandipratica.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 
 namespace qv
 {

@@ -6,7 +6,7 @@
 #include "shell/particellegraffate.h"
 #include "shell/quotepossesso.h"
 #include "store/listecampi.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pratica.h"
 #include "store/testiimmobili.h"
 #include "taxes/calcoloadempimento.h"

@@ -3,7 +3,7 @@
 #include "platform/clientdataset.h"
 #include "shell/comandipratica.h"
 #include "store/listecampi.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pratica.h"
 #include "store/testiimmobili.h"
 

@@ -6,7 +6,7 @@
 #include "shell/canalemessaggi.h"
 #include "store/archiviopratica.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pacchettipratica.h"
 #include "store/routinedataset.h"
 #include "store/settaggi.h"

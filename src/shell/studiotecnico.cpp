@@ -6,7 +6,7 @@
 #include "shell/canalemessaggi.h"
 #include "shell/comandipratica.h"
 #include "store/cartellalavoro.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/sistema.h"

@@ -5,7 +5,7 @@
 #include "shell/tabellariferimento.h"
 #include "store/aggiornamentotabelle.h"
 #include "store/cartellalavoro.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"

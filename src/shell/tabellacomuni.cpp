@@ -1,6 +1,6 @@
 #include "shell/tabellacomuni.h"
 
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 
 namespace qv
 {

@@ -1,7 +1,7 @@
 #include "shell/tabellariferimento.h"
 
 #include "platform/packetfile.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 
 #include <QDir>
 

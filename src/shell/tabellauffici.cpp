@@ -1,6 +1,6 @@
 #include "shell/tabellauffici.h"
 
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 
 namespace qv
 {

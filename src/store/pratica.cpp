@@ -307,6 +307,28 @@ void Pratica::RegistraRegola(ClientDataSet &ds, const QString &field, std::funct
     });
 }
 
+Pratica::RegolaTemporanea::RegolaTemporanea(Pratica &p, ClientDataSet &ds, const QString &field,
+                                            std::function<void()> rule)
+    : evento_(&ds.fieldOnChange(field)), precedente_(evento_->handler())
+{
+    evento_->attach([&p, prima = precedente_, rule = std::move(rule)](ClientDataSet &d, const QString &f) {
+        if (prima)
+            prima(d, f);
+        if (p.sospensioni_ > 0)
+            return;
+        RegoleSospese guard(p);
+        rule();
+    });
+}
+
+void Pratica::RegolaTemporanea::rimuovi()
+{
+    if (!evento_)
+        return;
+    evento_->attach(std::move(precedente_));
+    evento_ = nullptr;
+}
+
 void Pratica::RiprendiRegole()
 {
     if (sospensioni_ > 0)

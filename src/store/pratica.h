@@ -76,6 +76,22 @@ public:
     // A rule runs after an assignment to the field through the dataset, unless rules are
     // suspended. While a rule runs, all rules are suspended, so that none runs inside another.
     void RegistraRegola(ClientDataSet &ds, const QString &field, std::function<void()> rule);
+    // The same for a window that lives shorter than the pratica: the rule runs after what the
+    // field already had, and RegolaTemporanea puts that back when it goes.
+    class RegolaTemporanea
+    {
+    public:
+        RegolaTemporanea(Pratica &p, ClientDataSet &ds, const QString &field, std::function<void()> rule);
+        ~RegolaTemporanea() { rimuovi(); }
+        RegolaTemporanea(const RegolaTemporanea &) = delete;
+        RegolaTemporanea &operator=(const RegolaTemporanea &) = delete;
+        void rimuovi();
+        bool attiva() const { return evento_ != nullptr; }
+
+    private:
+        FieldChangeEvent *evento_;
+        FieldChangeEvent::Handler precedente_;
+    };
     void SospendiRegole() { ++sospensioni_; }
     void RiprendiRegole();
     bool regoleSospese() const { return sospensioni_ > 0; }

@@ -1,10 +1,10 @@
 #include "taxes/calcoloadempimento.h"
 
 #include "platform/errore.h"
-#include "store/date.h"
+#include "platform/date.h"
 #include "store/interrogazionipratica.h"
 #include "store/listecampi.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"

@@ -1,10 +1,10 @@
 #include "taxes/stampacalcoloimposte.h"
 
+#include "platform/messaggi.h"
 #include "platform/report.h"
 #include "platform/userinteraction.h"
 #include "store/fileroutines.h"
 #include "store/interrogazionipratica.h"
-#include "store/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/reportroutines.h"

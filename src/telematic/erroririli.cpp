@@ -3,7 +3,7 @@
 #include "platform/report.h"
 #include "platform/userinteraction.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/settaggi.h"
 #include "telematic/datimancanti.h"
 

@@ -1,13 +1,36 @@
 #include "telematic/servizitelematici.h"
 
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "telematic/diagnosticotelematico.h"
+#include "telematic/modellorli.h"
 #include "telematic/ricevutetelematiche.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/verificaformale.h"
 
 namespace qv
 {
+
+namespace
+{
+
+ServiziTelematiciProgramma &programma()
+{
+    static ServiziTelematiciProgramma servizi;
+    return servizi;
+}
+
+FinestraVisualizzaTesto &finestraTesto()
+{
+    static FinestraVisualizzaTesto f;
+    return f;
+}
+
+} // namespace
+
+void ServiziTelematiciProgramma::ApriModelloRLI(Pratica &pratica, bool telematico)
+{
+    qv::ApriModelloRLI(pratica, telematico, comuni);
+}
 
 void ServiziTelematiciProgramma::ApriTabellaDelegati(Pratica *pratica, bool editorTabella,
                                                      bool sceltaDelegato)
@@ -19,6 +42,29 @@ bool ServiziTelematiciProgramma::VerificaFormalePratica(Pratica &pratica, qint64
                                                         bool telematico, bool allegatiObbligatori)
 {
     return qv::VerificaFormalePratica(pratica, idAdempimento, telematico, allegatiObbligatori);
+}
+
+QString TestoDaVisualizzare(const QStringList &righe, const QString &testo)
+{
+    if (!righe.isEmpty())
+        return righe.join(QLatin1Char('\n'));
+    QString t = testo;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return t;
+}
+
+QString ServiziTelematiciProgramma::VisualizzaTesto(const QStringList &righe, const QString &testo,
+                                                    const QString &titolo, bool passoFisso, const QString &,
+                                                    bool)
+{
+    // Read-only: what it holds when it closes is what it was given, lines joined by CR LF.
+    const QString tenuto = righe.isEmpty() ? testo : righe.join(QStringLiteral("\r\n"));
+    if (!finestraTesto()) {
+        MostraInformazione(kFunzioneNonDisponibile);
+        return tenuto;
+    }
+    finestraTesto()(TestoDaVisualizzare(righe, testo), titolo, passoFisso);
+    return tenuto;
 }
 
 int ServiziTelematiciProgramma::AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca,
@@ -39,8 +85,17 @@ void ServiziTelematiciProgramma::DiagnosticoImpostazioniTelematiche()
 
 void InstallaServiziTelematici()
 {
-    static ServiziTelematiciProgramma servizi;
-    qv::servizi().telematici = &servizi;
+    qv::servizi().telematici = &programma();
+}
+
+void ImpostaComuniServiziTelematici(ClientDataSet *comuni)
+{
+    programma().comuni = comuni;
+}
+
+void InstallaFinestraVisualizzaTesto(FinestraVisualizzaTesto finestra)
+{
+    finestraTesto() = std::move(finestra);
 }
 
 } // namespace qv

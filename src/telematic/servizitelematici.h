@@ -3,12 +3,16 @@
 // subsystem has built them; the rest keep the shell's placeholder answers.
 #include "shell/servizi.h"
 
+#include <functional>
+
 namespace qv
 {
 
 class ServiziTelematiciProgramma : public ServiziTelematici
 {
 public:
+    // The RLI window (print or telematic mode) on the pratica.
+    void ApriModelloRLI(Pratica &pratica, bool telematico) override;
     // editorTabella: maintenance of the table; sceltaDelegato: the choice fills the fulfilment's
     // intermediary fields (else its delegate fields).
     void ApriTabellaDelegati(Pratica *pratica, bool editorTabella, bool sceltaDelegato) override;
@@ -20,9 +24,26 @@ public:
                                    QString *errore) override;
     // The set-up report, shown read-only through VisualizzaTesto in the fixed-pitch font.
     void DiagnosticoImpostazioniTelematiche() override;
+    // The lines, or else the text (lines joined by CR LF), shown read-only under the caption; the
+    // folder and the edit flag are not used. Returns the text it held (lines joined by CR LF).
+    QString VisualizzaTesto(const QStringList &righe, const QString &testo, const QString &titolo,
+                            bool passoFisso, const QString &cartellaPratica, bool modificabile) override;
+
+    // The municipalities the RLI file takes its cadastral codes from (the main window's table).
+    ClientDataSet *comuni = nullptr;
 };
 
 // Puts these services in force for the whole program.
 void InstallaServiziTelematici();
+// The main window's municipalities for the RLI file (not owned).
+void ImpostaComuniServiziTelematici(ClientDataSet *comuni);
+
+// The text viewer's window (text with LF line ends, caption, fixed pitch); installed by the
+// program.
+using FinestraVisualizzaTesto =
+    std::function<void(const QString &testo, const QString &titolo, bool passoFisso)>;
+void InstallaFinestraVisualizzaTesto(FinestraVisualizzaTesto finestra);
+// The text a viewer shows for these lines or, without lines, for this text.
+QString TestoDaVisualizzare(const QStringList &righe, const QString &testo);
 
 } // namespace qv

@@ -2,7 +2,7 @@
 
 #include "shell/comandipratica.h"
 #include "store/interrogazionipratica.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/sistema.h"

@@ -675,7 +675,9 @@ TEST(ComandiPraticaServizi, RliCommandsReachTheTelematicServiceWithTheirMode)
     ServiziInstallati a;
     ASSERT_TRUE(a.esegui(41));
     ASSERT_TRUE(a.esegui(42));
-    EXPECT_EQ(a.log, QStringList({"ApriModelloRLI stampa", "layout", "ApriModelloRLI telematico"}));
+    // The page is laid out again after each window (and once after 42 computed every fulfilment).
+    EXPECT_EQ(a.log, QStringList({"ApriModelloRLI stampa", "layout", "layout", "ApriModelloRLI telematico",
+                                  "layout"}));
     EXPECT_TRUE(a.user.messages.empty());
 }
 

@@ -4,7 +4,7 @@
 #include "platform/packetfile.h"
 #include "praticabuilder.h"
 #include "scripteduserinteraction.h"
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 #include "shell/tabellabanche.h"
 #include "shell/tabellacomuni.h"
 #include "shell/tabellauffici.h"

@@ -66,8 +66,9 @@ TEST(ListeCampi, PercentagesReadLeniently)
         SCOPED_TRACE(c.testo);
         const auto v = LeggiPercentuale(QString::fromUtf8(c.testo));
         ASSERT_EQ(v.has_value(), c.valore.has_value());
-        if (v)
+        if (v) {
             EXPECT_DOUBLE_EQ(*v, *c.valore);
+        }
     }
     EXPECT_EQ(NumeroPercentuale("x"), 0);
     // Too many digits for a number: no number rather than an infinite share.

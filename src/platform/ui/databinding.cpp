@@ -1,12 +1,12 @@
 #include "platform/ui/databinding.h"
 
-#include "platform/datasetcolumns.h"
 #include "platform/componenttexts.h"
+#include "platform/datasetcolumns.h"
 #include "platform/datasettablemodel.h"
 #include "platform/datasettreemodel.h"
+#include "platform/date.h"
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
-#include "store/date.h"
-#include "store/messaggi.h"
 
 #include <QAction>
 #include <QCalendarWidget>

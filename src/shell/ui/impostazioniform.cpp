@@ -1,10 +1,10 @@
 #include "shell/ui/impostazioniform.h"
 
 #include "platform/ui/databinding.h"
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 #include "shell/ui/skin.h"
 #include "shell/ui/utilitydialogs.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "shell/ui/praticaform.h"
 
+#include "platform/messaggi.h"
 #include "shell/appcontroller.h"
 #include "shell/assistenza.h"
 #include "shell/autoaggiornamento.h"
@@ -16,7 +17,6 @@
 #include "shell/ui/tabellacomuniform.h"
 #include "shell/ui/tabellaufficiform.h"
 #include "shell/ui/utilitydialogs.h"
-#include "store/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"

@@ -10,7 +10,7 @@
 #include "shell/comandilista.h"
 #include "shell/regoleeditor.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/settaggi.h"
 
 #include <QScopeGuard>

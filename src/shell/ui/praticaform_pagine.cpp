@@ -8,7 +8,7 @@
 #include "shell/comandilista.h"
 #include "shell/elenchivalori.h"
 #include "shell/layoutadempimento.h"
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 #include "shell/ricevute.h"
 #include "shell/importazionivisure.h"
 #include "shell/servizi.h"

@@ -2,7 +2,7 @@
 
 #include "shell/quotepossesso.h"
 #include "shell/ui/grigliedialogo.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "platform/ui/databinding.h"
 #include "platform/userinteraction.h"
 #include "shell/appcontroller.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/settaggi.h"
 #include "store/ui/eventicontrolli.h"
 

@@ -4,7 +4,7 @@
 #include "platform/errore.h"
 #include "shell/soggetticessione.h"
 #include "shell/ui/grigliedialogo.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 
 #include "platform/datasettreemodel.h"
 #include "platform/ui/databinding.h"
-#include "shell/referencetables.h"
-#include "store/messaggi.h"
+#include "store/referencetables.h"
+#include "platform/messaggi.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QApplication>

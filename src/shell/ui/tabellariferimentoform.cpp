@@ -2,7 +2,7 @@
 
 #include "platform/datasettablemodel.h"
 #include "platform/ui/databinding.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/metodicontrolli.h"
 #include "store/ui/eventicontrolli.h"
 

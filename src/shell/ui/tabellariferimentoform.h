@@ -4,7 +4,7 @@
 // pop-up menu that appends and deletes, and the table saved whenever the window closes.
 #include "platform/datasetcolumns.h"
 #include "shell/tabellariferimento.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 
 #include <QApplication>
 
