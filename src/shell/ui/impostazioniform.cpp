@@ -1,10 +1,11 @@
 #include "shell/ui/impostazioniform.h"
 
+#include "platform/messaggi.h"
 #include "platform/ui/databinding.h"
-#include "store/referencetables.h"
+#include "shell/ui/grigliedialogo.h"
 #include "shell/ui/skin.h"
 #include "shell/ui/utilitydialogs.h"
-#include "platform/messaggi.h"
+#include "store/referencetables.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QApplication>
@@ -26,14 +27,6 @@ namespace qv
 
 namespace
 {
-
-QPushButton *pulsante(const char *nome, const QString &testo)
-{
-    auto *b = new QPushButton(testo);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The skins the dialog offers, by number.
 QList<ValueItem> vociSkin()
@@ -62,7 +55,7 @@ TImpostazioniForm::TImpostazioniForm(ImpostazioniGenerali &impostazioni, Referen
     cxPageControl->addTab(paginaOpzioni(), QStringLiteral("Opzioni di calcolo e stampa"));
     cxPageControl->addTab(paginaPreferenze(), QStringLiteral("Altre preferenze"));
 
-    cxButtonCHIUDI = pulsante("cxButtonCHIUDI", QStringLiteral("Chiudi"));
+    cxButtonCHIUDI = PulsanteDialogo(QStringLiteral("cxButtonCHIUDI"), QStringLiteral("Chiudi"));
     connect(cxButtonCHIUDI, &QPushButton::clicked, this, &QDialog::accept);
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
@@ -218,9 +211,12 @@ QWidget *TImpostazioniForm::paginaPreferenze()
     cxImageFIGURA->setFixedSize(300, 100);
     cxImageFIGURA->setAlignment(Qt::AlignCenter);
     cxImageFIGURA->setFrameShape(QFrame::StyledPanel);
-    cxButtonINSERISCIIMMAGINE = pulsante("cxButtonINSERISCIIMMAGINE", QStringLiteral("Inserisci immagine"));
-    cxButtonELIMINAIMMAGINE = pulsante("cxButtonELIMINAIMMAGINE", QStringLiteral("Elimina immagine"));
-    cxButtonVISUALIZZAIMMAGINE = pulsante("cxButtonVISUALIZZAIMMAGINE", QStringLiteral("Visualizza immagine"));
+    cxButtonINSERISCIIMMAGINE = PulsanteDialogo(QStringLiteral("cxButtonINSERISCIIMMAGINE"),
+                                                 QStringLiteral("Inserisci immagine"));
+    cxButtonELIMINAIMMAGINE = PulsanteDialogo(QStringLiteral("cxButtonELIMINAIMMAGINE"),
+                                               QStringLiteral("Elimina immagine"));
+    cxButtonVISUALIZZAIMMAGINE = PulsanteDialogo(QStringLiteral("cxButtonVISUALIZZAIMMAGINE"),
+                                                  QStringLiteral("Visualizza immagine"));
     connect(cxButtonINSERISCIIMMAGINE, &QPushButton::clicked, this,
             [this] { esegui([this] { impostazioni_.ScegliImmagine(); }); });
     connect(cxButtonELIMINAIMMAGINE, &QPushButton::clicked, this,
@@ -253,7 +249,7 @@ QWidget *TImpostazioniForm::paginaPreferenze()
     cxTextEditCARTELLA = new QLineEdit(QDir::toNativeSeparators(impostazioni_.cartellaPratiche));
     cxTextEditCARTELLA->setObjectName(QStringLiteral("cxTextEditCARTELLA"));
     cxTextEditCARTELLA->setReadOnly(true);
-    cxButtonCARTELLA = pulsante("cxButtonCARTELLA", QStringLiteral("..."));
+    cxButtonCARTELLA = PulsanteDialogo(QStringLiteral("cxButtonCARTELLA"), QStringLiteral("..."));
     cxButtonCARTELLA->setFixedWidth(32);
     connect(cxButtonCARTELLA, &QPushButton::clicked, this, [this] {
         impostazioni_.SfogliaCartella();

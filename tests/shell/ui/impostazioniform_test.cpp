@@ -2,6 +2,7 @@
 // checked in the tables it saved.
 #include "shell/ui/impostazioniform.h"
 
+#include "digitazione.h"
 #include "fotografia.h"
 #include "platform/packetfile.h"
 #include "platform/settings.h"
@@ -34,25 +35,6 @@ using namespace qv;
 
 namespace
 {
-
-// Types into a text edit or an editable combo and leaves it with Enter, the keys going through the
-// window so that a combo's completion list takes them while it is open.
-void digita(QWidget *w, const QString &testo)
-{
-    w->setFocus();
-    QLineEdit *e = qobject_cast<QLineEdit *>(w);
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        e = combo->lineEdit();
-    ASSERT_NE(e, nullptr);
-    e->selectAll();
-    QWindow *finestra = w->window()->windowHandle();
-    for (const QChar c : testo)
-        QTest::keyClick(finestra, c.toLatin1());
-    QTest::keyClick(finestra, Qt::Key_Return);
-    if (w->hasFocus())
-        QTest::keyClick(finestra, Qt::Key_Return);
-    EXPECT_FALSE(w->hasFocus()) << "Enter moves on";
-}
 
 // A click on a check box's box, where the box takes it.
 void spunta(QCheckBox *c)
@@ -132,16 +114,16 @@ TEST_F(FinestraImpostazioni, EditedAndClosedWithEscTheTablesHoldWhatWasTyped)
         EXPECT_EQ(d->windowTitle(), "Impostazioni generali");
         EXPECT_EQ(d->cxPageControl->currentIndex(), 0);
         Fotografa(*d, "impostazioni-intestazione");
-        digita(d->cxDBTextEditRAGIONESOCIALE, "Studio Bianchi");
-        digita(d->cxDBLookupComboBoxLSEDELEG, "PISA");
+        Digita(d->cxDBTextEditRAGIONESOCIALE, "Studio Bianchi");
+        Digita(d->cxDBLookupComboBoxLSEDELEG, "PISA");
         EXPECT_EQ(d->findChild<QLineEdit *>("cxDBTextEditPSEDELEG")->text(), "PI") << "the province followed";
-        digita(d->findChild<QLineEdit *>("cxDBTextEditCODFIS"), "bncmra70a01g702x");
+        Digita(d->findChild<QLineEdit *>("cxDBTextEditCODFIS"), "bncmra70a01g702x");
 
         pagina(d, 1);
         Fotografa(*d, "impostazioni-opzioni");
         EXPECT_TRUE(d->cxDBCheckBoxSTAMPAEUROESTESO->text().endsWith("in luogo di \"€\""));
         spunta(d->cxDBCheckBoxSTAMPAEUROESTESO);
-        digita(d->cxDBTextEditSIGLACF, "C.F.");
+        Digita(d->cxDBTextEditSIGLACF, "C.F.");
 
         pagina(d, 2);
         Fotografa(*d, "impostazioni-preferenze");

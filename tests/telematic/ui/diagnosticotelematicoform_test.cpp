@@ -1,16 +1,21 @@
 // "Diagnostico impostazioni telematiche ..." from the main window's menu: the report reaches the
-// text viewer read-only, in the fixed-pitch font, under its caption.
+// text viewer read-only, in the fixed-pitch font, under its caption, and the viewer shows it.
+#include "fotografia.h"
 #include "installazionedelegati.h"
+#include "quandoaperto.h"
 #include "scripteduserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/ui/mainform.h"
 #include "store/settaggi.h"
 #include "telematic/diagnosticotelematico.h"
 #include "telematic/servizitelematici.h"
+#include "telematic/ui/visualizzatestoform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -79,5 +84,37 @@ TEST(DiagnosticoDalMenu, TheReportGoesToTheViewerReadOnlyInTheFixedPitchFont)
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].kind, MessageKind::Error);
     EXPECT_TRUE(user.messages[0].text.contains("DELEGATI.CDS")) << user.messages[0].text.toStdString();
+    w.close();
+}
+
+TEST(DiagnosticoDalMenu, TheViewerShowsTheReportAndEscClosesIt)
+{
+    InstallazioneDelegati inst;
+    ScriptedUserInteraction user;
+    inst.scriviDelegati({{{"CODFIS", "RSSMRA80A01H501U"}, {"ARCHIVIODT", inst.root()}},
+                         {{"CODFIS", "VRDLGU75B02F205Z"}, {"AMBIENTESICSAVED", true}}});
+    QString report;
+    ASSERT_TRUE(DiagnosticoImpostazioniTelematiche(report, nullptr));
+    InstallaServiziTelematici();
+    InstallaFinestraVisualizzaTesto(MostraVisualizzaTesto);
+    AppController app;
+    TMainForm w(app);
+    w.show();
+    bool aperta = false;
+    QuandoAperto<TVisualizzaMemoForm>([&](TVisualizzaMemoForm *d) {
+        aperta = true;
+        EXPECT_EQ(d->windowTitle(), "Diagnostico impostazioni telematiche");
+        EXPECT_TRUE(d->Memo1->isReadOnly());
+        EXPECT_EQ(d->Memo1->font().family(), "Liberation Mono");
+        // The lines as the report has them, two empty ones between the intermediaries.
+        EXPECT_EQ(d->Memo1->toPlainText(), QString(report).replace("\r\n", "\n"));
+        EXPECT_TRUE(d->Memo1->toPlainText().contains("[NO]\n\n\nIntermediario: VRDLGU75B02F205Z\n"));
+        Fotografa(*d, "diagnostico-telematico");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    w.azione("Diagnostico impostazioni telematiche ...")->trigger();
+    EXPECT_TRUE(aperta);
+    EXPECT_TRUE(user.messages.empty()) << user.texts().join('|').toStdString();
+    InstallaFinestraVisualizzaTesto({});
     w.close();
 }
