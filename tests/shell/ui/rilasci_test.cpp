@@ -1,6 +1,7 @@
 // Drops on the editor's grids: parties dragged from the technical-office suite on the parties
 // grid, cadastral extracts dropped as files on the properties grid.
 #include "ambiente.h"
+#include "fotografia.h"
 
 #include "platform/packetfile.h"
 #include "shell/servizi.h"
@@ -99,6 +100,7 @@ TEST(RilasciEditor, PartiesDraggedFromTheSuiteLandOnTheGridOfTheirKind)
     EXPECT_EQ(valori(s, "COGNOME-RAGSOC"), (QStringList{"BIANCHI", "GIALLI"})) << "the tenants shown";
     EXPECT_EQ(griglia->model()->rowCount(), 2);
     EXPECT_TRUE(a.user.messages.empty());
+    Fotografa(*f, "rilascio-soggetti");
 }
 
 TEST(RilasciEditor, ExtractsDroppedOnThePropertiesGridAreImportedAndFiled)
@@ -129,6 +131,7 @@ TEST(RilasciEditor, ExtractsDroppedOnThePropertiesGridAreImportedAndFiled)
     QStringList fogli = valori(f->pratica().ClientDataSetIMMOBILI, "FOGLIO");
     fogli.sort();
     EXPECT_EQ(fogli, (QStringList{"12", "13", "3"}));
+    Fotografa(*f, "rilascio-visure");
     EXPECT_EQ(QDir(a.cartella).entryList({"VISURA*"}, QDir::Files, QDir::Name),
               (QStringList{"VISURA (1).PDF", "VISURA.PDF"}));
     // The attachments page lists the filed extracts.

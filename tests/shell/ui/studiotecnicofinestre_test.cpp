@@ -1,6 +1,7 @@
 // The exchange with the technical-office suite as a user lives it: the main window's entry asks
 // the suite (a stand-in listening on the suite's socket) for tenants, the suite writes its file
 // and sends its message on the program's own socket, and the tenants appear in the pratica.
+#include "fotografia.h"
 #include "platform/packetfile.h"
 #include "programdata.h"
 #include "scripteduserinteraction.h"
@@ -87,6 +88,7 @@ TEST(StudioTecnicoFinestre, TenantsAskedFromTheMenuArriveFromTheSuite)
                        .join(' ');
     tenants.sort();
     EXPECT_EQ(tenants, (QStringList{"NERI 2 3 italiana", "VERDI 2 3 italiana"}));
+    Fotografa(w, "studiotecnico-conduttori");
     EXPECT_FALSE(QFile::exists(cTempPath + "/NUSKOSTUDIO.XML")) << "taken once";
     EXPECT_TRUE(user.messages.empty()) << user.texts().join('|').toStdString();
 
