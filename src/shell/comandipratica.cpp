@@ -6,6 +6,7 @@
 #include "shell/brogliaccio.h"
 #include "shell/importazionivisure.h"
 #include "shell/quoteimmobili.h"
+#include "shell/rinegoziazione.h"
 #include "shell/servizi.h"
 #include "shell/studiotecnico.h"
 #include "store/aggiornamentopratica.h"
@@ -114,6 +115,7 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
                [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
     s.registra(QStringLiteral("StampaBrogliaccio"),
                [](const RichiestaComando &r) { StampaBrogliaccio(r.editor.pratica(), r.comando.modo); });
+    RegistraRinegoziazione(s);
     // The exchange with the technical-office suite and the imports of extracts and documents.
     RegistraComandiStudioTecnico(s);
     RegistraComandiImportazione(s);
