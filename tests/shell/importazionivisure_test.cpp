@@ -1,5 +1,6 @@
 #include "shell/importazionivisure.h"
 
+#include "editorfinto.h"
 #include "platform/settings.h"
 #include "praticabuilder.h"
 #include "programdata.h"
@@ -43,17 +44,6 @@ public:
 
 private:
     ServiziImportazione *precedente_;
-};
-
-struct Editor : EditorPratica {
-    Pratica &p;
-    int allegati = 0;
-    explicit Editor(Pratica &p) : p(p) {}
-    Pratica &pratica() override { return p; }
-    void AggiornaElencoAllegati() override { ++allegati; }
-    void AggiornaLayoutAdempimento() override {}
-    void ApplicaRegoleTipoContratto() override {}
-    void ChiudiEditor() override {}
 };
 
 class Visure : public ::testing::Test
@@ -117,7 +107,7 @@ TEST_F(Visure, ThreeDroppedExtractsOfWhichOneGivesNothingFileTheOtherTwo)
 
 TEST_F(Visure, CommandEighteenAsksForTheExtractAndTheImportSpeaksForItself)
 {
-    Editor editor(*pratica);
+    EditorFinto editor(*pratica);
     ComandiPratica comandi(editor);
     user.fileNames = {file("scelta.pdf")};
     comandi.Trafficator(int(CodiceComandoPratica::ImportaVisuraPDF));
@@ -136,7 +126,7 @@ TEST_F(Visure, CommandEighteenAsksForTheExtractAndTheImportSpeaksForItself)
 
 TEST_F(Visure, CommandTwentyThreeStartsInTheDeclarationProgramsFolder)
 {
-    Editor editor(*pratica);
+    EditorFinto editor(*pratica);
     ComandiPratica comandi(editor);
     user.fileNames = {"/documenti/denuncia.WURPX"};
     comandi.Trafficator(int(CodiceComandoPratica::ImportaWURP));

@@ -1,5 +1,6 @@
 #include "shell/studiotecnico.h"
 
+#include "editorfinto.h"
 #include "platform/packetfile.h"
 #include "platform/settings.h"
 #include "praticabuilder.h"
@@ -299,15 +300,7 @@ TEST_F(StudioTecnico, AProgramThatInterferesIsOfferedToBeStoppedAndDecliningStop
         }
     } fine{setpoint};
 
-    struct Editor : EditorPratica {
-        Pratica &p;
-        explicit Editor(Pratica &p) : p(p) {}
-        Pratica &pratica() override { return p; }
-        void AggiornaElencoAllegati() override {}
-        void AggiornaLayoutAdempimento() override {}
-        void ApplicaRegoleTipoContratto() override {}
-        void ChiudiEditor() override {}
-    } editor(*pratica);
+    EditorFinto editor(*pratica);
     ComandiPratica comandi(editor);
     user.answers = {MessageButton::Cancel, MessageButton::Cancel};
     comandi.Trafficator(int(CodiceComandoPratica::InserisciScadenzeNusko));
