@@ -148,6 +148,17 @@ TEST_F(Impostazioni, ThePraticheFolderChangesOnlyForAnAdministratorClosingWithCh
                           attesa)
                     << caso;
             }
+    // The folder it already has writes nothing: a stored value that differs stays as it was.
+    lAmministratore = true;
+    cDataPath = attuale;
+    Settings::setValue(SettingsScope::Machine, kChiaveProgramma, "DataPath", altra);
+    {
+        ImpostazioniGenerali i;
+        ASSERT_TRUE(i.Apri(nullptr));
+        ASSERT_TRUE(i.Chiudi(true));
+    }
+    EXPECT_EQ(Settings::value(SettingsScope::Machine, kChiaveProgramma, "DataPath").value_or(""), altra);
+    EXPECT_EQ(cDataPath, attuale);
     // Without the program's machine key nothing is written.
     lAmministratore = true;
     cDataPath = attuale;
