@@ -7,6 +7,7 @@
 #include "platform/packetfile.h"
 #include "shell/canalemessaggi.h"
 #include "shell/servizi.h"
+#include "shell/studiotecnico.h"
 #include "store/aggiornamentotabelle.h"
 #include "store/archiviopratica.h"
 #include "store/cartellalavoro.h"
@@ -62,6 +63,8 @@ AppController::AppController(QObject *parent) : QObject(parent)
     EseguiComandoPratica = [](Pratica &, CodiceComandoPratica, const QString &) {
         MostraInformazione(kFunzioneNonDisponibile);
     };
+    // The suite's answer to a request for parties.
+    ImportaDatiDaNuskoStudioTecnico = RispostaStudioTecnico;
 }
 
 AppController::~AppController()

@@ -32,7 +32,7 @@ void GrigliaRicevute::dragEnterEvent(QDragEnterEvent *event)
     dragMoveEvent(event);
 }
 
-void AccettaFileTrascinati(QDragMoveEvent *event)
+void GrigliaRicevute::dragMoveEvent(QDragMoveEvent *event)
 {
     if (FileTrascinati(event->mimeData()).isEmpty()) {
         event->ignore();
@@ -42,27 +42,17 @@ void AccettaFileTrascinati(QDragMoveEvent *event)
     event->accept();
 }
 
-QStringList RilasciaFile(QDropEvent *event)
+void GrigliaRicevute::dropEvent(QDropEvent *event)
 {
     const QStringList file = FileTrascinati(event->mimeData());
     if (file.isEmpty()) {
         event->ignore();
-        return file;
+        return;
     }
+    // The dropped files are copied, never moved away from where the user keeps them.
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    return file;
-}
-
-void GrigliaRicevute::dragMoveEvent(QDragMoveEvent *event)
-{
-    AccettaFileTrascinati(event);
-}
-
-void GrigliaRicevute::dropEvent(QDropEvent *event)
-{
-    if (const QStringList file = RilasciaFile(event); !file.isEmpty())
-        Q_EMIT fileRilasciati(file);
+    Q_EMIT fileRilasciati(file);
 }
 
 } // namespace qv

@@ -4,10 +4,6 @@
 #include <QStringList>
 #include <QTableView>
 
-class QDragMoveEvent;
-class QDropEvent;
-class QMimeData;
-
 namespace qv
 {
 
@@ -32,10 +28,5 @@ protected:
 
 // The local files a drop carries; empty when it carries none.
 QStringList FileTrascinati(const QMimeData *dati);
-// A drag over a view that takes files: accepted as a copy when it carries local files.
-void AccettaFileTrascinati(QDragMoveEvent *event);
-// The files of a drop, accepted as a copy (the originals stay where the user keeps them);
-// empty, the drop refused, when it carries none.
-QStringList RilasciaFile(QDropEvent *event);
 
 } // namespace qv

@@ -1,8 +1,5 @@
 #include "shell/ui/listaallegati.h"
 
-#include "shell/ui/grigliaricevute.h"
-
-#include <QDragEnterEvent>
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,8 +15,6 @@ ListaAllegati::ListaAllegati(QWidget *parent) : QTreeWidget(parent)
                      QStringLiteral("Ultima modifica")});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setDropIndicatorShown(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -53,22 +48,6 @@ void ListaAllegati::mostra(const QList<VoceAllegato> &voci)
 QString ListaAllegati::percorso(const QTreeWidgetItem *riga)
 {
     return riga ? riga->data(0, Qt::UserRole).toString() : QString();
-}
-
-void ListaAllegati::dragEnterEvent(QDragEnterEvent *event)
-{
-    AccettaFileTrascinati(event);
-}
-
-void ListaAllegati::dragMoveEvent(QDragMoveEvent *event)
-{
-    AccettaFileTrascinati(event);
-}
-
-void ListaAllegati::dropEvent(QDropEvent *event)
-{
-    if (const QStringList file = RilasciaFile(event); !file.isEmpty())
-        Q_EMIT fileRilasciati(file);
 }
 
 void ListaAllegati::keyPressEvent(QKeyEvent *event)

@@ -1,7 +1,7 @@
 #pragma once
 // The attachments page's list: the entries of the pratica's working folder as the core lists
-// them (shell/allegati.h), in columns name, size, type and date, taking files and folders
-// dropped on it.
+// them (shell/allegati.h), in columns name, size, type and date. Drops are taken by the page
+// (RilascioGriglia).
 #include "shell/allegati.h"
 
 #include <QTreeWidget>
@@ -21,15 +21,10 @@ public:
     static QString percorso(const QTreeWidgetItem *riga);
 
 Q_SIGNALS:
-    // Local files and folders dropped on the list, in the order of the drop.
-    void fileRilasciati(const QStringList &percorsi);
     // A row double-clicked or confirmed with Enter.
     void apertura(const QString &percorso);
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };
 

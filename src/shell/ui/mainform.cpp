@@ -11,11 +11,14 @@
 #include "shell/tabellabanche.h"
 #include "shell/ui/assistenzaform.h"
 #include "shell/ui/consensoticketform.h"
+#include "shell/ui/impostazioniform.h"
 #include "shell/ui/scadenziarioform.h"
+#include "shell/ui/skin.h"
 #include "shell/ui/tabellacomuniform.h"
 #include "shell/ui/tabellaufficiform.h"
 #include "shell/ui/testibaseform.h"
 #include "shell/ui/utilitydialogs.h"
+#include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 
@@ -353,11 +356,20 @@ void TMainForm::costruisciMenu()
 
     QMenu *strumenti = barra->addMenu(QStringLiteral("Strumenti"));
     strumenti->setObjectName(QStringLiteral("Strumenti"));
-    nonDisponibile(strumenti, QStringLiteral("Impostazioni generali ..."));
+    connect(voce(strumenti, QStringLiteral("Impostazioni generali ...")), &QAction::triggered, this, [this] {
+        ApriImpostazioni(&app_.tabelle(), [this] {
+            QList<QWidget *> pratiche;
+            for (QMdiSubWindow *w : mdi_->subWindowList(QMdiArea::CreationOrder))
+                pratiche << w;
+            ApplicaSkin(this, pratiche);
+        });
+        ImpostaSimboloEuro();
+    });
     strumenti->addSeparator();
     connect(voce(strumenti, QStringLiteral("Console ricevute telematiche ...")), &QAction::triggered, this,
             [] { servizi().telematici->ApriConsoleRicevute(nullptr); });
-    nonDisponibile(strumenti, QStringLiteral("Diagnostico impostazioni telematiche ..."));
+    connect(voce(strumenti, QStringLiteral("Diagnostico impostazioni telematiche ...")), &QAction::triggered, this,
+            [] { servizi().telematici->DiagnosticoImpostazioniTelematiche(); });
     strumenti->addSeparator();
     connect(voce(strumenti, QStringLiteral("Scadenziario pratiche ...")), &QAction::triggered, this, [this] {
         if (app_.PuoAvviareScadenziario())

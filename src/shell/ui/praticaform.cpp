@@ -236,6 +236,11 @@ void TPraticaForm::ChiudiEditor()
 
 // --- navigation -----------------------------------------------------------------------------
 
+void TPraticaForm::MostraPaginaSoggetti(int tipo)
+{
+    dxNavBar1LinkClick(tipo == 0 ? VoceLocatori : tipo == 1 ? VoceConduttori : VoceSubconduttori);
+}
+
 void TPraticaForm::dxNavBar1LinkClick(Voce voce)
 {
     if (!scriviModifiche())

@@ -127,6 +127,7 @@ public:
     void AggiornaLayoutAdempimento() override;
     void ApplicaRegoleTipoContratto() override;
     void ChiudiEditor() override;
+    void MostraPaginaSoggetti(int tipo) override;
     QList<qint64> ImmobiliSelezionati() override;
 
     // The dialogs of the properties page ("..." of the merged parcels and of the shares), of the

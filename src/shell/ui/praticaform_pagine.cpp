@@ -12,12 +12,15 @@
 #include "shell/layoutadempimento.h"
 #include "store/referencetables.h"
 #include "shell/ricevute.h"
+#include "shell/importazionivisure.h"
 #include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
+#include "shell/studiotecnico.h"
 #include "shell/tabellabanche.h"
 #include "shell/ui/delegatoclausole.h"
 #include "shell/ui/grigliaricevute.h"
 #include "shell/ui/listaallegati.h"
+#include "shell/ui/rilasciogriglia.h"
 #include "store/comandisuggerimento.h"
 #include "store/fileroutines.h"
 #include "store/metodicontrolli.h"
@@ -157,6 +160,23 @@ void TPraticaForm::creaPagine()
     pagine_->addWidget(creaPaginaContratto());
     pagine_->addWidget(creaPaginaAllegati());
     pagine_->addWidget(creaPaginaVariabili());
+
+    // Parties dragged from the technical-office suite; cadastral extracts dropped as files.
+    new RilascioGriglia(
+        grigliaSoggetti_, [](const QMimeData *d) { return TestoNelFormato(d, kFormatoTrascinamentoSoggetti); },
+        [this](const QString &testo) {
+            if (scriviModifiche())
+                esegui([&] { DMTextTargetSOGGETTIDrop(*pratica_, testo); });
+        });
+    new RilascioGriglia(grigliaImmobili_, FileRilasciati, [this](const QString &file) {
+        if (scriviModifiche())
+            esegui([&] {
+                if (DMTextTargetIMMOBILIDrop(*pratica_, file) > 0) {
+                    applicaLayoutImmobile();
+                    AggiornaElencoAllegati();
+                }
+            });
+    });
 }
 
 QPushButton *TPraticaForm::pulsante(const QString &nome, const QString &testo)
@@ -903,8 +923,8 @@ QWidget *TPraticaForm::creaPaginaAllegati()
         if (!percorso.isEmpty())
             ApriFileAssociato(percorso);
     });
-    connect(allegati_, &ListaAllegati::fileRilasciati, this, [this](const QStringList &percorsi) {
-        esegui([&] { AllegaFile(pratica_->cArchivioPath, percorsi); });
+    new RilascioGriglia(allegati_, FileRilasciati, [this](const QString &file) {
+        esegui([&] { AllegaFile(pratica_->cArchivioPath, file.split(QStringLiteral("\r\n"))); });
         AggiornaElencoAllegati();
     });
     return pagina;

@@ -295,6 +295,7 @@ TEST(PaginaAllegati, DroppedFilesAreCopiedAndListedAndPacketsRefused)
         QDropEvent rilascio(QPointF(dove), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(lista->viewport(), &rilascio);
         EXPECT_EQ(rilascio.dropAction(), Qt::CopyAction);
+        QApplication::processEvents(); // the copies are made once the drop is over
     };
     rilascia({lettera, pacchetto, lettera});
     EXPECT_EQ(nomi(), (QStringList{"RICEVUTE", "2021.01.10.CONTRATTO.PDF", "Lettera (2).pdf", "Lettera.pdf"}));
