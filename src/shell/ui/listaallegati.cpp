@@ -18,11 +18,13 @@ ListaAllegati::ListaAllegati(QWidget *parent) : QTreeWidget(parent)
     setDragDropMode(QAbstractItemView::DropOnly);
     setDropIndicatorShown(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    header()->setStretchLastSection(false);
+    // The date takes what the name leaves, at least room for "dd/mm/yyyy hh:mm".
+    header()->setStretchLastSection(true);
+    header()->setMinimumSectionSize(60);
     headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    setColumnWidth(1, 100);
-    setColumnWidth(2, 190);
-    setColumnWidth(3, 130);
+    setColumnWidth(1, 90);
+    setColumnWidth(2, 170);
+    setColumnWidth(3, fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 24);
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *riga) { Q_EMIT apertura(percorso(riga)); });
 }

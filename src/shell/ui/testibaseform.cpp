@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
@@ -119,7 +118,7 @@ void TSelezioneTestoBaseForm::EliminaClick()
 TModificaTestiBaseForm::TModificaTestiBaseForm(const QString &file, QWidget *parent)
     : QDialog(parent), cFileName(file)
 {
-    setWindowTitle(QStringLiteral("Modifica testi base - %1").arg(QFileInfo(file).completeBaseName()));
+    setWindowTitle(QStringLiteral("Modifica testi base"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     cxRichEditTESTO = new RichTextEditor(this);
     cxRichEditTESTO->setObjectName(QStringLiteral("RichTextEditorTESTOBASE"));

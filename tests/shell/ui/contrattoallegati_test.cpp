@@ -1,6 +1,7 @@
 // The contract page's clause editor, the attachments page and the deed code, as the user
 // works them.
 #include "ambiente.h"
+#include "fotografia.h"
 #include "platform/packetfile.h"
 #include "platform/rtfreader.h"
 #include "platform/ui/richtexteditor.h"
@@ -298,6 +299,7 @@ TEST(PaginaAllegati, DroppedFilesAreCopiedAndListedAndPacketsRefused)
         QApplication::processEvents(); // the copies are made once the drop is over
     };
     rilascia({lettera, pacchetto, lettera});
+    Fotografa(*f, "pagina-allegati");
     EXPECT_EQ(nomi(), (QStringList{"RICEVUTE", "2021.01.10.CONTRATTO.PDF", "Lettera (2).pdf", "Lettera.pdf"}));
     // Copied, never moved; the packet refused with a message and the pratica's own untouched.
     EXPECT_TRUE(QFile::exists(lettera));
