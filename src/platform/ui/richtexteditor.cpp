@@ -30,11 +30,12 @@ public:
     explicit SpellHighlighter(QTextDocument *doc) : QSyntaxHighlighter(doc) {}
 
     // Words are runs of letters, with the apostrophe of an elision ("dell'immobile"); "$NOME$"
-    // markers, words with digits and single letters are left alone.
+    // markers, the letters' case markers ("PrimaLetteraMaiuscola[...]"), words with digits and
+    // single letters are left alone.
     static const QRegularExpression &words()
     {
         static const QRegularExpression re(
-            QStringLiteral(R"((?<![\p{L}\d$'’])(?:\p{L}+['’])?\p{L}{2,}(?![\p{L}\d$'’]))"));
+            QStringLiteral(R"((?<![\p{L}\d$'’])(?:\p{L}+['’])?\p{L}{2,}(?![\p{L}\d$'’\[]))"));
         return re;
     }
 

@@ -1,5 +1,6 @@
 // The base-text windows as the user works them: a new letter copied from a shipped one,
 // edited and saved, closed with and without changes; a text deleted from the list.
+#include "fotografia.h"
 #include "platform/rtfreader.h"
 #include "platform/ui/richtexteditor.h"
 #include "scripteduserinteraction.h"
@@ -138,6 +139,7 @@ TEST(TestiBaseForm, ClosingAnUntouchedTextAsksNothingAndWritesNothing)
         TModificaTestiBaseForm editor(file);
         ASSERT_TRUE(editor.carica());
         editor.show();
+        Fotografa(editor, "testo-base-cedolare");
         // Moving about and selecting is no change.
         QTest::keyClick(editor.cxRichEditTESTO->edit(), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(editor.cxRichEditTESTO->edit(), Qt::Key_Home, Qt::ShiftModifier);
