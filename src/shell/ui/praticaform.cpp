@@ -112,7 +112,8 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     // which bulk computations detach while they walk the list.
     p.ClientDataSetCRONOLOGIA.afterScroll.attach([this](ClientDataSet &) { AggiornaLayoutAdempimento(); });
     connect(pratica_.get(), &Pratica::congelamentoCambiato, this, &TPraticaForm::congelamento);
-    // A refused value stays in its control, as on any other move.
+    // Bulk work reads the records: what is being typed (a clause's text too) goes in first; a
+    // refused value stays in its control, as on any other move.
     connect(pratica_.get(), &Pratica::congelamentoImminente, this, [this] { legami_->scriviTutti(); });
 
     if (p.ClientDataSetCRONOLOGIA.active() && !p.ClientDataSetCRONOLOGIA.isEmpty())
