@@ -2,6 +2,7 @@
 
 #include "platform/messaggi.h"
 #include "telematic/consolericevute.h"
+#include "telematic/diagnosticotelematico.h"
 #include "telematic/modellorli.h"
 #include "telematic/ricevutetelematiche.h"
 #include "telematic/tabelladelegati.h"
@@ -76,6 +77,16 @@ int ServiziTelematiciProgramma::AnalizzaRicevutaTelematica(const QString &file, 
                                                            DatiRicevuta &dati, QString *errore)
 {
     return qv::AnalizzaRicevutaTelematica(file, testoRicerca, dati, errore);
+}
+
+void ServiziTelematiciProgramma::DiagnosticoImpostazioniTelematiche()
+{
+    QString testo, errore;
+    if (!qv::DiagnosticoImpostazioniTelematiche(testo, &errore)) {
+        MostraErrore(errore);
+        return;
+    }
+    qv::servizi().telematici->VisualizzaTesto({}, testo, kTitoloDiagnosticoTelematico, true, {}, false);
 }
 
 void InstallaServiziTelematici()

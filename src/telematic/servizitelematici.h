@@ -24,6 +24,8 @@ public:
     void ApriConsoleRicevute(Pratica *pratica) override;
     int AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca, DatiRicevuta &dati,
                                    QString *errore) override;
+    // The set-up report, shown read-only through VisualizzaTesto in the fixed-pitch font.
+    void DiagnosticoImpostazioniTelematiche() override;
     // The lines, or else the text (lines joined by CR LF), shown read-only under the caption; the
     // folder and the edit flag are not used. Returns the text it held (lines joined by CR LF).
     QString VisualizzaTesto(const QStringList &righe, const QString &testo, const QString &titolo,

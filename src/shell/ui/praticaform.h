@@ -38,7 +38,9 @@ enum class PaginaLista;
 class DataSetTableModel;
 class DataSetTreeModel;
 class FieldBinding;
+class ListaAllegati;
 class ReferenceTables;
+class RichTextEditor;
 
 class TPraticaForm : public QWidget, public EditorPratica
 {
@@ -125,6 +127,7 @@ public:
     void AggiornaLayoutAdempimento() override;
     void ApplicaRegoleTipoContratto() override;
     void ChiudiEditor() override;
+    void MostraPaginaSoggetti(int tipo) override;
     QList<qint64> ImmobiliSelezionati() override;
 
     // The dialogs of the properties page ("..." of the merged parcels and of the shares), of the
@@ -201,6 +204,8 @@ private:
     void collegaDialoghi();
     // A button's dialog on the pratica, then the current fulfilment computed again.
     void dialogoEPoiCalcolo(const std::function<void(Pratica &)> &dialogo);
+    // The rent buttons: variable rents, renegotiation, ISTAT update.
+    void collegaPulsantiCanone();
     // An "Input manuale" / "Calcolo automatico" button beside a field, flipping a switch.
     void interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo, const QString &nome,
                       bool (*inverti)(Pratica &));
@@ -215,6 +220,9 @@ private:
     QList<Bookmark> selezionati(QTableView *vista) const;
     void selezionaFocalizzata(QTableView *vista);
     void ritipizzaAdempimento();
+    // "Calcola ravvedimento operoso": the late-payment dialog in full mode, then the fulfilment
+    // recomputed.
+    void cxButtonRAVVOPEClick();
     // Runs a step of a command or button; its error is shown to the user. False on error.
     bool esegui(const std::function<void()> &f);
 
@@ -245,8 +253,8 @@ private:
     QTableView *grigliaVariabili_ = nullptr;
     QHash<QString, QPushButton *> pulsanti_; // the page buttons by object name
     QTreeView *alberoContratto_ = nullptr;
-    QTextEdit *testoClausola_ = nullptr;
-    QListWidget *allegati_ = nullptr;
+    RichTextEditor *testoClausola_ = nullptr;
+    ListaAllegati *allegati_ = nullptr;
     bool chiusuraDecisa_ = false;  // the user already answered on closing
     bool inLayout_ = false;        // laying out the fulfilment page
     bool possiede_ = true;         // owns the pratica and its closing
