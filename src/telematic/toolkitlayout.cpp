@@ -220,11 +220,6 @@ QString ToolkitLayout::IndirizzoAccessoEntratel(QString *errore)
     return base.toString(QUrl::FullyEncoded) + kPercorsoLogin;
 }
 
-QString ToolkitLayout::IndirizzoSchedaTecnicaDelegati()
-{
-    return Impostazione(QStringLiteral("SchedaTecnicaDelegati"), QString());
-}
-
 void ApriSchedaTecnica(const QString &impostazione)
 {
     const QString indirizzo = ToolkitLayout::Impostazione(impostazione, QString());

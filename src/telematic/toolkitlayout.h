@@ -72,8 +72,6 @@ public:
     // "IndirizzoAccessoEntratel" + "/TelentWebLogin/j_security_check". Empty with an Italian
     // message when the setting is not an https address.
     static QString IndirizzoAccessoEntratel(QString *errore);
-    // The technical sheet of the intermediaries table (setting "SchedaTecnicaDelegati").
-    static QString IndirizzoSchedaTecnicaDelegati();
 
     // A value of the telematic settings, or the fallback.
     static QString Impostazione(const QString &nome, const QString &predefinito);

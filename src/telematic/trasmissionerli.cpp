@@ -300,7 +300,8 @@ void InvioFileEntratel::TickProgresso()
 {
     if (stato_ != StatoInvioFile::Invio)
         return;
-    const qint64 secondi = qMax<qint64>(0, (orologio_.ms() - inizioInvio_) / 1000);
+    // Timers may fire a little early: a tick a second after the start shows one second.
+    const qint64 secondi = qMax<qint64>(0, (orologio_.ms() - inizioInvio_ + 500) / 1000);
     testoProgresso = QStringLiteral(" Invio in corso (%1:%2)")
                          .arg(secondi / 60, 2, 10, QLatin1Char('0'))
                          .arg(secondi % 60, 2, 10, QLatin1Char('0'));

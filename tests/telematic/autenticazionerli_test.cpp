@@ -72,9 +72,7 @@ protected:
             QDir().mkpath(archivio + "/" + c);
         dcm = archivio + "/CONTROLLATI/PraticaRossi.dcm";
         scrivi(dcm, "<loc:Fornitura/>\r\n");
-        ambiente = kit->cartella("certificato_utente/" + kCodice);
-        scrivi(ambiente + "/UTEF.P12", "firma");
-        scrivi(ambiente + "/UTEC.P12", "cifra");
+        ambiente = kit->ambiente(kCodice);
         Settings::setValue(SettingsScope::User, kChiaveTelematica, "TempoMassimoAttesa", "2");
 
         precedenti = servizi();
@@ -504,7 +502,7 @@ TEST_F(InvioRLI, TheProgressShowsTheElapsedTime)
     InvioFileEntratel *p = nullptr;
     InvioFileEntratel invio(
         [&] {
-            for (qint64 s : {1000, 61000, 3599000}) {
+            for (qint64 s : {990, 61000, 3599000}) {
                 t += s;
                 p->TickProgresso();
                 visti << p->testoProgresso;

@@ -44,9 +44,7 @@ protected:
         cTempPath = base.path();
         kit = std::make_unique<KitFinto>(cCommonPath);
         layout = ToolkitLayout(cCommonPath);
-        ambiente = kit->cartella("certificato_utente/" + kCodice);
-        scrivi(ambiente + "/UTEF.P12", "firma");
-        scrivi(ambiente + "/UTEC.P12", "cifra");
+        ambiente = kit->ambiente(kCodice);
         ricevute = kit->cartella("ricevute_pdf/locazioni/" + kCodice);
         Settings::setValue(SettingsScope::User, kChiaveTelematica, "TempoMassimoAttesa", "5");
         orologio.oggi = [] { return kOggi; };

@@ -40,6 +40,10 @@ TInviaFileForm::TInviaFileForm(InvioFileEntratel &invio, QWidget *parent) : QDia
     cxProgressBar1->setRange(0, 0); // a running bar: the length of a sending is not known
     cxProgressBar1->setTextVisible(true);
     cxProgressBar1->hide();
+    etichettaProgresso = new QLabel;
+    etichettaProgresso->setObjectName(QStringLiteral("etichettaProgresso"));
+    etichettaProgresso->setAlignment(Qt::AlignCenter);
+    etichettaProgresso->hide();
     TimerCOUNTDOWN = new QTimer(this);
     TimerCOUNTDOWN->setSingleShot(true);
     TimerPROGRESSBAR = new QTimer(this);
@@ -68,6 +72,7 @@ TInviaFileForm::TInviaFileForm(InvioFileEntratel &invio, QWidget *parent) : QDia
     l->addSpacing(12);
     l->addWidget(cxButtonANNULLA, 0, Qt::AlignHCenter);
     l->addWidget(cxLabelANNULLA);
+    l->addWidget(etichettaProgresso);
     l->addWidget(cxProgressBar1);
     setFixedSize(qMax(620, sizeHint().width()), sizeHint().height() + 24);
     aggiorna();
@@ -82,6 +87,8 @@ void TInviaFileForm::aggiorna()
     cxLabelANNULLA->setVisible(!invio_.progressoVisibile);
     cxProgressBar1->setVisible(invio_.progressoVisibile);
     cxProgressBar1->setFormat(invio_.testoProgresso);
+    etichettaProgresso->setVisible(invio_.progressoVisibile);
+    etichettaProgresso->setText(invio_.testoProgresso.trimmed());
 }
 
 void TInviaFileForm::showEvent(QShowEvent *e)

@@ -24,6 +24,7 @@ public:
     QLabel *cxLabelANNULLA = nullptr;
     QPushButton *cxButtonANNULLA = nullptr;
     QProgressBar *cxProgressBar1 = nullptr;
+    QLabel *etichettaProgresso = nullptr; // the elapsed time: a running bar draws no text
     QTimer *TimerCOUNTDOWN = nullptr;
     QTimer *TimerPROGRESSBAR = nullptr;
 

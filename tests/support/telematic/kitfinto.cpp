@@ -76,3 +76,11 @@ QByteArray KitFinto::leggi(const QString &file)
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
+
+QString KitFinto::ambiente(const QString &codiceFiscale) const
+{
+    const QString cartella = this->cartella("certificato_utente/" + codiceFiscale);
+    scrivi(cartella + "/UTEF.P12", "firma");
+    scrivi(cartella + "/UTEC.P12", "cifra");
+    return cartella;
+}

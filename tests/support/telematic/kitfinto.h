@@ -26,6 +26,8 @@ public:
 
     static QString programmaFinto();
 
+    // An intermediary's security environment (UTEC.P12 and UTEF.P12) in the toolkit; its folder.
+    QString ambiente(const QString &codiceFiscale) const;
     // The digest the fake reports for these secrets on its stdin (one a line).
     static QString digestSegreti(const QStringList &segreti);
     // Small files of a test: written with their folders, read whole (empty when missing).

@@ -46,8 +46,7 @@ protected:
         salvataTemp = cTempPath;
         cTempPath = base.path();
         kit = std::make_unique<KitFinto>(cCommonPath);
-        scrivi(kit->cartella("certificato_utente/" + kCodice) + "/UTEF.P12", "firma");
-        scrivi(kit->cartella("certificato_utente/" + kCodice) + "/UTEC.P12", "cifra");
+        kit->ambiente(kCodice);
         Settings::setValue(SettingsScope::User, kChiaveTelematica, "TempoMassimoAttesa", "10");
         inst.scriviDelegati({{{"COGNOME", "VERDI"},
                               {"CODFIS", kCodice},

@@ -28,7 +28,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -64,8 +66,7 @@ protected:
             QDir().mkpath(archivio + "/" + c);
         dcm = archivio + "/CONTROLLATI/Rossi.dcm";
         scrivi(dcm, "<loc:Fornitura/>");
-        scrivi(kit->cartella("certificato_utente/" + kCodice) + "/UTEF.P12", "firma");
-        scrivi(kit->cartella("certificato_utente/" + kCodice) + "/UTEC.P12", "cifra");
+        kit->ambiente(kCodice);
         Settings::setValue(SettingsScope::User, kChiaveTelematica, "TempoMassimoAttesa", "10");
         inst.scriviDelegati({{{"COGNOME", "VERDI"},
                               {"CODFIS", kCodice},
@@ -121,7 +122,9 @@ protected:
 
 TEST_F(FinestreInvio, TypedCredentialsAuthenticateAndTheCountdownSends)
 {
-    kit->scenario({{"protocol", "26031012345678903"}});
+    QString barra;
+    // A sending that takes a while: the bar runs meanwhile.
+    kit->scenario({{"protocol", "26031012345678903"}, {"invio.mode", "slow"}, {"chunks", "3"}, {"chunk_ms", "1000"}});
     QuandoAperto<TDatiAccessoEntratelForm>([&](TDatiAccessoEntratelForm *d) {
         EXPECT_EQ(d->windowTitle(), "Dati di accesso ed autenticazione Entratel");
         EXPECT_EQ(d->cxTextEditUTENTE->text(), "UTENTE7");
@@ -148,6 +151,13 @@ TEST_F(FinestreInvio, TypedCredentialsAuthenticateAndTheCountdownSends)
                         EXPECT_EQ(f->windowTitle(), "Invia file");
                         EXPECT_EQ(f->cxButtonANNULLA->text(), "ANNULLA");
                         Fotografa(*f, "inviafile");
+                        QTimer::singleShot(6500, f, [f, &barra] {
+                            barra = f->cxProgressBar1->isVisible() ? f->cxProgressBar1->format() : QString();
+                            EXPECT_EQ(f->etichettaProgresso->text(), barra.trimmed());
+                            EXPECT_FALSE(f->cxButtonANNULLA->isEnabled());
+                            EXPECT_EQ(f->cxLabelCOUNTDOWN->text(), "Invio del file in corso");
+                            Fotografa(*f, "inviafile-invio");
+                        });
                     });
                     QTest::mouseClick(c2->cxButtonCONFERMA, Qt::LeftButton);
                 });
@@ -156,6 +166,8 @@ TEST_F(FinestreInvio, TypedCredentialsAuthenticateAndTheCountdownSends)
         });
     });
     EXPECT_EQ(avvia(), EsitoFiling::Concluso) << user.texts().join("|").toStdString();
+    EXPECT_TRUE(QRegularExpression("^ Invio in corso \\(00:0[12]\\)$").match(barra).hasMatch())
+        << barra.toStdString();
     EXPECT_EQ(pratica->ClientDataSetCRONOLOGIA.value("PROTOCOLLOTELEMATICO").toString(), "26031012345678903");
     const QList<QByteArray> cfg = leggi(kit->radice() + "/config/invioMF.cfg").split('\n');
     EXPECT_EQ(cfg[4], "ARG5 01234567890\r");
