@@ -406,6 +406,7 @@ TEST_F(InvioRLI, AProtocolLandsInThePratica)
     EXPECT_EQ(r.value("DATA").toDate(), QDate::currentDate());
     EXPECT_EQ(r.value("DESCRIZIONE").toString(), "Protocollo telematico n. 26031012345678901");
     EXPECT_EQ(pratica->ClientDataSetCRONOLOGIA.value("PROTOCOLLOTELEMATICO").toString(), "26031012345678901");
+    EXPECT_TRUE(pratica->lPraticaModificata()) << "closing asks to save";
 
     const QString pdf = FileRicevuta(pratica->cArchivioPath, 7);
     EXPECT_TRUE(pdf.endsWith("/RICEVUTE/RICEVUTA00007.PDF"));

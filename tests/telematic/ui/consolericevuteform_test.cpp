@@ -125,9 +125,18 @@ TEST_F(FinestraConsole, AReceiptFetchedFromAPraticaIsFiledWithImporta)
         // Filtering by kind through its list.
         f->filtri[1]->setCurrentText("Ricevuta di avvenuto versamento");
         EXPECT_EQ(f->griglia->rowCount(), 1);
+        // The same receipts fetched again, the protocol typed: nothing new.
+        f->cxTextEditPROTOCOLLO->setFocus();
+        QTest::keyClicks(f->cxTextEditPROTOCOLLO, kProtocollo);
+        QTest::mouseClick(f->cxButtonRICERCA, Qt::LeftButton);
+        EXPECT_EQ(f->cxDBTextEditACCESSI->text(), "2");
+        EXPECT_EQ(f->griglia->rowCount(), 1);
         QTest::keyClick(f, Qt::Key_Escape);
     });
+    user.messages.clear();
     servizi().telematici->ApriConsoleRicevute(nullptr);
+    EXPECT_EQ(user.texts(),
+              QStringList{"Non ci sono nuove ricevute da scaricare per i criteri di ricerca preimpostati."});
 }
 
 TEST_F(FinestraConsole, WithoutAnEnvironmentTheTableIsOfferedAndTheConsoleCloses)
