@@ -214,3 +214,26 @@ TEST_F(FinestreInvio, TheCloseBoxBeforeTheSendingCancels)
     EXPECT_EQ(avvia(), EsitoFiling::Fallito);
     EXPECT_EQ(kit->righeReport().size(), 1);
 }
+
+TEST_F(FinestreInvio, TheOfficeCodeIsSentAs000OnlyWhenTheOnBehalfDialogIsConfirmed)
+{
+    inst.scriviSegreti({{kCampoPasswordAccesso, "accesso"}, {kCampoPin, "PIN55"}, {kCampoPasswordAmbiente, "amb"}});
+    QuandoAperto<TDatiInvioTelematicoForm>([&](TDatiInvioTelematicoForm *c) {
+        QuandoAperto<TDatiInvioContoTerziForm>([&](TDatiInvioContoTerziForm *t) {
+            EXPECT_EQ(t->cxTextEditSEDE->text(), "000");
+            QTest::mouseClick(t->cxButtonANNULLA, Qt::LeftButton);
+            QuandoAperto<TDatiInvioTelematicoForm>([&](TDatiInvioTelematicoForm *c2) {
+                // The credentials for this sending only, typed in.
+                digita(c2->cxTextEditPASSWORDENTRATEL, "accesso");
+                digita(c2->cxTextEditPIN, "PIN55");
+                QTest::mouseClick(c2->cxButtonCONFERMA, Qt::LeftButton);
+            });
+        });
+        QTest::mouseClick(c->cxButtonCONTOTERZI, Qt::LeftButton);
+    });
+    EXPECT_EQ(avvia(), EsitoFiling::Concluso);
+    const QList<QByteArray> cfg = leggi(kit->radice() + "/config/invioMF.cfg").split('\n');
+    ASSERT_GT(cfg.size(), 5);
+    EXPECT_EQ(cfg[4], "ARG5 \r");
+    EXPECT_EQ(cfg[5], "ARG6 \r");
+}
