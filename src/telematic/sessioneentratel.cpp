@@ -43,6 +43,13 @@ AmbienteSicurezza copiaScelta(const QString &destinazione)
     const QString origine = ScegliCartellaAmbiente();
     if (origine.isEmpty())
         return a;
+    // Files picked in the intermediary's own folder are the user's own: used as they are, and
+    // never removed afterwards.
+    const QString propria = QFileInfo(destinazione).canonicalFilePath();
+    if (!propria.isEmpty() && QFileInfo(origine).canonicalFilePath() == propria) {
+        a.cartella = destinazione;
+        return a;
+    }
     const EsitoCopiaAmbiente e = CopiaFileAmbiente(origine, destinazione);
     // Whatever reached the folder goes again when the run ends.
     a.cartella = destinazione;

@@ -336,6 +336,13 @@ TEST_F(InvioRLI, TheEnvironmentIsTheIntermediarysOwnOrNone)
     EXPECT_TRUE(QFileInfo(ambiente).isDir());
     EXPECT_TRUE(QDir(ambiente).entryList(QDir::Files).isEmpty()) << "the copy is removed";
     EXPECT_TRUE(QFileInfo::exists(scelta + "/UTEF.P12"));
+
+    // Picked in the intermediary's own folder (which lacks the signature file): nothing of the
+    // user's is removed afterwards.
+    scrivi(ambiente + "/UTEC.P12", "cifra propria");
+    user.fileNames = {ambiente + "/UTEC.P12"};
+    EXPECT_EQ(autentica(), EsitoFiling::Fallito);
+    EXPECT_EQ(leggi(ambiente + "/UTEC.P12"), "cifra propria");
 }
 
 TEST_F(InvioRLI, WithoutAStoredPasswordTheDialogAsks)
