@@ -1,5 +1,5 @@
-#include "platform/qttranslations.h"
 #include "platform/desktopvault.h"
+#include "platform/qttranslations.h"
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
@@ -13,15 +13,17 @@
 #include "shell/ui/utilitydialogs.h"
 #include "store/messaggi.h"
 #include "store/settaggi.h"
+#include "taxes/calcolocedolaresecca.h"
+#include "taxes/ui/calcolocedolareseccaform.h"
+#include "telematic/importarli.h"
 #include "telematic/infoautoverifica.h"
 #include "telematic/invioterzi.h"
 #include "telematic/servizitelematici.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/ui/datiinviocontoterziform.h"
+#include "telematic/ui/importadafilerliform.h"
 #include "telematic/ui/infoautoverificaform.h"
 #include "telematic/ui/tabelladelegatiform.h"
-#include "taxes/calcolocedolaresecca.h"
-#include "taxes/ui/calcolocedolareseccaform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -55,8 +57,10 @@ int main(int argc, char **argv)
     qv::InstallaFinestraTabellaDelegati(qv::MostraTabellaDelegati);
     qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
     qv::InstallaFinestraInfoAutoVerifica(qv::MostraInfoAutoVerifica);
+    qv::InstallaFinestraImportazioneFileRLI(qv::MostraImportazioneFileRLI);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
     qv::AppController controller;
+    qv::InstallaTabelleServiziTelematici(&controller.tabelle());
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
     qv::TMainForm w(controller);
     userInteraction.setProgressBar(w.cxProgressBar1());

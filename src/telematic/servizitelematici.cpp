@@ -1,5 +1,7 @@
 #include "telematic/servizitelematici.h"
 
+#include "shell/referencetables.h"
+#include "telematic/importarli.h"
 #include "telematic/ricevutetelematiche.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/verificaformale.h"
@@ -23,6 +25,29 @@ int ServiziTelematiciProgramma::AnalizzaRicevutaTelematica(const QString &file, 
                                                            DatiRicevuta &dati, QString *errore)
 {
     return qv::AnalizzaRicevutaTelematica(file, testoRicerca, dati, errore);
+}
+
+namespace
+{
+
+ReferenceTables *&tabelleInstallate()
+{
+    static ReferenceTables *tabelle = nullptr;
+    return tabelle;
+}
+
+} // namespace
+
+bool ServiziTelematiciProgramma::ApriImportazioneFileRLI(Pratica &pratica, const QString &fileRli)
+{
+    ReferenceTables *t = tabelleInstallate();
+    return qv::ApriImportazioneFileRLI(pratica, fileRli, t ? &t->ClientDataSetUFFICI() : nullptr,
+                                       t ? &t->ClientDataSetCOMUNI() : nullptr);
+}
+
+void InstallaTabelleServiziTelematici(ReferenceTables *tabelle)
+{
+    tabelleInstallate() = tabelle;
 }
 
 void InstallaServiziTelematici()

@@ -6,6 +6,8 @@
 namespace qv
 {
 
+class ReferenceTables;
+
 class ServiziTelematiciProgramma : public ServiziTelematici
 {
 public:
@@ -18,9 +20,15 @@ public:
                                 bool allegatiObbligatori) override;
     int AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca, DatiRicevuta &dati,
                                    QString *errore) override;
+    // The RLI file read into the new pratica, with the offices and municipalities of the
+    // reference tables installed.
+    bool ApriImportazioneFileRLI(Pratica &pratica, const QString &fileRli) override;
 };
 
 // Puts these services in force for the whole program.
 void InstallaServiziTelematici();
+// The main window's reference tables, where the services look up offices and municipalities
+// (none until given; not owned).
+void InstallaTabelleServiziTelematici(ReferenceTables *tabelle);
 
 } // namespace qv
