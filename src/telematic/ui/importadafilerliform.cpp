@@ -50,7 +50,7 @@ TImportaDaFileRLIForm::TImportaDaFileRLIForm(ImportazioneFileRLI &importazione, 
     setPage(PaginaQuadri, paginaQuadri());
     setPage(PaginaDati, paginaDati());
     setStartId(PaginaQuadri);
-    resize(760, 560);
+    resize(900, 700);
 }
 
 QWizardPage *TImportaDaFileRLIForm::paginaQuadri()
@@ -154,7 +154,7 @@ QWizardPage *TImportaDaFileRLIForm::paginaDati()
         persona->setColumnWidth(0, 260);
         persona->setColumnWidth(1, 180);
     }
-    const int larghezze[] = {60, 200, 50, 60, 80, 50, 80};
+    const int larghezze[] = {60, 190, 45, 60, 80, 50, 75};
     for (int i = 0; i < int(std::size(larghezze)); ++i)
         cxGridIMMOBILI->setColumnWidth(i, larghezze[i]);
     gruppo(&dxLayoutGroupLOCATORI, "dxLayoutGroupLOCATORI", QStringLiteral("Quadro B - Locatori"),
