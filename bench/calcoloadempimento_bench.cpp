@@ -3,6 +3,7 @@
 #include "pacchettibanco.h"
 #include "store/pacchettipratica.h"
 #include "store/pratica.h"
+#include "store/testiimmobili.h"
 #include "store/tipiadempimento.h"
 #include "taxes/calcoloadempimento.h"
 #include "taxes/tassilegali.h"
@@ -118,5 +119,36 @@ void BM_CalcolaEApplica(benchmark::State &state)
     state.counters["scritture"] = benchmark::Counter(double(scritture), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CalcolaEApplica)->Unit(benchmark::kMicrosecond);
+
+// The computation when every property's shares are to be rebuilt (a lessor was added or the
+// shares reassigned): 20 share lists and their sentences each run, the lessors' names looked up.
+void BM_CalcolaConQuoteDaRifare(benchmark::State &state)
+{
+    Banco b;
+    b.pratica.ClientDataSetCRONOLOGIA.setRecNo(1);
+    auto immobili = b.pratica.ClientDataSetIMMOBILI.clone(false);
+    for (immobili->first(); !immobili->eof(); immobili->next()) {
+        immobili->edit();
+        immobili->setValue(QStringLiteral("QUOTE"), QString());
+        immobili->post();
+    }
+    for (auto _ : state) {
+        EsitoCalcolo e = CalcolaTributiAdempimento(b.pratica, b.opzioni);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_CalcolaConQuoteDaRifare)->Unit(benchmark::kMicrosecond);
+
+// One share sentence of six lessors.
+void BM_FormattaQuotePossesso(benchmark::State &state)
+{
+    Banco b;
+    const QString quote = b.pratica.ClientDataSetIMMOBILI.value(QStringLiteral("QUOTE")).toString();
+    for (auto _ : state) {
+        QString frase = FormattaQuotePossesso(b.pratica, quote);
+        benchmark::DoNotOptimize(frase);
+    }
+}
+BENCHMARK(BM_FormattaQuotePossesso)->Unit(benchmark::kMicrosecond);
 
 } // namespace

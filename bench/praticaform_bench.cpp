@@ -1,13 +1,13 @@
 // Creating and showing the editor window of a pratica with 200 fulfilments, 20 properties and
 // 10 parties, offscreen: what the user waits for between opening a document and seeing it.
 #include "platform/userinteraction.h"
-#include "shell/referencetables.h"
 #include "shell/ui/praticaform.h"
 #include "silenziosa.h"
 #include "store/archiviopratica.h"
 #include "store/nuovapratica.h"
 #include "store/pacchettipratica.h"
 #include "store/pratica.h"
+#include "store/referencetables.h"
 #include "store/settaggi.h"
 
 #include <QApplication>

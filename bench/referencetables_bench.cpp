@@ -1,6 +1,6 @@
 // Start-up cost of the shared reference tables and of a municipality lookup by name.
-#include "shell/referencetables.h"
 #include "store/codicefiscale.h"
+#include "store/referencetables.h"
 
 #include <benchmark/benchmark.h>
 

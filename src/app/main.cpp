@@ -1,29 +1,35 @@
 #include "platform/desktopvault.h"
+#include "platform/messaggi.h"
 #include "platform/qttranslations.h"
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
 #include "shell/comandipratica.h"
 #include "shell/selezioneadempimento.h"
+#include "shell/tabellabanche.h"
 #include "shell/ui/autoupdateform.h"
+#include "shell/ui/dialoghipratica.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/selezioneadempimentoform.h"
 #include "shell/ui/splash.h"
 #include "shell/ui/stringlistselectionform.h"
+#include "shell/ui/tabellabancheform.h"
 #include "shell/ui/utilitydialogs.h"
-#include "store/messaggi.h"
 #include "store/settaggi.h"
 #include "taxes/calcolocedolaresecca.h"
 #include "taxes/ui/calcolocedolareseccaform.h"
 #include "telematic/importarli.h"
 #include "telematic/infoautoverifica.h"
 #include "telematic/invioterzi.h"
+#include "telematic/modellorli.h"
 #include "telematic/servizitelematici.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/ui/datiinviocontoterziform.h"
 #include "telematic/ui/importadafilerliform.h"
 #include "telematic/ui/infoautoverificaform.h"
+#include "telematic/ui/modellorliform.h"
 #include "telematic/ui/tabelladelegatiform.h"
+#include "telematic/ui/visualizzatestoform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -49,6 +55,7 @@ int main(int argc, char **argv)
         return 1;
     }
     qv::InstallaFinestraTipoAdempimento(qv::MostraSelezioneAdempimento);
+    qv::InstallaFinestreImmobiliEGaranzie();
     qv::InstallaOpzioniStampa(qv::serviziComandiPratica());
     // The intermediaries' Entratel secrets: the desktop keyring, else a passphrase file.
     const std::unique_ptr<qv::CredentialVault> vault = qv::makeDesktopVault();
@@ -58,10 +65,14 @@ int main(int argc, char **argv)
     qv::InstallaFinestraInvioContoTerzi(qv::MostraInvioContoTerzi);
     qv::InstallaFinestraInfoAutoVerifica(qv::MostraInfoAutoVerifica);
     qv::InstallaFinestraImportazioneFileRLI(qv::MostraImportazioneFileRLI);
+    qv::InstallaFinestraModelloRLI(qv::MostraModelloRLI);
+    qv::InstallaFinestraVisualizzaTesto(qv::MostraVisualizzaTesto);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
     qv::AppController controller;
     qv::InstallaTabelleServiziTelematici(&controller.tabelle());
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
+    qv::InstallaFinestraTabellaBanche(
+        [&controller](qv::TabellaBanche &t) { qv::MostraTabellaBanche(t, &controller.tabelle()); });
     qv::TMainForm w(controller);
     userInteraction.setProgressBar(w.cxProgressBar1());
     // Without a window manager to maximise it, the window still fills the screen.

@@ -43,7 +43,8 @@ void DataSetTreeModel::rebuild()
         nodes_.push_back({b, -1, 0, {}});
         id[size_t(i)] = ds_.valueAt(b, fId).toInt();
         parentId[size_t(i)] = ds_.valueAt(b, fParent).toInt();
-        order[size_t(i)] = fOrder >= 0 ? ds_.valueAt(b, fOrder).toInt() : 0;
+        // Without an order field siblings keep the dataset's order.
+        order[size_t(i)] = fOrder >= 0 ? ds_.valueAt(b, fOrder).toInt() : i;
         nodeOfId.insert(id[size_t(i)], i);
         nodeOfRow_.insert(b, i);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // A tree model over a dataset whose records point at their parent (PADRE) and sort among
-// siblings by ORDINE. Records whose parent is empty, 0 or missing are roots; records caught in
+// siblings by ORDINE (in the dataset's order when there is no order field). Records whose parent is empty, 0 or missing are roots; records caught in
 // a cycle of parents are shown as roots too, so that nothing is hidden.
 #include "platform/datasetcolumns.h"
 

@@ -82,7 +82,25 @@ Report::Report(const QString &title, const QString &letterhead, QPageLayout::Ori
 {
     info_.title = title;
     info_.creator = QStringLiteral("Qualtavo");
+    decorations_ = standardDecorations();
     pages_.emplace_back();
+}
+
+Report::Decorations Report::standardDecorations() const
+{
+    Decorations d;
+    d.headerLeft = title_;
+    d.headerRight = letterhead_;
+    d.headerRightFont.pointSize = 9;
+    d.headerLeftFont = d.headerRightFont;
+    d.headerLeftFont.bold = true;
+    d.pageFont.pointSize = 8;
+    d.footerLeftFont = d.pageFont;
+    d.headerBaseline = kMargin + 4.0;
+    d.headerRule = kMargin + 6.0;
+    d.footerBaseline = kMargin;
+    d.footerRule = kMargin + 5.0;
+    return d;
 }
 
 double Report::pageWidth() const
@@ -127,6 +145,41 @@ double Report::ascent(const Font &font)
     return QFontMetricsF(qfont(font), metricDevice()).ascent() / kPxPerMm;
 }
 
+QStringList Report::wrapText(const QString &text, double width, const Font &font)
+{
+    const QFontMetricsF fm(qfont(font), metricDevice());
+    const double limit = width * kPxPerMm;
+    auto wide = [&](const QString &s) { return fm.horizontalAdvance(s) > limit; };
+    QStringList lines;
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &paragraph : normalised.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!wide(joined)) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            // A word wider than the line is broken where it must, keeping at least one
+            // character on every line.
+            line = word;
+            while (wide(line) && line.size() > 1) {
+                qsizetype n = 1;
+                while (n < line.size() && !wide(line.left(n + 1)))
+                    ++n;
+                lines << line.left(n);
+                line = line.mid(n);
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
+
 double Report::textWidth(const QString &text) const
 {
     return textWidth(text, font_);
@@ -143,16 +196,19 @@ void Report::newPage()
 
 std::vector<Report::Text> Report::decorations(int page) const
 {
-    const HeaderFooter &d = headerFooter_;
-    const double headY = kMargin + 4.0;
-    return {
-        {left() + d.inset, headY, title_, d.title, Align::Left},
-        {right() - d.inset, headY, letterhead_, d.letterhead, Align::Right},
-        {right() - d.inset, pageHeight() - kMargin,
-         QStringLiteral("Pagina ") + QString::number(page) + QStringLiteral(" di ") +
-             QString::number(pageCount()),
-         d.footer, Align::Right},
+    const Decorations &d = decorations_;
+    const double head = d.headerBaseline, foot = pageHeight() - d.footerBaseline;
+    std::vector<Text> out = {
+        {left() + d.inset, head, d.headerLeft, d.headerLeftFont, Align::Left},
+        {right() - d.inset, head, d.headerRight, d.headerRightFont, Align::Right},
     };
+    if (!d.footerLeft.isEmpty())
+        out.push_back({left() + d.inset, foot, d.footerLeft, d.footerLeftFont, Align::Left});
+    out.push_back({right() - d.inset, foot,
+                   QStringLiteral("Pagina ") + QString::number(page) + QStringLiteral(" di ") +
+                       QString::number(pageCount()),
+                   d.pageFont, Align::Right});
+    return out;
 }
 
 std::vector<std::vector<Report::Text>> Report::textLines(int page, bool withDecorations) const
@@ -222,12 +278,18 @@ bool Report::savePdf(const QString &path, QString *error) const
                 p.drawLine(QPointF(l.x1 * kPxPerMm, l.y1 * kPxPerMm),
                            QPointF(l.x2 * kPxPerMm, l.y2 * kPxPerMm));
             }
-            // Header rule under the title, footer rule over the page number.
-            p.setPen(QPen(Qt::black, 0.2 * kPxPerMm));
-            p.drawLine(QPointF(left() * kPxPerMm, (kMargin + 6) * kPxPerMm),
-                       QPointF(right() * kPxPerMm, (kMargin + 6) * kPxPerMm));
-            p.drawLine(QPointF(left() * kPxPerMm, (pageHeight() - kMargin - 5) * kPxPerMm),
-                       QPointF(right() * kPxPerMm, (pageHeight() - kMargin - 5) * kPxPerMm));
+            // The header's rule under its line, the footer's over its line, in the colour of
+            // their texts.
+            const Decorations &d = decorations_;
+            auto regola = [&](double y, const QColor &colore) {
+                p.setPen(QPen(colore.isValid() ? colore : QColor(Qt::black), 0.2 * kPxPerMm));
+                p.drawLine(QPointF(left() * kPxPerMm, y * kPxPerMm),
+                           QPointF(right() * kPxPerMm, y * kPxPerMm));
+            };
+            if (d.headerRule >= 0)
+                regola(d.headerRule, d.headerRightFont.colour);
+            if (d.footerRule >= 0)
+                regola(pageHeight() - d.footerRule, d.pageFont.colour);
             for (const Text &t : page.texts)
                 drawText(t);
             for (const Text &t : decorations(i + 1))

@@ -1,13 +1,14 @@
 #pragma once
 // Reports drawn by code in millimetres on A4 pages: 15 mm margins, a header with the title on
-// the left and the letterhead on the right, the footer "Pagina n di N", each with its rule.
-// Drawing is recorded page by page and rendered when saved, so the footer knows the total and
-// the same report can be written as PDF, RTF or spreadsheet.
+// the left and the letterhead on the right, the footer "Pagina n di N" (each report may lay its
+// header and footer out its own way). Drawing is recorded page by page and rendered when saved,
+// so the footer knows the total and the same report can be written as PDF, RTF or spreadsheet.
 #include "platform/pdfinfo.h"
 
 #include <QColor>
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QFont;
@@ -48,13 +49,16 @@ public:
         std::vector<Box> boxes;
     };
 
-    // The look of the header and the footer. By default the title is bold 9 pt, the letterhead
-    // 9 pt and the page number 8 pt, all flush with the margins.
-    struct HeaderFooter {
-        Font title{QStringLiteral("Liberation Sans"), 9, true};
-        Font letterhead{QStringLiteral("Liberation Sans"), 9};
-        Font footer{QStringLiteral("Liberation Sans"), 8};
-        double inset = 0; // mm between the margins and the texts
+    // What every page carries above and below its body: a header line with a text on the left
+    // and one on the right, a footer line with a text on the left and "Pagina n di N" on the
+    // right, each with an optional rule. Header positions are millimetres from the page's top
+    // edge, footer positions millimetres from its bottom edge; a negative rule is not drawn.
+    struct Decorations {
+        QString headerLeft, headerRight, footerLeft;
+        Font headerLeftFont, headerRightFont, footerLeftFont, pageFont;
+        double headerBaseline = 0, headerRule = -1;
+        double footerBaseline = 0, footerRule = -1;
+        double inset = 0; // mm between the margins and the texts (the rules keep to the margins)
     };
 
     // The PDF's document information, apart from the page header. By default the title is the
@@ -69,9 +73,12 @@ public:
     const QString &title() const { return title_; }
     void setDocumentInfo(const DocumentInfo &info) { info_ = info; }
     const DocumentInfo &documentInfo() const { return info_; }
-    void setHeaderFooter(const HeaderFooter &d) { headerFooter_ = d; }
-    const HeaderFooter &headerFooter() const { return headerFooter_; }
     const QString &letterhead() const { return letterhead_; }
+    // The standard layout: the title in bold on the left, the letterhead on the right, a rule
+    // under them; a rule over the page number.
+    Decorations standardDecorations() const;
+    void setDecorations(const Decorations &d) { decorations_ = d; }
+    const Decorations &decorationLayout() const { return decorations_; }
     double pageWidth() const;
     double pageHeight() const;
     double left() const { return kMargin; }
@@ -92,8 +99,12 @@ public:
     double lineHeight() const;
     static double textWidth(const QString &text, const Font &font);
     static double lineHeight(const Font &font);
-    // From the top of a line to its baseline, in mm.
+    // The distance from the top of a line to its baseline, in mm.
     static double ascent(const Font &font);
+    // The text broken into lines no wider than width (mm): at its line breaks, then between
+    // words, and inside a word only where the word alone is too wide. An empty text is one
+    // empty line.
+    static QStringList wrapText(const QString &text, double width, const Font &font);
 
     void newPage();
     int pageCount() const { return int(pages_.size()); }
@@ -117,9 +128,9 @@ public:
 private:
     QString title_, letterhead_;
     DocumentInfo info_;
-    HeaderFooter headerFooter_;
     QPageLayout::Orientation orientation_;
     Font font_;
+    Decorations decorations_;
     std::vector<Page> pages_;
 };
 

@@ -56,7 +56,9 @@ Spreadsheet::Spreadsheet(const QString &path) : path_(path)
 {
     const QFileInfo info(path);
     tmpPath_ = info.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(info.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16));
+        QStringLiteral(".%1.%2.tmp")
+            .arg(info.fileName())
+            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     if (!info.absoluteDir().exists()) {
         error_ = failure(path_, QStringLiteral("la cartella non esiste"));
         return;
@@ -83,7 +85,8 @@ lxw_worksheet *Spreadsheet::sheet(int index)
     if (!wb_ || index < 0 || index > 255)
         return nullptr;
     while (int(sheets_.size()) <= index) {
-        const QByteArray name = QStringLiteral("Foglio%1").arg(sheets_.size() + 1).toUtf8();
+        const int n = int(sheets_.size());
+        const QByteArray name = names_.value(n, QStringLiteral("Foglio%1").arg(n + 1)).toUtf8();
         sheets_.push_back(workbook_add_worksheet(wb_, name.constData()));
     }
     return sheets_[size_t(index)];
@@ -180,6 +183,35 @@ void Spreadsheet::setColumnWidth(int sheetIndex, int col, double characters)
 {
     if (lxw_worksheet *ws = sheet(sheetIndex); ws && validCell(0, col))
         worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), characters, nullptr);
+}
+
+void Spreadsheet::setColumnWidthPixels(int sheetIndex, int col, int pixels)
+{
+    if (lxw_worksheet *ws = sheet(sheetIndex); ws && validCell(0, col) && pixels >= 0)
+        worksheet_set_column_pixels(ws, lxw_col_t(col), lxw_col_t(col), uint32_t(pixels), nullptr);
+}
+
+void Spreadsheet::setRowHeight(int sheetIndex, int row, double points)
+{
+    if (lxw_worksheet *ws = sheet(sheetIndex); ws && validCell(row, 0) && points >= 0)
+        worksheet_set_row(ws, lxw_row_t(row), points, nullptr);
+}
+
+void Spreadsheet::setRowHeightPixels(int sheetIndex, int row, int pixels)
+{
+    if (lxw_worksheet *ws = sheet(sheetIndex); ws && validCell(row, 0) && pixels >= 0)
+        worksheet_set_row_pixels(ws, lxw_row_t(row), uint32_t(pixels), nullptr);
+}
+
+void Spreadsheet::setSheetName(int sheetIndex, const QString &name)
+{
+    if (sheetIndex < 0 || sheetIndex < int(sheets_.size()))
+        return;
+    // The characters a sheet name may not hold.
+    QString clean = name;
+    for (QChar c : {u'[', u']', u':', u'*', u'?', u'/', u'\\'})
+        clean.replace(c, QLatin1Char(' '));
+    names_.insert(sheetIndex, clean.left(31));
 }
 
 bool Spreadsheet::save(QString *error)

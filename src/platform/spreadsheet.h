@@ -51,6 +51,12 @@ public:
     void setBlank(int sheet, int row, int col, const CellStyle &style);
     void merge(int sheet, int firstRow, int firstCol, int lastRow, int lastCol, const CellStyle &style = {});
     void setColumnWidth(int sheet, int col, double characters);
+    void setColumnWidthPixels(int sheet, int col, int pixels);
+    void setRowHeight(int sheet, int row, double points);
+    void setRowHeightPixels(int sheet, int row, int pixels);
+    // The caption of a sheet; given before anything is written on it (afterwards it stays
+    // "FoglioN"). Names are cut to the 31 characters a sheet name may have.
+    void setSheetName(int sheet, const QString &name);
 
     // False with an Italian message in *error when the file cannot be written.
     bool save(QString *error = nullptr);
@@ -60,6 +66,7 @@ private:
     lxw_workbook *wb_ = nullptr;
     std::vector<lxw_worksheet *> sheets_;
     QHash<QString, lxw_format *> formats_;
+    QHash<int, QString> names_;
 
     lxw_worksheet *sheet(int index);
     lxw_format *format(const CellStyle &style);

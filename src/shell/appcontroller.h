@@ -4,7 +4,7 @@
 // menu entries to the editor's command numbers and which entries are enabled. TMainForm shows
 // it; tests drive it with the scripted user interaction.
 #include "shell/comandipratica.h"
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 
 #include <QList>
 #include <QObject>

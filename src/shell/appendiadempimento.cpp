@@ -1,10 +1,10 @@
 #include "shell/appendiadempimento.h"
 
 #include "platform/clientdataset.h"
+#include "platform/date.h"
+#include "platform/messaggi.h"
 #include "shell/adempimentocorrente.h"
 #include "shell/selezioneadempimento.h"
-#include "store/date.h"
-#include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/routinedataset.h"
 #include "store/tipiadempimento.h"

@@ -1,12 +1,12 @@
 #include "shell/assistenza.h"
 
+#include "platform/date.h"
 #include "platform/httpclient.h"
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
 #include "shell/serviziproduttore.h"
 #include "store/archiviopratica.h"
-#include "store/date.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
 #include "store/settaggi.h"
 
 #include <QDir>

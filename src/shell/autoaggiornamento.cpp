@@ -2,11 +2,11 @@
 
 #include "platform/clientdataset.h"
 #include "platform/httpclient.h"
+#include "platform/messaggi.h"
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
 #include "shell/serviziproduttore.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
 #include "store/settaggi.h"
 #include "store/tabelleprogramma.h"
 

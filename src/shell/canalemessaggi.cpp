@@ -1,5 +1,7 @@
 #include "shell/canalemessaggi.h"
 
+#include "platform/settings.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -25,8 +27,36 @@ bool stessoUtente(QLocalSocket *s)
 }
 
 constexpr qint64 kMaxRiga = 256; // message names are short; anything longer is not a peer of ours
+constexpr int kAttesaMs = 2000;  // a local peer that does not take a line in this time is stuck
 
 } // namespace
+
+QString PercorsoCanaleStudioTecnico()
+{
+    for (SettingsScope ambito : {SettingsScope::User, SettingsScope::Machine})
+        if (const auto v = Settings::value(ambito, kChiaveStudioTecnico, kValoreCanaleStudioTecnico);
+            v && !v->trimmed().isEmpty())
+            return v->trimmed();
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+           QStringLiteral("/nuskosystray-messaggi");
+}
+
+bool InviaMessaggioStudioTecnico(const QString &messaggio, const QString &percorso)
+{
+    QLocalSocket s;
+    s.connectToServer(percorso);
+    if (!s.waitForConnected(kAttesaMs))
+        return false;
+    // What we tell goes to the user's own suite only.
+    if (!stessoUtente(&s)) {
+        s.abort();
+        return false;
+    }
+    s.write(messaggio.toUtf8() + '\n');
+    const bool scritto = s.waitForBytesWritten(kAttesaMs) || s.bytesToWrite() == 0;
+    s.disconnectFromServer();
+    return scritto;
+}
 
 CanaleMessaggi::CanaleMessaggi(QObject *parent) : QObject(parent), server_(new QLocalServer(this))
 {

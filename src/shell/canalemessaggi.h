@@ -17,6 +17,17 @@ namespace qv
 // The technical-office suite has written the parties an editor window asked for.
 inline const QString kMessaggioStudioTecnico = QStringLiteral("CALL_NUSKOSYSTRAY_TO_Q7V");
 
+// The suite's settings key, and the value naming the socket its tray component listens on.
+inline const QString kChiaveStudioTecnico = QStringLiteral("SOFTWARE\\Brezzamar\\nuskoSTUDIO");
+inline const QString kValoreCanaleStudioTecnico = QStringLiteral("CanaleMessaggi");
+// The suite's socket: the value above in the user's settings, else in the machine's, else
+// "nuskosystray-messaggi" in the user's runtime folder.
+QString PercorsoCanaleStudioTecnico();
+// Sends the suite one message line, when it listens there as the same user; its answer is not
+// awaited. False when nobody of this user listens or the line could not be written.
+bool InviaMessaggioStudioTecnico(const QString &messaggio,
+                                 const QString &percorso = PercorsoCanaleStudioTecnico());
+
 class CanaleMessaggi : public QObject
 {
     Q_OBJECT

@@ -1,10 +1,10 @@
 #include "shell/comandilista.h"
 
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
 #include "shell/appuntisoggetti.h"
 #include "shell/servizi.h"
 #include "store/cartellalavoro.h"
-#include "store/messaggi.h"
 #include "store/metodicontrolli.h"
 #include "store/pratica.h"
 #include "store/routinedataset.h"

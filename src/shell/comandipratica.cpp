@@ -1,12 +1,14 @@
 #include "shell/comandipratica.h"
 
+#include "platform/messaggi.h"
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
+#include "shell/brogliaccio.h"
+#include "shell/quoteimmobili.h"
 #include "shell/servizi.h"
 #include "store/aggiornamentopratica.h"
 #include "store/cartellalavoro.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "store/tipiadempimento.h"
@@ -33,8 +35,17 @@ const ServiziComandiPratica::Routine *ServiziComandiPratica::routine(const QStri
     return it == routine_.end() || !it->second ? nullptr : &it->second;
 }
 
+QList<qint64> EditorPratica::ImmobiliSelezionati()
+{
+    ClientDataSet &i = pratica().ClientDataSetIMMOBILI;
+    if (!i.active() || i.isEmpty())
+        return {};
+    return {i.value(QStringLiteral("IDUNICO")).toInt()};
+}
+
 void RegistraServiziPredefiniti(ServiziComandiPratica &s)
 {
+    RegistraServiziImmobili(s);
     // The formal check answers "stop"; the recipe asks "may go on". A pratica whose user chose
     // to skip the check (AUTOVERIFICA) is not checked at all.
     s.VerificaFormalePratica = [](Pratica &p, qint64 idAdempimento) {
@@ -74,8 +85,11 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
         if (!modello.isEmpty())
             CaricaModelloContratto(r.editor.pratica(), modello);
     });
+    // The window moves the fulfilments without the editor's layout following: the page is laid
+    // out again for where it left them.
     s.registra(destinazione::ApriModelloRLI, [](const RichiestaComando &r) {
         servizi().telematici->ApriModelloRLI(r.editor.pratica(), r.telematico);
+        r.editor.AggiornaLayoutAdempimento();
     });
     s.registra(QStringLiteral("CopiaDatiDaAltraPratica"), [](const RichiestaComando &r) {
         servizi().importazione->CopiaDatiDaAltraPratica(r.editor.pratica());
@@ -91,6 +105,8 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
     });
     s.registra(QStringLiteral("StampaCalcoloImposte"),
                [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
+    s.registra(QStringLiteral("StampaBrogliaccio"),
+               [](const RichiestaComando &r) { StampaBrogliaccio(r.editor.pratica(), r.comando.modo); });
 }
 
 ServiziComandiPratica &serviziComandiPratica()

@@ -5,6 +5,7 @@
 // command whose routine is not registered says so to the user.
 #include "shell/tabellacomandi.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -31,6 +32,9 @@ public:
     virtual void ApplicaRegoleTipoContratto() = 0;
     // Closes the editor window (after a failed RLI import).
     virtual void ChiudiEditor() = 0;
+    // The IDUNICO of the properties selected in the properties grid (command 44); by default
+    // the current property alone.
+    virtual QList<qint64> ImmobiliSelezionati();
 };
 
 // The registration kind of a pratica for the older telematic registration: the first two may

@@ -1,9 +1,9 @@
 #include "shell/regoleeditor.h"
 
 #include "platform/clientdataset.h"
+#include "platform/date.h"
+#include "platform/messaggi.h"
 #include "shell/adempimentocorrente.h"
-#include "store/date.h"
-#include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/routinedataset.h"
 #include "store/tipiadempimento.h"

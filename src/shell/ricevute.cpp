@@ -5,7 +5,7 @@
 #include "shell/servizi.h"
 #include "store/cartellalavoro.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pratica.h"
 #include "store/tipiricevuta.h"
 

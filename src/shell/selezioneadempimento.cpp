@@ -1,10 +1,10 @@
 #include "shell/selezioneadempimento.h"
 
 #include "platform/clientdataset.h"
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
 #include "shell/adempimentocorrente.h"
 #include "shell/regoleeditor.h"
-#include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/routinedataset.h"
 #include "store/tipiadempimento.h"

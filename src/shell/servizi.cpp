@@ -1,6 +1,6 @@
 #include "shell/servizi.h"
 
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 
 namespace qv
 {
@@ -61,6 +61,11 @@ int ServiziModulistica::ChiediDatiAggiuntiviStampa(Pratica &, int)
 }
 
 void ServiziModulistica::CompilaModello(Pratica &, const QString &, bool, int)
+{
+    nonDisponibile();
+}
+
+void ServiziModulistica::CompilaModelloRLI(Pratica &, const QString &, bool)
 {
     nonDisponibile();
 }

@@ -52,6 +52,8 @@ public:
     // Fills one official form (by its name, "F23", "69", "CDC", "CF", "CF2001", "DVL", "COS",
     // "F24ELIDE", "F24") into the pratica's working folder.
     virtual void CompilaModello(Pratica &pratica, const QString &modulo, bool modificabile, int quadroC = 0);
+    // The printable RLI model filled from a written RLI file into the pratica's working folder.
+    virtual void CompilaModelloRLI(Pratica &pratica, const QString &fileRli, bool modificabile);
     virtual void MostraStampaModelloRR(Pratica &pratica);
 };
 

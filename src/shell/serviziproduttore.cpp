@@ -1,8 +1,8 @@
 #include "shell/serviziproduttore.h"
 
+#include "platform/messaggi.h"
 #include "platform/settings.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

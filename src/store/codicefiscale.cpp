@@ -1,8 +1,8 @@
 #include "store/codicefiscale.h"
 
+#include "platform/date.h"
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
-#include "store/date.h"
-#include "store/messaggi.h"
 #include "store/testo.h"
 
 namespace qv

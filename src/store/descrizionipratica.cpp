@@ -1,8 +1,8 @@
 #include "store/descrizionipratica.h"
 
 #include "platform/clientdataset.h"
+#include "platform/date.h"
 #include "platform/rtfwriter.h"
-#include "store/date.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/testo.h"

@@ -1,10 +1,10 @@
 #include "store/fileroutines.h"
 
 #include "platform/filewriting.h"
+#include "platform/messaggi.h"
 #include "platform/systemerror.h"
 #include "platform/userinteraction.h"
 #include "platform/windows1252.h"
-#include "store/messaggi.h"
 #include "store/settaggi.h"
 
 #include <QDir>

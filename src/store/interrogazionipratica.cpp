@@ -1,7 +1,7 @@
 #include "store/interrogazionipratica.h"
 
 #include "platform/clientdataset.h"
-#include "store/pacchettipratica.h"
+#include "store/listecampi.h"
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"
 #include "store/tipicontratto.h"
@@ -328,12 +328,9 @@ bool RinegoziazioneInAumento(Pratica &p, qint64 id)
 double GiveMeQuotaImmobile(const QString &quote, qint64 idSoggetto)
 {
     double quota = 0;
-    for (const QString &riga : RigheQuote(quote)) {
-        const qsizetype tab = riga.indexOf(QLatin1Char('\t'));
-        if (tab < 0 || riga.left(tab).trimmed().isEmpty() || InteroDaLista(riga.left(tab)) != idSoggetto)
-            continue;
-        quota = NumeroDaLista(riga.mid(tab + 1).section(QLatin1Char('\t'), 0, 0));
-    }
+    for (const RigaQuota &r : ScomponiQuote(quote))
+        if (r.id == idSoggetto)
+            quota = NumeroPercentuale(r.percentuale); // the last matching line wins
     return quota;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "platform/datasettablemodel.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/numeri.h"
 
 namespace qv

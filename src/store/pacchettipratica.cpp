@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include <cmath>
 #include <stdexcept>
 
 namespace qv
@@ -155,93 +154,6 @@ FieldDefs CampiRicevute()
     static const FieldDefs defs =
         CampiDaTracciato("PADRE:I TIPORICEVUTA:I DATA:D IDUNICO:A IDADEMPIMENTO:I DESCRIZIONE:W100");
     return defs;
-}
-
-QString ComponiListaId(const QList<qint64> &ids)
-{
-    QString out;
-    for (qint64 id : ids)
-        out += QString::number(id) + QLatin1Char('\t');
-    return out;
-}
-
-QList<qint64> ScomponiListaId(const QString &lista)
-{
-    QList<qint64> ids;
-    for (const QString &piece : lista.split(QLatin1Char('\t'), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = piece.trimmed().toLongLong(&ok);
-        if (ok)
-            ids << id;
-    }
-    return ids;
-}
-
-double NumeroDaLista(const QString &testo)
-{
-    qsizetype i = 0;
-    bool negativo = false;
-    for (; i < testo.size(); ++i) {
-        const QChar ch = testo.at(i);
-        if (ch == QLatin1Char('-'))
-            negativo = true;
-        else if (!ch.isSpace() && ch != QLatin1Char('+') && ch != QLatin1Char('(') &&
-                 ch != QLatin1Char(')') && ch != QLatin1Char('[') && ch != QLatin1Char(']') &&
-                 ch != QLatin1Char('{') && ch != QLatin1Char('}'))
-            break;
-    }
-    QByteArray numero;
-    bool virgola = false;
-    for (; i < testo.size(); ++i) {
-        const char16_t ch = testo.at(i).unicode();
-        if (ch >= u'0' && ch <= u'9') {
-            numero += char(ch);
-        } else if (ch == u',' && !virgola) {
-            virgola = true;
-            numero += '.';
-        }
-    }
-    if (numero.isEmpty() || numero == ".")
-        return 0;
-    const double v = numero.toDouble();
-    return negativo ? -v : v;
-}
-
-qint64 InteroDaLista(const QString &testo)
-{
-    const double v = NumeroDaLista(testo);
-    // Beyond the range of an id the value means nothing: read as no id.
-    return std::abs(v) < 9.0e18 ? qint64(v) : 0;
-}
-
-QStringList RigheQuote(const QString &quote)
-{
-    QString testo = quote;
-    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return testo.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString ComponiListaLocatoriCS(const QList<SceltaCedolareLocatore> &scelte)
-{
-    QString out;
-    for (const SceltaCedolareLocatore &s : scelte)
-        if (!s.scelta.isNull())
-            out += s.id + QChar(kPuntoCedolare) + s.scelta + QLatin1Char('\t');
-    return out;
-}
-
-QList<SceltaCedolareLocatore> ScomponiListaLocatoriCS(const QString &lista)
-{
-    QList<SceltaCedolareLocatore> scelte;
-    for (const QString &voce : lista.split(QLatin1Char('\t'), Qt::SkipEmptyParts)) {
-        const qsizetype punto = voce.indexOf(QChar(kPuntoCedolare));
-        SceltaCedolareLocatore s;
-        s.id = punto < 0 ? voce : voce.left(punto);
-        if (punto >= 0 && punto + 1 < voce.size())
-            s.scelta = voce.back();
-        scelte << s;
-    }
-    return scelte;
 }
 
 } // namespace qv

@@ -160,6 +160,26 @@ void Pratica::SalvaTutto()
         ClientDataSetDATI.edit();
 }
 
+void Pratica::SalvaPacchetto(ClientDataSet &ds)
+{
+    for (auto &p : pacchetti()) {
+        if (p.ds != &ds || !ds.active())
+            continue;
+        ds.checkBrowseMode();
+        try {
+            saveToFile(ds, PercorsoInCartella(cArchivioPath, QString::fromLatin1(p.file)), PacketFormat::Xml);
+        } catch (...) {
+            if (&ds == &ClientDataSetDATI && ds.state() == DataSetState::Browse && !ds.isEmpty())
+                ds.edit();
+            throw;
+        }
+        break;
+    }
+    // The general data stay in edit state, as after loading.
+    if (&ds == &ClientDataSetDATI && ds.state() == DataSetState::Browse && !ds.isEmpty())
+        ds.edit();
+}
+
 QHash<QString, QDateTime> Pratica::elencoCartella() const
 {
     QHash<QString, QDateTime> out;
@@ -285,6 +305,28 @@ void Pratica::RegistraRegola(ClientDataSet &ds, const QString &field, std::funct
         RegoleSospese guard(*this);
         rule();
     });
+}
+
+Pratica::RegolaTemporanea::RegolaTemporanea(Pratica &p, ClientDataSet &ds, const QString &field,
+                                            std::function<void()> rule)
+    : evento_(&ds.fieldOnChange(field)), precedente_(evento_->handler())
+{
+    evento_->attach([&p, prima = precedente_, rule = std::move(rule)](ClientDataSet &d, const QString &f) {
+        if (prima)
+            prima(d, f);
+        if (p.sospensioni_ > 0)
+            return;
+        RegoleSospese guard(p);
+        rule();
+    });
+}
+
+void Pratica::RegolaTemporanea::rimuovi()
+{
+    if (!evento_)
+        return;
+    evento_->attach(std::move(precedente_));
+    evento_ = nullptr;
 }
 
 void Pratica::RiprendiRegole()

@@ -49,6 +49,10 @@ public:
     void ApriTutto();
     // Posts pending edits and writes every packet back as XML, in a fixed order.
     void SalvaTutto();
+    // Posts a packet's pending edit and writes that packet alone into the working folder as XML
+    // (a dialog's "OK" that keeps the file up to date before the pratica is saved). A failure
+    // raises PacketError; the records keep their values.
+    void SalvaPacchetto(ClientDataSet &ds);
     // Loads one packet again from the working folder (after its file was replaced), with the
     // editor's indexes; its views follow. A packet that cannot be read raises DataSetError.
     void RicaricaPacchetto(ClientDataSet &ds);
@@ -72,6 +76,22 @@ public:
     // A rule runs after an assignment to the field through the dataset, unless rules are
     // suspended. While a rule runs, all rules are suspended, so that none runs inside another.
     void RegistraRegola(ClientDataSet &ds, const QString &field, std::function<void()> rule);
+    // The same for a window that lives shorter than the pratica: the rule runs after what the
+    // field already had, and RegolaTemporanea puts that back when it goes.
+    class RegolaTemporanea
+    {
+    public:
+        RegolaTemporanea(Pratica &p, ClientDataSet &ds, const QString &field, std::function<void()> rule);
+        ~RegolaTemporanea() { rimuovi(); }
+        RegolaTemporanea(const RegolaTemporanea &) = delete;
+        RegolaTemporanea &operator=(const RegolaTemporanea &) = delete;
+        void rimuovi();
+        bool attiva() const { return evento_ != nullptr; }
+
+    private:
+        FieldChangeEvent *evento_;
+        FieldChangeEvent::Handler precedente_;
+    };
     void SospendiRegole() { ++sospensioni_; }
     void RiprendiRegole();
     bool regoleSospese() const { return sospensioni_ > 0; }

@@ -1,8 +1,8 @@
 #include "store/sistema.h"
 
+#include "platform/messaggi.h"
 #include "platform/settings.h"
 #include "platform/userinteraction.h"
-#include "store/messaggi.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,9 +1,10 @@
 #include "taxes/calcoloadempimento.h"
 
 #include "platform/errore.h"
-#include "store/date.h"
+#include "platform/date.h"
 #include "store/interrogazionipratica.h"
-#include "store/messaggi.h"
+#include "store/listecampi.h"
+#include "platform/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"
@@ -94,8 +95,15 @@ public:
     }
 
     std::vector<ScritturaCampo> esegui();
+    // The lessors' and properties' shares alone (stage 1), also without a fulfilment.
+    std::vector<ScritturaCampo> eseguiQuote()
+    {
+        quoteLocatori();
+        return soloDiverse();
+    }
 
 private:
+    std::vector<ScritturaCampo> soloDiverse() const;
     // --- reads and writes ---
     Value d(const QString &campo) const
     {
@@ -232,7 +240,11 @@ std::vector<ScritturaCampo> Calcolo::esegui()
     periodoPrecedente();
     if (scadenzaCalcolata)
         prossimaScadenza();
+    return soloDiverse();
+}
 
+std::vector<ScritturaCampo> Calcolo::soloDiverse() const
+{
     // Only what changes is written back, so that showing a page leaves an unchanged pratica unmodified.
     std::vector<ScritturaCampo> diverse;
     for (const ScritturaCampo &s : scritture_) {
@@ -258,7 +270,7 @@ void Calcolo::quoteLocatori()
 {
     struct Locatore {
         int64_t id;
-        QString percentuale;
+        double percentuale;
         bool opzione;
     };
     std::vector<Locatore> locatori;
@@ -279,7 +291,7 @@ void Calcolo::quoteLocatori()
                 scrivi(Tabella::Soggetti, id, QStringLiteral("PERCPOSSESSO"), Value(parte));
                 perc = parte.toDouble();
             }
-            locatori.push_back({id, NumeroOVuoto(perc), r.second && !o_.sospendiCedolare});
+            locatori.push_back({id, perc, r.second && !o_.sospendiCedolare});
         }
     }
     if (locatori.empty())
@@ -291,19 +303,18 @@ void Calcolo::quoteLocatori()
     for (imm->first(); !imm->eof(); imm->next()) {
         const int64_t id = imm->value(QStringLiteral("IDUNICO")).toInt();
         QString quote = imm->value(QStringLiteral("QUOTE")).toString();
-        for (const QString &riga : quote.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            const QString idTesto = riga.section(QLatin1Char('\t'), 0, 0);
+        for (const RigaQuota &riga : ScomponiQuote(quote)) {
             if (std::none_of(locatori.begin(), locatori.end(),
-                             [&](const Locatore &l) { return QString::number(l.id) == idTesto; })) {
+                             [&](const Locatore &l) { return riga.id == l.id; })) {
                 quote.clear();
                 break;
             }
         }
         if (quote.isEmpty()) {
-            QStringList righe;
+            QList<QuotaLocatore> righe;
             for (const Locatore &l : locatori)
-                righe << QString::number(l.id) + QLatin1Char('\t') + l.percentuale;
-            quote = righe.join(QStringLiteral("\r\n"));
+                righe << QuotaLocatore{l.id, l.percentuale};
+            quote = ComponiQuote(righe);
             scrivi(Tabella::Immobili, id, QStringLiteral("QUOTE"), Value(quote));
             scrivi(Tabella::Immobili, id, QStringLiteral("QUOTETESTO"),
                    o_.FormattaQuotePossesso ? Value(o_.FormattaQuotePossesso(p_, quote)) : Value());
@@ -1054,6 +1065,11 @@ GaranziaTerzi CalcolaGaranziaTerzi(const DatiGaranziaTerzi &g)
             propria(D, testoD);
     }
     return r;
+}
+
+std::vector<ScritturaCampo> CalcolaQuoteLocatori(Pratica &pratica, const OpzioniCalcolo &opzioni)
+{
+    return Calcolo(pratica, opzioni).eseguiQuote();
 }
 
 EsitoCalcolo CalcolaTributiAdempimento(Pratica &pratica, const OpzioniCalcolo &opzioni)

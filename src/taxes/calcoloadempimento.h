@@ -7,6 +7,7 @@
 // worked out; it keeps no state and writes nothing itself. ApplicaScritture puts them into the
 // datasets under the rules' suspension guard.
 #include "platform/value.h"
+#include "store/testiimmobili.h"
 
 #include <QDate>
 #include <QString>
@@ -41,8 +42,9 @@ struct OpzioniCalcolo {
     // from: the annuity chosen with its rent and the total of the annuities. The default asks the
     // user (ScegliAnnualitaCanoneVariabile).
     std::function<int(Pratica &, int64_t id, bool stipula, Fixed &canone, Fixed &totale)> ScegliAnnualita;
-    // The readable text of a share list the computation builds; without it QUOTETESTO is emptied.
-    std::function<QString(Pratica &, const QString &quote)> FormattaQuotePossesso;
+    // The readable text of a share list the computation builds (the properties grid's sentence);
+    // an empty function leaves QUOTETESTO empty.
+    std::function<QString(Pratica &, const QString &quote)> FormattaQuotePossesso = qv::FormattaQuotePossesso;
 };
 
 // The duty on a guarantee given by third parties at registration (kinds 0 and 1), by the RLI
@@ -78,6 +80,11 @@ double AliquotaImpostaRegistro(Pratica &pratica);
 
 // Computes the current CRONOLOGIA record of the pratica.
 EsitoCalcolo CalcolaTributiAdempimento(Pratica &pratica, const OpzioniCalcolo &opzioni);
+
+// The first stage alone: lessors without a percentage get an equal share, and every property
+// without a valid share list gets one built from the lessors' percentages, with its sentence.
+// It needs no fulfilment.
+std::vector<ScritturaCampo> CalcolaQuoteLocatori(Pratica &pratica, const OpzioniCalcolo &opzioni);
 
 // Writes the values into the datasets under RegoleSospese, the editor frozen meanwhile.
 void ApplicaScritture(Pratica &pratica, const std::vector<ScritturaCampo> &scritture);

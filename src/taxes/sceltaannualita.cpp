@@ -1,7 +1,7 @@
 #include "taxes/sceltaannualita.h"
 
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
-#include "store/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"

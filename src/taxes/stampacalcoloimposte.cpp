@@ -1,10 +1,10 @@
 #include "taxes/stampacalcoloimposte.h"
 
+#include "platform/messaggi.h"
 #include "platform/report.h"
 #include "platform/userinteraction.h"
 #include "store/fileroutines.h"
 #include "store/interrogazionipratica.h"
-#include "store/messaggi.h"
 #include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/reportroutines.h"
@@ -12,6 +12,7 @@
 #include "store/tabelleprogramma.h"
 #include "store/testo.h"
 #include "store/tipiadempimento.h"
+#include "store/uscitatemporanea.h"
 #include "taxes/calcoloadempimento.h"
 #include "taxes/tassilegali.h"
 
@@ -360,33 +361,15 @@ QString StampaCalcoloImposte(Pratica &pratica, int nDestinazioneStampa)
 
     QString avviso;
     Report report(QStringLiteral("CALCOLO IMPOSTE"), RagioneSocialeIntestazione(cSystemPath, &avviso));
-    Report::DocumentInfo info;
-    info.title = QStringLiteral("Calcolo delle imposte");
-    info.author = info.producer = QStringLiteral("Brezzamar");
-    info.creator = QStringLiteral("Qualtavo");
-    report.setDocumentInfo(info);
+    report.setDocumentInfo(InfoDocumentoProgramma(QStringLiteral("Calcolo delle imposte")));
     DisegnaCalcoloImposte(report, RigheCalcoloImposte(dati));
 
-    // The temporary root is private to the user; one made again here is made so too.
-    if (cTempPath.isEmpty())
-        return fallita(QStringLiteral("La cartella temporanea del programma non è impostata: impossibile "
-                                      "scrivere il calcolo delle imposte."));
-    if (!QDir(cTempPath).exists()) {
-        if (!QDir().mkpath(cTempPath) ||
-            !QFile::setPermissions(cTempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            return fallita(QStringLiteral("Impossibile creare la cartella temporanea \"%1\".")
-                               .arg(QDir::toNativeSeparators(cTempPath)));
-    }
     const QString estensione = nDestinazioneStampa == 1   ? QStringLiteral("RTF")
                                : nDestinazioneStampa == 2 ? QStringLiteral("XLSX")
                                                           : QStringLiteral("PDF");
-    QString nome;
-    try {
-        nome = NomeDocumentoUnivoco(QDir(cTempPath).filePath(QStringLiteral("CALCOLO IMPOSTE")), estensione,
-                                    true, false);
-    } catch (const std::exception &e) {
-        return fallita(QString::fromUtf8(e.what()));
-    }
+    const QString nome = NomeUscitaTemporanea(QStringLiteral("CALCOLO IMPOSTE"), estensione, &errore);
+    if (nome.isEmpty())
+        return fallita(errore);
     QString scritto;
     {
         BusyCursor attesa;

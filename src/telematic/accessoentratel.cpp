@@ -1,8 +1,8 @@
 #include "telematic/accessoentratel.h"
 
+#include "platform/messaggi.h"
 #include "platform/oneshotpage.h"
 #include "platform/userinteraction.h"
-#include "store/messaggi.h"
 #include "telematic/toolkitlayout.h"
 
 #include <QCoreApplication>

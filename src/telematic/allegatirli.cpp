@@ -1,7 +1,7 @@
 #include "telematic/allegatirli.h"
 
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "telematic/immaginepdf.h"
 
 #include <QDir>

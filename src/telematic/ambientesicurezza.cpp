@@ -1,11 +1,11 @@
 #include "telematic/ambientesicurezza.h"
 
 #include "platform/clientdataset.h"
+#include "platform/messaggi.h"
 #include "platform/privatefile.h"
 #include "platform/userinteraction.h"
 #include "store/cartellalavoro.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
 #include "telematic/toolkitlayout.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "telematic/contestorli.h"
 
-#include "store/date.h"
+#include "platform/date.h"
 #include "store/interrogazionipratica.h"
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"

@@ -3,7 +3,7 @@
 #include "platform/report.h"
 #include "platform/userinteraction.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/settaggi.h"
 #include "telematic/datimancanti.h"
 
@@ -215,10 +215,10 @@ QString MostraErroriFileRLI(const QStringList &categorie, const QStringList &voc
         return {};
     }
     Report report(kTitolo, QString());
-    Report::HeaderFooter hf;
-    hf.title = hf.letterhead = hf.footer = carattere(8);
-    hf.inset = kMargineInterno;
-    report.setHeaderFooter(hf);
+    Report::Decorations d = report.standardDecorations();
+    d.headerLeftFont = d.headerRightFont = d.pageFont = carattere(8);
+    d.inset = kMargineInterno;
+    report.setDecorations(d);
     DisegnaErroriFileRLI(report, categorie, voci);
 
     const QString nome = NomeFilePdfLibero(QDir(cTempPath).filePath(kNomeReport), &errore);

@@ -1,9 +1,9 @@
 #include "telematic/filerli.h"
 
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
 #include "shell/servizi.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "telematic/immaginepdf.h"

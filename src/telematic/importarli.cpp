@@ -3,9 +3,10 @@
 #include "platform/filewriting.h"
 #include "platform/userinteraction.h"
 #include "shell/servizi.h"
-#include "store/date.h"
+#include "platform/date.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "store/listecampi.h"
+#include "platform/messaggi.h"
 #include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/routinedataset.h"
@@ -762,13 +763,10 @@ bool ImportazioneFileRLI::ImportaQuadriRLI()
             origine.gotoBookmark(b);
             // Shares of lessors left out of the copy go; the others name the new parties.
             QString quote;
-            for (const QString &riga : RigheQuote(origine.value(QStringLiteral("QUOTE")).toString())) {
-                bool numero = false;
-                const qint64 id = riga.section(QLatin1Char('\t'), 0, 0).trimmed().toLongLong(&numero);
-                if (numero && nuoviId.contains(id))
-                    quote += QString::number(nuoviId.value(id)) + QLatin1Char('\t') +
-                             riga.section(QLatin1Char('\t'), 1) + QStringLiteral("\r\n");
-            }
+            for (const RigaQuota &riga : ScomponiQuote(origine.value(QStringLiteral("QUOTE")).toString()))
+                if (riga.id && nuoviId.contains(*riga.id))
+                    quote += QString::number(nuoviId.value(*riga.id)) + QLatin1Char('\t') + riga.percentuale +
+                             QStringLiteral("\r\n");
             CopiaRecord(origine, *immobili, true, false);
             immobili->setValue(QStringLiteral("QUOTE"), quote.isEmpty() ? Value() : Value(quote));
             immobili->setValue(QStringLiteral("QUOTETESTO"), Value(TestoQuotePossesso(quote, *locatori)));

@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "store/fileroutines.h"
+#include "store/listecampi.h"
 #include "store/pacchettipratica.h"
 #include "store/tipiadempimento.h"
 #include "store/tipicontratto.h"
@@ -184,20 +185,14 @@ QString TestoQuotePossesso(const QString &quote, ClientDataSet &locatori)
 {
     const QString id = QStringLiteral("IDUNICO");
     QStringList voci;
-    for (const QString &riga : RigheQuote(quote)) {
-        const QStringList pezzi = riga.split(QLatin1Char('\t'));
-        const QString chi = pezzi.value(0), quota = pezzi.value(1);
-        if (chi.isEmpty() && quota.isEmpty())
-            continue;
+    for (const RigaQuota &riga : ScomponiQuote(quote)) {
+        const QString &quota = riga.percentuale;
         QString voce;
-        bool numero = false;
-        const qint64 idLocatore = chi.trimmed().toLongLong(&numero);
-        if (numero && quota != QLatin1String("0") &&
-            !locatori.lookup(id, {Value(int64_t(idLocatore))}, id).isNull()) {
-            voce = locatori.lookup(id, {Value(int64_t(idLocatore))}, QStringLiteral("COGNOME-RAGSOC"))
-                       .toString() +
-                   QLatin1Char(' ') +
-                   locatori.lookup(id, {Value(int64_t(idLocatore))}, QStringLiteral("NOME")).toString();
+        if (riga.id && quota != QLatin1String("0") &&
+            !locatori.lookup(id, {Value(int64_t(*riga.id))}, id).isNull()) {
+            const std::vector<Value> chiave{Value(int64_t(*riga.id))};
+            voce = locatori.lookup(id, chiave, QStringLiteral("COGNOME-RAGSOC")).toString() +
+                   QLatin1Char(' ') + locatori.lookup(id, chiave, QStringLiteral("NOME")).toString();
             if (!quota.isEmpty())
                 voce += QStringLiteral(" (") + quota + QStringLiteral("%) ");
         }

@@ -1,7 +1,7 @@
 #include "telematic/infoautoverifica.h"
 
 #include "platform/userinteraction.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pratica.h"
 
 namespace qv

@@ -1,7 +1,7 @@
 #include "telematic/invioterzi.h"
 
+#include "platform/messaggi.h"
 #include "shell/servizi.h"
-#include "store/messaggi.h"
 
 namespace qv
 {

@@ -3,7 +3,7 @@
 #include "platform/settings.h"
 #include "platform/userinteraction.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "telematic/allegatirli.h"
 #include "telematic/immaginepdf.h"
 #include "telematic/valorirli.h"

@@ -72,12 +72,11 @@ QList<TQuoteImmobili> QuoteImmobiliRLI(ContestoRLI &c)
                                         100.0 / c.contatoreLocatori, false};
             continue;
         }
-        for (const QString &riga : RigheQuote(testo)) {
-            const qsizetype tab = riga.indexOf(QLatin1Char('\t'));
-            const double quota = tab < 0 ? 0 : NumeroDaLista(riga.mid(tab + 1));
+        for (const RigaQuota &riga : ScomponiQuote(testo)) {
+            const double quota = NumeroPercentuale(riga.percentuale);
             if (!(quota > 0))
                 continue;
-            const qint32 id = qint32(InteroDaLista(riga.left(tab)));
+            const qint32 id = qint32(riga.id.value_or(0));
             const qsizetype scritto = c.locatoriScritti.indexOf(QString::number(id));
             quote << TQuoteImmobili{
                 id, numero, scritto < 0 ? 0 : qint32(c.numeriLocatori.at(scritto).toInt()), quota, false};

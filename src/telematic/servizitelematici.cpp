@@ -1,13 +1,37 @@
 #include "telematic/servizitelematici.h"
 
-#include "shell/referencetables.h"
+#include "platform/messaggi.h"
+#include "store/referencetables.h"
 #include "telematic/importarli.h"
+#include "telematic/modellorli.h"
 #include "telematic/ricevutetelematiche.h"
 #include "telematic/tabelladelegati.h"
 #include "telematic/verificaformale.h"
 
 namespace qv
 {
+
+namespace
+{
+
+ServiziTelematiciProgramma &programma()
+{
+    static ServiziTelematiciProgramma servizi;
+    return servizi;
+}
+
+FinestraVisualizzaTesto &finestraTesto()
+{
+    static FinestraVisualizzaTesto f;
+    return f;
+}
+
+} // namespace
+
+void ServiziTelematiciProgramma::ApriModelloRLI(Pratica &pratica, bool telematico)
+{
+    qv::ApriModelloRLI(pratica, telematico, comuni);
+}
 
 void ServiziTelematiciProgramma::ApriTabellaDelegati(Pratica *pratica, bool editorTabella,
                                                      bool sceltaDelegato)
@@ -21,39 +45,59 @@ bool ServiziTelematiciProgramma::VerificaFormalePratica(Pratica &pratica, qint64
     return qv::VerificaFormalePratica(pratica, idAdempimento, telematico, allegatiObbligatori);
 }
 
+QString TestoDaVisualizzare(const QStringList &righe, const QString &testo)
+{
+    if (!righe.isEmpty())
+        return righe.join(QLatin1Char('\n'));
+    QString t = testo;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return t;
+}
+
+QString ServiziTelematiciProgramma::VisualizzaTesto(const QStringList &righe, const QString &testo,
+                                                    const QString &titolo, bool passoFisso, const QString &,
+                                                    bool)
+{
+    // Read-only: what it holds when it closes is what it was given, lines joined by CR LF.
+    const QString tenuto = righe.isEmpty() ? testo : righe.join(QStringLiteral("\r\n"));
+    if (!finestraTesto()) {
+        MostraInformazione(kFunzioneNonDisponibile);
+        return tenuto;
+    }
+    finestraTesto()(TestoDaVisualizzare(righe, testo), titolo, passoFisso);
+    return tenuto;
+}
+
 int ServiziTelematiciProgramma::AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca,
                                                            DatiRicevuta &dati, QString *errore)
 {
     return qv::AnalizzaRicevutaTelematica(file, testoRicerca, dati, errore);
 }
 
-namespace
-{
-
-ReferenceTables *&tabelleInstallate()
-{
-    static ReferenceTables *tabelle = nullptr;
-    return tabelle;
-}
-
-} // namespace
-
 bool ServiziTelematiciProgramma::ApriImportazioneFileRLI(Pratica &pratica, const QString &fileRli)
 {
-    ReferenceTables *t = tabelleInstallate();
-    return qv::ApriImportazioneFileRLI(pratica, fileRli, t ? &t->ClientDataSetUFFICI() : nullptr,
-                                       t ? &t->ClientDataSetCOMUNI() : nullptr);
+    return qv::ApriImportazioneFileRLI(pratica, fileRli, uffici, comuni);
 }
 
 void InstallaTabelleServiziTelematici(ReferenceTables *tabelle)
 {
-    tabelleInstallate() = tabelle;
+    programma().uffici = tabelle ? &tabelle->ClientDataSetUFFICI() : nullptr;
+    programma().comuni = tabelle ? &tabelle->ClientDataSetCOMUNI() : nullptr;
 }
 
 void InstallaServiziTelematici()
 {
-    static ServiziTelematiciProgramma servizi;
-    qv::servizi().telematici = &servizi;
+    qv::servizi().telematici = &programma();
+}
+
+void ImpostaComuniServiziTelematici(ClientDataSet *comuni)
+{
+    programma().comuni = comuni;
+}
+
+void InstallaFinestraVisualizzaTesto(FinestraVisualizzaTesto finestra)
+{
+    finestraTesto() = std::move(finestra);
 }
 
 } // namespace qv

@@ -3,6 +3,8 @@
 // subsystem has built them; the rest keep the shell's placeholder answers.
 #include "shell/servizi.h"
 
+#include <functional>
+
 namespace qv
 {
 
@@ -11,6 +13,8 @@ class ReferenceTables;
 class ServiziTelematiciProgramma : public ServiziTelematici
 {
 public:
+    // The RLI window (print or telematic mode) on the pratica.
+    void ApriModelloRLI(Pratica &pratica, bool telematico) override;
     // editorTabella: maintenance of the table; sceltaDelegato: the choice fills the fulfilment's
     // intermediary fields (else its delegate fields).
     void ApriTabellaDelegati(Pratica *pratica, bool editorTabella, bool sceltaDelegato) override;
@@ -23,6 +27,15 @@ public:
     // The RLI file read into the new pratica, with the offices and municipalities of the
     // reference tables installed.
     bool ApriImportazioneFileRLI(Pratica &pratica, const QString &fileRli) override;
+    // The lines, or else the text (lines joined by CR LF), shown read-only under the caption; the
+    // folder and the edit flag are not used. Returns the text it held (lines joined by CR LF).
+    QString VisualizzaTesto(const QStringList &righe, const QString &testo, const QString &titolo,
+                            bool passoFisso, const QString &cartellaPratica, bool modificabile) override;
+
+    // The municipalities the RLI file takes its cadastral codes from, and the offices its
+    // registration office codes (the main window's tables; not owned).
+    ClientDataSet *comuni = nullptr;
+    ClientDataSet *uffici = nullptr;
 };
 
 // Puts these services in force for the whole program.
@@ -30,5 +43,15 @@ void InstallaServiziTelematici();
 // The main window's reference tables, where the services look up offices and municipalities
 // (none until given; not owned).
 void InstallaTabelleServiziTelematici(ReferenceTables *tabelle);
+// The main window's municipalities for the RLI file (not owned).
+void ImpostaComuniServiziTelematici(ClientDataSet *comuni);
+
+// The text viewer's window (text with LF line ends, caption, fixed pitch); installed by the
+// program.
+using FinestraVisualizzaTesto =
+    std::function<void(const QString &testo, const QString &titolo, bool passoFisso)>;
+void InstallaFinestraVisualizzaTesto(FinestraVisualizzaTesto finestra);
+// The text a viewer shows for these lines or, without lines, for this text.
+QString TestoDaVisualizzare(const QStringList &righe, const QString &testo);
 
 } // namespace qv

@@ -1,6 +1,6 @@
 #include "telematic/sezionirli.h"
 
-#include "store/date.h"
+#include "platform/date.h"
 #include "store/fileroutines.h"
 #include "store/interrogazionipratica.h"
 #include "store/pratica.h"

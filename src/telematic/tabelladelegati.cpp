@@ -1,12 +1,12 @@
 #include "telematic/tabelladelegati.h"
 
+#include "platform/messaggi.h"
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
 #include "shell/servizi.h"
 #include "store/aggiornamentotabelle.h"
 #include "store/cartellalavoro.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
 #include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/routinedataset.h"

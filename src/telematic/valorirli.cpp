@@ -1,6 +1,6 @@
 #include "telematic/valorirli.h"
 
-#include "store/date.h"
+#include "platform/date.h"
 #include "store/testo.h"
 #include "telematic/xmlrli.h"
 

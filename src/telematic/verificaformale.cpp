@@ -2,7 +2,7 @@
 
 #include "shell/comandipratica.h"
 #include "store/interrogazionipratica.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/pacchettipratica.h"
 #include "store/pratica.h"
 #include "store/sistema.h"
@@ -116,11 +116,8 @@ void verificaSoggetti(ClientDataSet &soggetti, const QString &ruolo, DatiMancant
 double totaleQuote(const QString &quote)
 {
     double totale = 0;
-    for (const QString &riga : RigheQuote(quote)) {
-        const qsizetype tab = riga.indexOf(QLatin1Char('\t'));
-        if (tab >= 0)
-            totale += NumeroDaLista(riga.mid(tab + 1).section(QLatin1Char('\t'), 0, 0));
-    }
+    for (const RigaQuota &riga : ScomponiQuote(quote))
+        totale += NumeroPercentuale(riga.percentuale);
     return totale;
 }
 

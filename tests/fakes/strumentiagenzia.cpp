@@ -10,6 +10,8 @@
 //                                   writes it but none of the results (the authenticated files)
 //   log=<text>                      the text of the awaited file instead of the usual one ("\n"
 //                                   for CR LF): a log with chosen phrases
+//   controllo.mode=pass|fail        the control module passes every file it can read, or none
+//   nota=..., nota_codifica=utf8|1252   a line added to the control's result, in that encoding
 //   <role>.mode=...                 one run only (autentica, invio, download, ricevute,
 //                                   visualizza, controllo, visualxml)
 //   stdin_sha256=<hex>              the digest the secrets on stdin must have; another digest
@@ -325,11 +327,19 @@ int java(const QStringList &args, const QString &mode)
         QFile in(rli);
         const bool leggibile = in.open(QIODevice::ReadOnly);
         const QByteArray testo = leggibile ? in.readAll() : QByteArray();
-        const bool passa = leggibile && testo.trimmed().startsWith('<') && mode != QLatin1String("rejected");
+        // pass: any file it can read passes; fail (or rejected): nothing passes; else an XML file does.
+        const bool scarta = mode == QLatin1String("fail") || mode == QLatin1String("rejected");
+        const bool passa =
+            leggibile && !scarta && (mode == QLatin1String("pass") || testo.trimmed().startsWith('<'));
         if (passa)
             writeFile(dcm, testo);
-        writeLast(dgn, passa ? "ESITO: nessun errore rilevato\r\n"
-                             : "ESITO: file scartato\r\nERRORE 001 formato non valido\r\n");
+        QByteArray esito = passa ? "ESITO: nessun errore rilevato\r\n"
+                                 : "ESITO: file scartato\r\nERRORE 001 formato non valido\r\n";
+        if (const QString nota = value(QStringLiteral("nota")); !nota.isEmpty())
+            esito += (value(QStringLiteral("nota_codifica")) == QLatin1String("1252") ? nota.toLatin1()
+                                                                                      : nota.toUtf8()) +
+                     "\r\n";
+        writeLast(dgn, esito);
         return 0;
     }
     const qsizetype show = args.indexOf(QStringLiteral("it.finanze.entrate.sco.common2012.VisualXml"));

@@ -593,7 +593,7 @@ TEST(ComandiPratica, DefaultRoutinesReachTheSubsystemServices)
     comandi.Trafficator(16);
     comandi.Trafficator(51);
     comandi.Trafficator(35);
-    comandi.Trafficator(11); // no routine for the properties worksheet yet
+    comandi.Trafficator(38); // no routine for the suite's agenda yet
     servizi() = salvati;
     EXPECT_EQ(moduli.log, QStringList({"dati 1", "CF 1", "dati 5", "F24 1"}));
     EXPECT_EQ(documenti.formati, QList<int>({5}));
@@ -675,7 +675,9 @@ TEST(ComandiPraticaServizi, RliCommandsReachTheTelematicServiceWithTheirMode)
     ServiziInstallati a;
     ASSERT_TRUE(a.esegui(41));
     ASSERT_TRUE(a.esegui(42));
-    EXPECT_EQ(a.log, QStringList({"ApriModelloRLI stampa", "layout", "ApriModelloRLI telematico"}));
+    // The page is laid out again after each window (and once after 42 computed every fulfilment).
+    EXPECT_EQ(a.log, QStringList({"ApriModelloRLI stampa", "layout", "layout", "ApriModelloRLI telematico",
+                                  "layout"}));
     EXPECT_TRUE(a.user.messages.empty());
 }
 

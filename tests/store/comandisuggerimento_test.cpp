@@ -1,8 +1,8 @@
 #include "store/comandisuggerimento.h"
 
 #include "platform/clientdataset.h"
-#include "shell/referencetables.h"
 #include "store/pacchettipratica.h"
+#include "store/referencetables.h"
 
 #include <gtest/gtest.h>
 

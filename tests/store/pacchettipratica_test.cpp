@@ -110,11 +110,11 @@ TEST(ListaId, NumbersReadLeniently)
         {"4-2", 42},      {"+-+7", -7},         {"100,00%", 100},
     };
     for (const auto &[testo, atteso] : casi)
-        EXPECT_DOUBLE_EQ(NumeroDaLista(QString::fromUtf8(testo)), atteso) << testo;
-    EXPECT_EQ(InteroDaLista("12,9"), 12);
-    EXPECT_EQ(InteroDaLista("-12,9"), -12);
-    EXPECT_EQ(InteroDaLista(" 7 "), 7);
-    EXPECT_EQ(InteroDaLista("99999999999999999999"), 0); // no id at all
+        EXPECT_DOUBLE_EQ(NumeroPercentuale(QString::fromUtf8(testo)), atteso) << testo;
+    EXPECT_EQ(LeggiId("12,9"), 12);
+    EXPECT_EQ(LeggiId("-12,9"), -12);
+    EXPECT_EQ(LeggiId(" 7 "), 7);
+    EXPECT_FALSE(LeggiId("99999999999999999999").has_value()); // no id at all
 }
 
 } // namespace

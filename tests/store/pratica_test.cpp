@@ -215,6 +215,39 @@ TEST(Pratica, RulesFireOnAssignmentsButNeverInsideEachOther)
     EXPECT_EQ(dal, 1);
 }
 
+TEST(Pratica, TemporaryRulesRunAfterTheFieldsOwnAndGoBackWhenRemoved)
+{
+    QTemporaryDir dir;
+    cartellaCorrente(dir.path());
+    Pratica p;
+    p.InizializzaDocumento(dir.path(), dir.filePath("a.Q7V"));
+    auto &dati = p.ClientDataSetDATI;
+    QStringList ordine;
+    p.RegistraRegola(dati, "DALGIORNO", [&] { ordine << "editor"; });
+    {
+        Pratica::RegolaTemporanea finestra(p, dati, "DALGIORNO", [&] {
+            ordine << "finestra";
+            dati.setValue("DALGIORNO", QDate(2026, 2, 1)); // its own write fires nothing
+        });
+        Pratica::RegolaTemporanea altra(p, dati, "ALGIORNO", [&] { ordine << "altra"; });
+        dati.setValue("DALGIORNO", QDate(2026, 1, 1));
+        EXPECT_EQ(ordine, QStringList({"editor", "finestra"}));
+        {
+            RegoleSospese guard(p);
+            dati.setValue("ALGIORNO", QDate(2030, 1, 1));
+        }
+        EXPECT_EQ(ordine.size(), 2) << "suspended like every rule";
+        altra.rimuovi();
+        EXPECT_FALSE(altra.attiva());
+        dati.setValue("ALGIORNO", QDate(2031, 1, 1));
+        EXPECT_EQ(ordine.size(), 2);
+    }
+    ordine.clear();
+    dati.setValue("DALGIORNO", QDate(2027, 1, 1));
+    EXPECT_EQ(ordine, QStringList({"editor"})) << "the editor's rule alone again";
+    EXPECT_FALSE(dati.fieldOnChange("ALGIORNO").attached());
+}
+
 TEST(Pratica, UnreadablePacketIsReportedByName)
 {
     QTemporaryDir dir;

@@ -95,6 +95,11 @@ XlsxSheet readXlsx(const QString &path, int sheet)
             cell.number = type.isEmpty() || type == u"n";
             cell.value = type == u"s" ? shared.value(v.toInt()) : v;
             out.cells.insert(ref, cell);
+        } else if (x.isStartElement() && x.name() == u"row" && x.attributes().hasAttribute("ht")) {
+            out.rowHeights.insert(x.attributes().value("r").toInt(), x.attributes().value("ht").toDouble());
+        } else if (x.isStartElement() && x.name() == u"col") {
+            for (int c = x.attributes().value("min").toInt(); c <= x.attributes().value("max").toInt(); ++c)
+                out.columnWidths.insert(c, x.attributes().value("width").toDouble());
         } else if (x.isStartElement() && x.name() == u"mergeCell") {
             out.merges.append(x.attributes().value("ref").toString());
         }

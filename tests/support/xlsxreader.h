@@ -20,6 +20,8 @@ struct XlsxSheet {
     QStringList merges;            // "B2:E2"
     QStringList numberFormats;     // per cell format: its number format code or built-in id
     QStringList sheetNames;
+    QMap<int, double> rowHeights;   // row number from 1 -> height in points, where one is set
+    QMap<int, double> columnWidths; // column number from 1 -> width in characters, where one is set
     QString cell(const QString &ref) const { return cells.value(ref).value; }
 };
 

@@ -7,7 +7,8 @@
 #include "aiutiimportarli.h"
 #include "praticherli.h"
 
-#include "store/date.h"
+#include "platform/date.h"
+#include "store/listecampi.h"
 #include "store/pacchettipratica.h"
 #include "store/tipicontratto.h"
 #include "telematic/valorirli.h"
@@ -505,9 +506,8 @@ protected:
         ASSERT_EQ(ii->recordCount(), io->recordCount());
         auto quote = [](const QString &testo, const QHash<qint64, QString> &codici) {
             QStringList righe;
-            for (const QString &r : RigheQuote(testo))
-                righe << codici.value(InteroDaLista(r.section('\t', 0, 0))) + ' ' +
-                             ImportoRLI(NumeroDaLista(r.section('\t', 1)));
+            for (const RigaQuota &r : ScomponiQuote(testo))
+                righe << codici.value(r.id.value_or(0)) + ' ' + ImportoRLI(NumeroPercentuale(r.percentuale));
             return righe;
         };
         const auto elementi = record(documento, "loc:Immobili");

@@ -1,12 +1,12 @@
 #include "platform/ui/databinding.h"
 
-#include "platform/datasetcolumns.h"
 #include "platform/componenttexts.h"
+#include "platform/datasetcolumns.h"
 #include "platform/datasettablemodel.h"
 #include "platform/datasettreemodel.h"
+#include "platform/date.h"
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
-#include "store/date.h"
-#include "store/messaggi.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -478,6 +478,9 @@ LookupComboBinding::LookupComboBinding(ClientDataSet &ds, const QString &field, 
             lista->setUniformItemSizes(true);
         combo_->setModel(model);
         combo_->setModelColumn(0);
+        // The combo empties its text when the table is loaded again; the record's value is
+        // shown again rather than read back as cleared.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
     }
     if (combo_->completer()) {
         combo_->completer()->setCaseSensitivity(Qt::CaseInsensitive);

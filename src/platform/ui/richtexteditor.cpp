@@ -3,8 +3,6 @@
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
 #include "platform/spellchecker.h"
-#include "store/messaggi.h"
-#include "store/variabilipopup.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -283,24 +281,20 @@ void RichTextEditor::pasteAsPlainText()
     edit_->textCursor().insertText(QApplication::clipboard()->text());
 }
 
-void RichTextEditor::populateVariables(const QString &kind, const QString &tableFolder,
-                                       const QString &praticaFolder)
+void RichTextEditor::setVariables(const QList<VariableEntry> &entries)
 {
     variablesMenu_->clear();
-    QString error;
-    for (const VoceMenuVariabili &v : VociMenuVariabili(kind, tableFolder, praticaFolder, &error)) {
-        if (v.separatore) {
+    for (const VariableEntry &v : entries) {
+        if (v.section) {
             variablesMenu_->addSection(v.caption);
             continue;
         }
         QAction *a = variablesMenu_->addAction(v.caption);
-        a->setToolTip(v.descrizione);
-        a->setStatusTip(v.descrizione);
+        a->setToolTip(v.description);
+        a->setStatusTip(v.description);
         connect(a, &QAction::triggered, this, [this, c = v.caption] { insertVariable(c); });
     }
     variablesMenu_->setToolTipsVisible(true);
-    if (!error.isEmpty())
-        MostraErrore(error);
 }
 
 bool RichTextEditor::setRtf(const QByteArray &rtf, QString *error)

@@ -39,10 +39,16 @@ public:
     static QList<ColourEntry> standardColours();
     QMenu *colourMenu() const { return colourMenu_; }
 
-    // Rebuilds the variables popup for an editor kind ("01" contract clauses) from the tables
-    // of tableFolder and, for clauses, the pratica's own variables. A damaged table is reported
-    // through the user-interaction service and leaves the entries read so far.
-    void populateVariables(const QString &kind, const QString &tableFolder, const QString &praticaFolder);
+    // One entry of the text-variables popup: a section title, or a variable whose caption is
+    // the text a click inserts, with its description as the screen tip.
+    struct VariableEntry {
+        bool section = false;
+        QString caption;
+        QString description;
+    };
+    // Rebuilds the variables popup from the entries given; the program reads them from its
+    // variables tables (store/ui/menuvariabili.h).
+    void setVariables(const QList<VariableEntry> &entries);
     QMenu *variablesMenu() const { return variablesMenu_; }
 
     // The text as RTF; false with an Italian message when the RTF cannot be read.

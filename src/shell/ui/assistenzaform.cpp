@@ -1,10 +1,10 @@
 #include "shell/ui/assistenzaform.h"
 
+#include "platform/messaggi.h"
 #include "platform/userinteraction.h"
 #include "shell/assistenza.h"
 #include "shell/infosistema.h"
 #include "shell/ui/consensoticketform.h"
-#include "store/messaggi.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "shell/ui/autoupdateform.h"
 
+#include "platform/messaggi.h"
 #include "shell/autoaggiornamento.h"
-#include "store/messaggi.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "shell/ui/consensoticketform.h"
 
+#include "platform/messaggi.h"
 #include "shell/assistenza.h"
 #include "shell/serviziproduttore.h"
-#include "store/messaggi.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,15 +2,19 @@
 
 #include "shell/ui/praticaform.h"
 
+#include "platform/messaggi.h"
 #include "shell/appcontroller.h"
 #include "shell/assistenza.h"
 #include "shell/autoaggiornamento.h"
 #include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
+#include "shell/tabellabanche.h"
 #include "shell/ui/assistenzaform.h"
 #include "shell/ui/consensoticketform.h"
+#include "shell/ui/scadenziarioform.h"
+#include "shell/ui/tabellacomuniform.h"
+#include "shell/ui/tabellaufficiform.h"
 #include "shell/ui/utilitydialogs.h"
-#include "store/messaggi.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 
@@ -356,18 +360,21 @@ void TMainForm::costruisciMenu()
     strumenti->addSeparator();
     connect(voce(strumenti, QStringLiteral("Scadenziario pratiche ...")), &QAction::triggered, this, [this] {
         if (app_.PuoAvviareScadenziario())
-            MostraInformazione(kFunzioneNonDisponibile);
+            ApriScadenziarioPratiche(app_);
     });
     strumenti->addSeparator();
     contratti_ = sottomenu(strumenti, QStringLiteral("Modifica contratti"));
     testiBase_ = sottomenu(strumenti, QStringLiteral("Modifica testi base"));
     strumenti->addSeparator();
     QMenu *tabelle = sottomenu(strumenti, QStringLiteral("Tabelle di sistema"));
-    nonDisponibile(tabelle, QStringLiteral("Tabella dei comuni ..."));
-    nonDisponibile(tabelle, QStringLiteral("Tabella dei codici ufficio ..."));
+    connect(voce(tabelle, QStringLiteral("Tabella dei comuni ...")), &QAction::triggered, this,
+            [this] { ApriTabellaComuni(app_.tabelle()); });
+    connect(voce(tabelle, QStringLiteral("Tabella dei codici ufficio ...")), &QAction::triggered, this,
+            [this] { ApriTabellaUffici(app_.tabelle()); });
     connect(voce(tabelle, QStringLiteral("Tabella degli intermediari/delegati ...")), &QAction::triggered,
             this, [] { servizi().telematici->ApriTabellaDelegati(nullptr, true, false); });
-    nonDisponibile(tabelle, QStringLiteral("Tabella delle banche (F23) ..."));
+    connect(voce(tabelle, QStringLiteral("Tabella delle banche (F23) ...")), &QAction::triggered, this,
+            [] { SelezionaBanca(nullptr, false); });
     connect(voce(tabelle, QStringLiteral("Tabella variabili personalizzate ...")), &QAction::triggered, this,
             [] { servizi().documenti->ApriTabellaVariabili(nullptr); });
     strumenti->addSeparator();

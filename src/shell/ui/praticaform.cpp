@@ -10,7 +10,7 @@
 #include "shell/comandilista.h"
 #include "shell/regoleeditor.h"
 #include "store/fileroutines.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/settaggi.h"
 
 #include <QScopeGuard>
@@ -70,6 +70,7 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(split);
     collegaSuggerimenti();
+    collegaDialoghi();
 
     Pratica &p = *pratica_;
     lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());

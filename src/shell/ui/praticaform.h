@@ -125,6 +125,15 @@ public:
     void AggiornaLayoutAdempimento() override;
     void ApplicaRegoleTipoContratto() override;
     void ChiudiEditor() override;
+    QList<qint64> ImmobiliSelezionati() override;
+
+    // The dialogs of the properties page ("..." of the merged parcels and of the shares), of the
+    // general data (guarantee) and of the current fulfilment (attachments, assignment parties).
+    void cxDBButtonEditGRAFFATIPropertiesButtonClick();
+    void cxDBButtonEditPERCPOSSESSOPropertiesButtonClick();
+    void cxButtonGARANZIAClick();
+    void cxButtonALLEGATIClick();
+    void cxButtonGESTIONECESSIONEClick();
 
 Q_SIGNALS:
     // The main window saves the document (the Save command, or Save as with salvaConNome).
@@ -183,11 +192,15 @@ private:
     void solaLettura(const ClientDataSet &ds, const QString &campo, bool on);
     void didascalia(const ClientDataSet &ds, const QString &campo, const QString &testo);
     QPushButton *pulsante(const QString &nome, const QString &testo);
-    QPushButton *prelevaBanca(const QString &nome);
+    QPushButton *prelevaBanca(const QString &nome, bool soloIban);
     // A row of buttons below a group's fields.
     void aggiungiPulsanti(QGroupBox *box, const QList<QPushButton *> &pulsanti);
     // A button whose dialog is not part of this version tells the user so.
     void nonDisponibile();
+    // The buttons whose dialogs exist: placed and connected once the pages are built.
+    void collegaDialoghi();
+    // A button's dialog on the pratica, then the current fulfilment computed again.
+    void dialogoEPoiCalcolo(const std::function<void(Pratica &)> &dialogo);
     // An "Input manuale" / "Calcolo automatico" button beside a field, flipping a switch.
     void interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo, const QString &nome,
                       bool (*inverti)(Pratica &));

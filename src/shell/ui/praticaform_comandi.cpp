@@ -7,7 +7,7 @@
 #include "platform/datasettablemodel.h"
 #include "shell/comandilista.h"
 #include "shell/selezioneadempimento.h"
-#include "store/messaggi.h"
+#include "platform/messaggi.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QAbstractItemView>

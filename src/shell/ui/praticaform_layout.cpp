@@ -7,7 +7,7 @@
 #include "platform/ui/databinding.h"
 #include "shell/comandilista.h"
 #include "shell/layoutadempimento.h"
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 #include "shell/regoleeditor.h"
 
 #include <QScopeGuard>

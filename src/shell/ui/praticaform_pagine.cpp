@@ -8,10 +8,11 @@
 #include "shell/comandilista.h"
 #include "shell/elenchivalori.h"
 #include "shell/layoutadempimento.h"
-#include "shell/referencetables.h"
+#include "store/referencetables.h"
 #include "shell/ricevute.h"
 #include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
+#include "shell/tabellabanche.h"
 #include "shell/ui/grigliaricevute.h"
 #include "store/comandisuggerimento.h"
 #include "store/fileroutines.h"
@@ -162,11 +163,18 @@ QPushButton *TPraticaForm::pulsante(const QString &nome, const QString &testo)
     return b;
 }
 
-QPushButton *TPraticaForm::prelevaBanca(const QString &nome)
+QPushButton *TPraticaForm::prelevaBanca(const QString &nome, bool soloIban)
 {
-    // The banks table with its picker is not part of this version yet.
+    // A bank of the banks table gives the fulfilment its payment data (or its IBAN alone).
     auto *b = pulsante(nome, QStringLiteral("Preleva dati banca"));
-    connect(b, &QPushButton::clicked, this, &TPraticaForm::nonDisponibile);
+    connect(b, &QPushButton::clicked, this, [this, soloIban] {
+        if (!scriviModifiche())
+            return;
+        esegui([this, soloIban] {
+            SelezionaBanca(pratica_.get(), soloIban);
+            PostSeInModifica(pratica_->ClientDataSetCRONOLOGIA);
+        });
+    });
     return b;
 }
 
@@ -708,7 +716,7 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                 {"INTERMEDIARIONOME", "Nome:", Tipo::Maiuscolo},
                 {"INTERMEDIARIOCODFIS", "Codice fiscale:", Tipo::Maiuscolo},
                 {"IBAN", "IBAN:", Tipo::Maiuscolo}});
-    aggiungiPulsanti(intermediario, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA1"))});
+    aggiungiPulsanti(intermediario, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA1"), true)});
     l->addWidget(intermediario);
     gruppi_.insert(GruppoIntermediario, intermediario);
     auto *versamento = gruppo(QStringLiteral("Versamento"), c,
@@ -723,7 +731,7 @@ QWidget *TPraticaForm::creaPaginaCronologia()
                                {"CCBANCARIOF23", "Conto corrente:", Tipo::Testo},
                                {"UFFICIOF23", "Ufficio F23:", Tipo::Ufficio},
                                {"CODICEUFFICIOF23", "Codice ufficio F23:", Tipo::Testo, true}});
-    aggiungiPulsanti(versamento, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA2"))});
+    aggiungiPulsanti(versamento, {prelevaBanca(QStringLiteral("cxButtonPRELEVADATIBANCA2"), false)});
     if (QWidget *cognome = controllo(c, QStringLiteral("DELEGACOGNOME"))) {
         // The delegate is picked from the intermediaries table (the button that fills DELEGA*).
         auto *scegli = pulsante(QStringLiteral("cxDBButtonEdit1"), QStringLiteral("..."));

@@ -1,13 +1,13 @@
 #include "shell/ui/utilitydialogs.h"
 
 #include "platform/datasettablemodel.h"
+#include "platform/messaggi.h"
 #include "platform/packetfile.h"
 #include "platform/settings.h"
 #include "platform/userinteraction.h"
 #include "shell/comandipratica.h"
 #include "shell/infosistema.h"
 #include "shell/serviziproduttore.h"
-#include "store/messaggi.h"
 #include "store/settaggi.h"
 #include "store/sistema.h"
 

@@ -3,9 +3,9 @@
 #include "platform/clientdataset.h"
 #include "platform/datasettablemodel.h"
 #include "platform/errore.h"
+#include "platform/messaggi.h"
 #include "platform/ui/databinding.h"
 #include "store/comandisuggerimento.h"
-#include "store/messaggi.h"
 #include "store/metodicontrolli.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 #include "taxes/ui/calcolocedolareseccaform.h"
 
+#include "platform/messaggi.h"
 #include "platform/ui/databinding.h"
-#include "store/messaggi.h"
 #include "store/ui/eventicontrolli.h"
 #include "taxes/calcolocedolaresecca.h"
 #include "taxes/tabellairpef.h"

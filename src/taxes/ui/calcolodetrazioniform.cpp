@@ -1,7 +1,7 @@
 #include "taxes/ui/calcolodetrazioniform.h"
 
+#include "platform/messaggi.h"
 #include "platform/value.h"
-#include "store/messaggi.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "telematic/ui/tabelladelegatiform.h"
 
 #include "platform/datasettablemodel.h"
+#include "platform/messaggi.h"
 #include "platform/ui/databinding.h"
-#include "store/messaggi.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QApplication>
