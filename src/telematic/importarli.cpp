@@ -72,11 +72,6 @@ Value flag(const QString &valore, const char *lettera = "1")
     return Value(valore.trimmed() == QLatin1String(lettera));
 }
 
-FieldDefs campi(const ClientDataSet &ds)
-{
-    return ds.fieldDefs();
-}
-
 // The value of a mapping line into a field of the section's dataset: dates as DDMMYYYY and
 // amounts with a decimal comma or point; an empty value leaves any field that is not text.
 void assegna(ClientDataSet &ds, const QString &tabella, const RigaMappaRLI &r, const QString &valore)
@@ -85,7 +80,7 @@ void assegna(ClientDataSet &ds, const QString &tabella, const RigaMappaRLI &r, c
     if (i < 0)
         rifiuta(QStringLiteral("la %1 nomina il campo \"%2\", che i dati %3 della pratica non hanno")
                     .arg(DescrizioneRigaMappaRLI(r), r.campo, tabella));
-    const FieldDef &def = campi(ds)[i];
+    const FieldDef &def = ds.fieldDefs()[i];
     if (def.type == FieldType::AutoInc || def.type == FieldType::Blob)
         rifiuta(QStringLiteral("la %1 nomina il campo \"%2\", che non si può importare")
                     .arg(DescrizioneRigaMappaRLI(r), r.campo));
