@@ -4,10 +4,14 @@
 #include "platform/ui/qtuserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/canalemessaggi.h"
+#include "shell/canonivariabili.h"
 #include "shell/comandipratica.h"
+#include "shell/rinegoziazione.h"
 #include "shell/selezioneadempimento.h"
 #include "shell/tabellabanche.h"
+#include "shell/ui/aggiornamentocanonediversoform.h"
 #include "shell/ui/autoupdateform.h"
+#include "shell/ui/canonivariabiliform.h"
 #include "shell/ui/dialoghipratica.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/selezioneadempimentoform.h"
@@ -30,6 +34,12 @@
 #include "telematic/ui/modellorliform.h"
 #include "telematic/ui/tabelladelegatiform.h"
 #include "telematic/ui/visualizzatestoform.h"
+#include "taxes/ravvedimento.h"
+#include "taxes/ui/ravvedimentooperosoform.h"
+#include "taxes/aggiornamentoistat.h"
+#include "taxes/sceltaannualita.h"
+#include "taxes/ui/aggiornamentoistatform.h"
+#include "taxes/ui/scegliannualitacanonivariabiliform.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -68,6 +78,11 @@ int main(int argc, char **argv)
     qv::InstallaFinestraModelloRLI(qv::MostraModelloRLI);
     qv::InstallaFinestraVisualizzaTesto(qv::MostraVisualizzaTesto);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
+    qv::InstallaFinestraRavvedimento(qv::MostraRavvedimentoOperoso);
+    qv::InstallaFinestraCanoniVariabili(qv::MostraCanoniVariabili);
+    qv::InstallaFinestraSceltaAnnualita(qv::MostraSceltaAnnualita);
+    qv::InstallaFinestraRinegoziazione(qv::MostraRinegoziazioneCanone);
+    qv::InstallaFinestraAggiornamentoIstat(qv::MostraAggiornamentoIstat);
     qv::AppController controller;
     qv::InstallaTabelleServiziTelematici(&controller.tabelle());
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;

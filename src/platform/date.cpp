@@ -94,4 +94,24 @@ int AnniTraDate(const QDate &da, const QDate &a)
     return MesiTraDate(da, a) / 12;
 }
 
+bool DataPresente(const QDate &d)
+{
+    return !nessunaData(d);
+}
+
+QString MessaggioDataMancante(const QString &calcolo, const QString &data)
+{
+    return QStringLiteral("Impossibile %1: manca %2.").arg(calcolo, data);
+}
+
+QString TestoDataInizioContratto()
+{
+    return QStringLiteral("la data di inizio del contratto (\"Dal giorno\")");
+}
+
+QString TestoDataFineContratto()
+{
+    return QStringLiteral("la data di fine del contratto (\"Al giorno\")");
+}
+
 } // namespace qv

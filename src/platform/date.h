@@ -28,4 +28,15 @@ QString DataAnnoMeseGiorno(const QDate &data);
 int MesiTraDate(const QDate &da, const QDate &a);
 int AnniTraDate(const QDate &da, const QDate &a);
 
+// A date a computation counts with is given: valid and after 30/12/1899, which stored files
+// write for "no date" and which the counts above would take as a date.
+bool DataPresente(const QDate &d);
+// What the user is told when a computation stops for a missing date: "Impossibile <calcolo>:
+// manca <data>." (calcolo: "calcolare le imposte"; data: "la data di inizio del contratto
+// ("Dal giorno")").
+QString MessaggioDataMancante(const QString &calcolo, const QString &data);
+// The contract's dates as those messages name them.
+QString TestoDataInizioContratto();
+QString TestoDataFineContratto();
+
 } // namespace qv

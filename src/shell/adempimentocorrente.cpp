@@ -2,6 +2,7 @@
 
 #include "platform/clientdataset.h"
 #include "store/interrogazionipratica.h"
+#include "store/pratica.h"
 #include "store/tipiadempimento.h"
 
 namespace qv
@@ -21,24 +22,6 @@ QString TestoAdempimentoCorrente(const ClientDataSet &cronologia)
     return cronologia.value(QStringLiteral("TIPOADEMPIMENTO")).toString();
 }
 
-Fixed MoltiplicaImporto(const Fixed &importo, qint64 fattore)
-{
-    const Fixed c = importo.rescaled(2);
-    return Fixed::fromUnits(c.units * fattore, 2);
-}
-
-Fixed DividiImporto(const Fixed &importo, qint64 divisore)
-{
-    const Fixed c = importo.rescaled(2);
-    if (divisore == 0)
-        return c;
-    const qint64 q = c.units / divisore, r = c.units % divisore;
-    qint64 u = q;
-    if (2 * (r < 0 ? -r : r) >= (divisore < 0 ? -divisore : divisore))
-        u += ((c.units < 0) != (divisore < 0)) ? -1 : 1;
-    return Fixed::fromUnits(u, 2);
-}
-
 bool PeriodoPrimaDi(Pratica &p, const Value &id, QDate &inizio, QDate &fine)
 {
     inizio = fine = QDate();
@@ -46,6 +29,15 @@ bool PeriodoPrimaDi(Pratica &p, const Value &id, QDate &inizio, QDate &fine)
         return false;
     PeriodoContrattualeAdempimento(inizio, fine, p, id.toInt());
     return fine.isValid();
+}
+
+void ScriviERicalcola(Pratica &p, ClientDataSet &ds, std::initializer_list<std::pair<QString, Value>> campi)
+{
+    ds.edit();
+    for (const auto &[campo, valore] : campi)
+        ds.setValue(campo, valore);
+    ds.post();
+    p.RicalcolaAdempimento();
 }
 
 QString MessaggioFinePeriodoMancante(const QString &calcolo)

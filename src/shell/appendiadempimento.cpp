@@ -9,6 +9,7 @@
 #include "store/routinedataset.h"
 #include "store/tipiadempimento.h"
 #include "store/tipicontratto.h"
+#include "taxes/ravvedimento.h"
 
 #include <QScopeGuard>
 
@@ -214,12 +215,14 @@ bool AppendiAdempimento(Pratica &p, const OpzioniAppendiAdempimento &opzioni)
                 cr.edit();
                 cr.setValue(QStringLiteral("RAVVOPEDDISCA"), scadenza);
                 cr.post();
-            } else if (n != A::StipulaUnicaSoluzione && n != A::StipulaPrimaAnnualita &&
-                       opzioni.chiediScadenza) {
+            } else if (n != A::StipulaUnicaSoluzione && n != A::StipulaPrimaAnnualita) {
                 // The dialog shows the chronology; the controls are off again after it, however it ends.
                 cr.enableControls();
                 const auto spegni = qScopeGuard([&cr] { cr.disableControls(); });
-                opzioni.chiediScadenza(p);
+                if (opzioni.chiediScadenza)
+                    opzioni.chiediScadenza(p);
+                else
+                    CalcolaRavvedimentoOperoso(p, true);
             }
         }
     }

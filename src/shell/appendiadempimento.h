@@ -25,7 +25,8 @@ struct OpzioniAppendiAdempimento {
     // SelezionaTipoAdempimento when empty.
     std::function<bool(Pratica &, int)> selezionaTipo;
     // The late-payment dialog in its due-date mode, for a new fulfilment without a next
-    // deadline; nothing is asked when empty.
+    // deadline; the installed one (CalcolaRavvedimentoOperoso) when empty, and nothing is asked
+    // while none is installed.
     std::function<void(Pratica &)> chiediScadenza;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/userinteraction.h"
 #include "shell/brogliaccio.h"
 #include "shell/quoteimmobili.h"
+#include "shell/rinegoziazione.h"
 #include "shell/servizi.h"
 #include "store/aggiornamentopratica.h"
 #include "store/cartellalavoro.h"
@@ -107,6 +108,7 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
                [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
     s.registra(QStringLiteral("StampaBrogliaccio"),
                [](const RichiestaComando &r) { StampaBrogliaccio(r.editor.pratica(), r.comando.modo); });
+    RegistraRinegoziazione(s);
 }
 
 ServiziComandiPratica &serviziComandiPratica()

@@ -311,13 +311,14 @@ QString CedentiUltimaCessione(Pratica &p, qint64 id)
     return {};
 }
 
-bool RinegoziazioneInAumento(Pratica &p, qint64 id)
+bool RinegoziazioneInAumento(Pratica &p, qint64 id, const std::optional<Fixed> &nuovoCanone)
 {
     auto c = adempimenti(p);
     if (c->recordCount() < 2 || !trova(*c, id))
         return false;
     const Fixed precedenteCanone = c->field(QStringLiteral("CANONEPRECEDENTE")).asFixed();
-    const Fixed attuale = c->field(QStringLiteral("CANONEADEMPIMENTO")).asFixed();
+    const Fixed attuale =
+        nuovoCanone ? *nuovoCanone : c->field(QStringLiteral("CANONEADEMPIMENTO")).asFixed();
     if (precedenteCanone.rescaled(2).units >= attuale.rescaled(2).units)
         return false;
     if (!precedente(*c))

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace qv
 {
 
@@ -50,8 +52,8 @@ QString CodiceTipologiaRLI(Pratica &p);
 // IDCEDENTI of the latest transfer or take-over at or before fulfilment `id` (included).
 QString CedentiUltimaCessione(Pratica &p, qint64 id);
 // Fulfilment `id` raises the rent (CANONEADEMPIMENTO above CANONEPRECEDENTE) right after a
-// one-off stipula or prorogation.
-bool RinegoziazioneInAumento(Pratica &p, qint64 id);
+// one-off stipula or prorogation. A new rent being typed is judged in place of the stored one.
+bool RinegoziazioneInAumento(Pratica &p, qint64 id, const std::optional<Fixed> &nuovoCanone = std::nullopt);
 
 // A lessor's percentage in a packed QUOTE text (lines of IDUNICO TAB percentage joined by
 // CR LF), both read leniently; the last matching line wins; 0 when the lessor is not listed.

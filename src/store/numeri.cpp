@@ -213,4 +213,32 @@ void ImpostaSimboloEuro(bool esteso)
     gSimboloEuro = esteso ? QStringLiteral("Euro") : QStringLiteral("€");
 }
 
+Fixed MoltiplicaImporto(const Fixed &importo, qint64 fattore)
+{
+    const Fixed c = importo.rescaled(2);
+    return Fixed::fromUnits(c.units * fattore, 2);
+}
+
+Fixed DividiImporto(const Fixed &importo, qint64 divisore)
+{
+    const Fixed c = importo.rescaled(2);
+    if (divisore == 0)
+        return c;
+    const qint64 q = c.units / divisore, r = c.units % divisore;
+    qint64 u = q;
+    if (2 * (r < 0 ? -r : r) >= (divisore < 0 ? -divisore : divisore))
+        u += ((c.units < 0) != (divisore < 0)) ? -1 : 1;
+    return Fixed::fromUnits(u, 2);
+}
+
+int64_t Proporzione(int64_t a, int64_t b, int64_t c)
+{
+    const __int128 q = __int128(a) * b;
+    __int128 v = q / c;
+    const __int128 r = q % c;
+    if (2 * (r < 0 ? -r : r) >= c)
+        v += q < 0 ? -1 : 1;
+    return int64_t(v);
+}
+
 } // namespace qv

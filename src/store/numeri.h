@@ -36,6 +36,12 @@ QString ImportoInEuro(Fixed importo, int decimali, bool conSimbolo);
 // "1.234,50": the amount with its own decimals and thousands separators; "0,00" for zero.
 QString FormattaImporto(Fixed importo);
 
+// Amount times a whole number, and divided by one with halves away from zero (cents kept).
+Fixed MoltiplicaImporto(const Fixed &importo, qint64 fattore);
+Fixed DividiImporto(const Fixed &importo, qint64 divisore);
+// a x b / c in whole units, halves away from zero, without overflow in between; c > 0.
+int64_t Proporzione(int64_t a, int64_t b, int64_t c);
+
 // Empty for zero, else up to 15 significant digits with a decimal comma, no trailing zeros and
 // no thousands separators ("1234,5").
 QString NumeroOVuoto(double numero);

@@ -107,6 +107,23 @@ void LeggiOpzioniAspetto(const QString &cartella)
     }
 }
 
+bool OpzioneProgramma(const QString &cartella, const QString &campo, QString *errore)
+{
+    const QString file = cartella + QLatin1Char('/') + kTabellaOpzioni;
+    if (!EsisteFileSilenzioso(file))
+        return false;
+    try {
+        const PacketData p = loadPacketFile(file);
+        const int indice = p.fieldIndex(campo);
+        if (p.rows.empty() || indice < 0)
+            return false;
+        return p.rows.front()[size_t(indice)].toBool();
+    } catch (const PacketError &e) {
+        *errore = e.message();
+        return false;
+    }
+}
+
 QString RagioneSocialeIntestazione(const QString &cartella, QString *errore)
 {
     const QString file = cartella + QLatin1Char('/') + kTabellaIntestazione;

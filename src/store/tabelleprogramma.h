@@ -28,6 +28,11 @@ bool CreaTabelleProgrammaMancanti(const QString &cartella, QString *errore);
 // the table or the field is missing or cannot be read.
 void LeggiOpzioniAspetto(const QString &cartella);
 
+// A yes/no option of "OPZIONI.CDS" of cartella (ARROTONDA671T, ...): false when the table, its
+// record or the field is missing; false too when the table cannot be read, with the reason in
+// *errore (left alone otherwise).
+bool OpzioneProgramma(const QString &cartella, const QString &campo, QString *errore);
+
 // RAGIONESOCIALE of "INTESTAZIONE.CDS" of cartella, the letterhead of the printed reports. When
 // the table is missing or cannot be read the result is empty and *errore says why.
 QString RagioneSocialeIntestazione(const QString &cartella, QString *errore);

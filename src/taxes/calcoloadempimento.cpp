@@ -9,6 +9,7 @@
 #include "store/pratica.h"
 #include "store/tipiadempimento.h"
 #include "store/tipicontratto.h"
+#include "taxes/categoriecatastali.h"
 #include "taxes/sceltaannualita.h"
 #include "taxes/tassilegali.h"
 
@@ -200,12 +201,11 @@ public:
 
 void Calcolo::richiediDateContratto()
 {
+    const QString calcolo = QStringLiteral("calcolare le imposte");
     if (!d(QStringLiteral("DALGIORNO")).toDate().isValid())
-        throw ErroreCalcolo(QStringLiteral("Impossibile calcolare le imposte: manca la data di inizio del "
-                                           "contratto (\"Dal giorno\")."));
+        throw ErroreCalcolo(MessaggioDataMancante(calcolo, TestoDataInizioContratto()));
     if (!d(QStringLiteral("ALGIORNO")).toDate().isValid())
-        throw ErroreCalcolo(QStringLiteral("Impossibile calcolare le imposte: manca la data di fine del "
-                                           "contratto (\"Al giorno\")."));
+        throw ErroreCalcolo(MessaggioDataMancante(calcolo, TestoDataFineContratto()));
 }
 
 std::vector<ScritturaCampo> Calcolo::esegui()
@@ -321,7 +321,9 @@ void Calcolo::quoteLocatori()
         }
         const double rendita = imm->value(QStringLiteral("RENDITA")).toDouble();
         const bool opzioneImmobile =
-            !o_.sospendiCedolare && imm->value(QStringLiteral("OPZIONECEDOLARE")).toBool();
+            !o_.sospendiCedolare && imm->value(QStringLiteral("OPZIONECEDOLARE")).toBool() &&
+            !(o_.sospendiCedolareImmobiliIdonei &&
+              ImmobileIdoneoCedolare(imm->value(QStringLiteral("CATEGORIA")).toString()));
         for (const Locatore &l : locatori) {
             const double quota = GiveMeQuotaImmobile(quote, l.id);
             if (quota <= 0)
@@ -597,8 +599,12 @@ void Calcolo::regolaFamiglia()
         setC(kCod1, CodiceTributoAdempimento(k_, {}));
         setC(kDesc1, comodato ? Value() : Value(formula.arg(N(imp), N(aliquota_), N(imposta))));
         setC(kSconto, Value());
-        if (abitativoIva)
-            importoFisso(tassaFissa, kMinimoImposta);
+        // A lease subject to VAT pays the fixed tax for the deed (art. 40 DPR 131/1986), not for
+        // each year: a later yearly payment owes nothing.
+        if (abitativoIva) {
+            imposta = 0;
+            setC(kDesc1, Value());
+        }
         setC(kImporto1, importo(W(imposta)));
         setC(kCanoneAd, importo(canoneAdempimentoProroga()));
         break;
@@ -740,13 +746,25 @@ void Calcolo::quotaCedolare()
     if (!SulCanone(k_))
         return;
     const double quota = (rendita_ - renditaOpzione_) / rendita_;
+    // A formula of the family rule is rewritten on the share of the rent actually taxed; a fixed
+    // tax's text is left as it is.
+    const bool formula = c(QStringLiteral("DESCIMPORTOTRIBUTO1")).toString().startsWith(QStringLiteral("€ "));
+    auto testo = [&](double imposta) {
+        if (formula)
+            setC(QStringLiteral("DESCIMPORTOTRIBUTO1"),
+                 QStringLiteral("€ %1 x %2% |%3")
+                     .arg(N(cf(QStringLiteral("IMPONIBILE"))), N(aliquota_), N(imposta)));
+    };
     if (FamigliaTipoAdempimento(k_) != F::UnicaSoluzione) {
         setC(QStringLiteral("IMPONIBILE"), importo(canoneAnnuo_ * quota));
-        setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(W(canoneAnnuo_ * aliquota_ / 100 * quota)));
+        const double imposta = canoneAnnuo_ * aliquota_ / 100 * quota;
+        testo(imposta);
+        setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(W(imposta)));
     } else {
         setC(QStringLiteral("IMPONIBILE"), importo(canoneTotale_ * quota));
         const double imposta = cf(QStringLiteral("IMPONIBILE")) * aliquota_ / 100;
         const double sc = sconto(imposta, false);
+        testo(W(imposta));
         testoSconto(imposta, sc);
         setC(QStringLiteral("IMPORTOTRIBUTO1"), importo(W(imposta - sc)));
     }
@@ -783,7 +801,8 @@ void Calcolo::garanzia()
     g.renditaOpzione = renditaOpzione_;
     g.tipoGaranzia = d(QStringLiteral("TIPOGARANZIA")).toString();
     g.soggettaIva = d(QStringLiteral("GARANZIASOGGIVA")).toBool();
-    g.cedolareTotale = !o_.sospendiCedolare && CedolareSeccaTotale(p_);
+    g.cedolareTotale = !o_.sospendiCedolare && CedolareSeccaTotale(p_) &&
+                       (!o_.sospendiCedolareImmobiliIdonei || renditaOpzione_ == rendita_);
     g.cedolare = cedolare_;
     g.codiceRli = rli_;
     garanzia_ = CalcolaGaranziaTerzi(g);
@@ -809,6 +828,11 @@ void Calcolo::esenzioneEOneriAggiuntivi()
         setC(QStringLiteral("DESCIMPORTOTRIBUTO1"),
              QStringLiteral("Condizione sospensiva |") + N(kTassaFissa));
     }
+    // A duty that stays due where the flat rate or the exemption took the code away is paid
+    // under the registration's own code.
+    if (cf(QStringLiteral("IMPORTOTRIBUTO1")) > 0 && c(QStringLiteral("CODICETRIBUTO1")).toString().isEmpty())
+        setC(QStringLiteral("CODICETRIBUTO1"),
+             CodiceTributoAdempimento(k_, d(QStringLiteral("TIPOCONTRATTO")).toString()));
 }
 
 void Calcolo::descrizioniCodici()
@@ -887,27 +911,33 @@ void Calcolo::prossimaScadenza()
     auto tra = [&](const QDate &x, const QDate &a, const QDate &b) {
         return x.isValid() && x >= a && x <= b;
     };
+    // A contract without its start counts its years from the signing.
+    const QDate inizioAnnualita = dal.isValid() ? dal : stipula;
+    auto scadenzaAnnualita = [&](int j) {
+        return dataAnno(inizioAnnualita.year() + j - 1, inizioAnnualita.month(), inizioAnnualita.day())
+            .addDays(30);
+    };
 
     switch (k) {
     case A::StipulaUnicaSoluzione:
         if (stipula.isValid() && al.isValid())
             imposta(al.addDays(30), proroga);
         break;
+    // Each year of the contract is paid within 30 days from its start (art. 17 DPR 131/1986),
+    // whenever the contract was signed: the deadline of year j (the first being 1).
     case A::StipulaPrimaAnnualita:
-        if (stipula.isValid())
-            imposta(stipula.addDays(30).addYears(1), annualita);
+        if (inizioAnnualita.isValid())
+            imposta(scadenzaAnnualita(2), annualita);
         break;
     case A::StipulaAnnualitaSuccessive:
-        if (stipula.isValid() && dal.isValid() && al.isValid()) {
-            const QDate base = stipula.addDays(30);
-            const int Y = base.year(), M = base.month(), D = base.day();
+        if (inizioAnnualita.isValid() && dal.isValid() && al.isValid()) {
             const int n = AnniTraDate(dal, al);
             for (int i = 0; i <= n - 2; ++i)
-                if (tra(scadenzaDovuta, dataAnno(Y + n - i - 2, M, D), dataAnno(Y + n - i - 1, M, D))) {
+                if (tra(scadenzaDovuta, scadenzaAnnualita(n - i - 1), scadenzaAnnualita(n - i))) {
                     if (i == 0)
                         imposta(al.addDays(30), proroga);
                     else
-                        imposta(dataAnno(Y + n - i, M, D), annualita);
+                        imposta(scadenzaAnnualita(n - i + 1), annualita);
                 }
         }
         break;
@@ -968,6 +998,20 @@ void Calcolo::prossimaScadenza()
 
 } // namespace
 
+namespace
+{
+bool EsisteImmobileStrumentale(Pratica &p)
+{
+    auto imm = p.ClientDataSetIMMOBILI.clone(true);
+    imm->cancelRange();
+    imm->clearFilter();
+    for (imm->first(); !imm->eof(); imm->next())
+        if (ImmobileStrumentale(imm->value(QStringLiteral("CATEGORIA")).toString()))
+            return true;
+    return false;
+}
+} // namespace
+
 double AliquotaImpostaRegistro(Pratica &p)
 {
     const ClientDataSet &dati = p.ClientDataSetDATI;
@@ -977,7 +1021,12 @@ double AliquotaImpostaRegistro(Pratica &p)
     case T::Abitativo:
     case T::AbitativoTransitorio:
     case T::Autorimessa:
+        return iva ? 0 : 2;
     case T::NonAbitativo:
+        // The lease of a building instrumental by its category by a VAT lessor pays 1 %, as the
+        // instrumental type does, subject to VAT or not (Tariffa, parte I, art. 5, lett. a-bis).
+        if ((iva || EsisteLocatoreConPIva(p)) && EsisteImmobileStrumentale(p))
+            return 1;
         return iva ? 0 : 2;
     case T::AbitativoAgevolato:
     case T::AbitativoStudenti:

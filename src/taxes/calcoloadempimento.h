@@ -35,8 +35,11 @@ struct ScritturaCampo {
 };
 
 struct OpzioniCalcolo {
-    bool concediSconto = true;          // false from the late-payment computation: no whole-period discount
-    bool sospendiCedolare = false;      // compute as if no lessor and no property opted for the flat rate
+    bool concediSconto = true;     // false from the late-payment computation: no whole-period discount
+    bool sospendiCedolare = false; // compute as if no lessor and no property opted for the flat rate
+    // Compute as if the properties the option can cover (ImmobileIdoneoCedolare) had not opted:
+    // the tax a late registration is sanctioned on. The lessors' options stay.
+    bool sospendiCedolareImmobiliIdonei = false;
     const TassiLegali *tassi = nullptr; // legal rates; required
     // Asked when a later yearly payment under variable rents has no first yearly payment to count
     // from: the annuity chosen with its rent and the total of the annuities. The default asks the

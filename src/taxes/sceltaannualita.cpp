@@ -40,6 +40,12 @@ Fonte fonteCanoni(Pratica &p, int64_t id, bool stipula)
     return f;
 }
 
+FinestraSceltaAnnualita &finestraInstallata()
+{
+    static FinestraSceltaAnnualita f;
+    return f;
+}
+
 Fixed canone(ClientDataSet &fonte, int n)
 {
     return fonte.value(QStringLiteral("CANONEANNUALITA%1").arg(n)).toFixed(2);
@@ -84,11 +90,18 @@ int ScegliAnnualitaCanoneVariabile(Pratica &p, int64_t id, bool stipula, Fixed &
         return 1;
     }
     // Closing the choice in any way keeps the selected row, the first one unless another is chosen.
-    const int scelta = ui().chooseItem(QStringLiteral("Scegli annualità canoni variabili"),
-                                       QStringLiteral("Seleziona annualità:"), righe, 0);
+    const int scelta = finestraInstallata()
+                           ? finestraInstallata()(righe)
+                           : ui().chooseItem(QStringLiteral("Scegli annualità canoni variabili"),
+                                             QStringLiteral("Seleziona annualità:"), righe, 0);
     const int n = annualita[size_t(scelta >= 0 && scelta < int(annualita.size()) ? scelta : 0)];
     annuo = canone(*fonte.ds, n);
     return n;
+}
+
+void InstallaFinestraSceltaAnnualita(FinestraSceltaAnnualita finestra)
+{
+    finestraInstallata() = std::move(finestra);
 }
 
 } // namespace qv

@@ -3,6 +3,10 @@
 // computation cannot count it from the first yearly payment.
 #include "platform/value.h"
 
+#include <QStringList>
+
+#include <functional>
+
 namespace qv
 {
 
@@ -17,5 +21,10 @@ int ScegliAnnualitaCanoneVariabile(Pratica &p, int64_t id, bool stipula, Fixed &
 // The rent of annuity n from the same source, and the rents of annuities 2 to 9 added to
 // `totale`; false (outputs unchanged) when there is no source.
 bool CanoneAnnualitaVariabile(Pratica &p, int64_t id, bool stipula, int n, Fixed &annuo, Fixed &totale);
+
+// The choice window the program installs at start: it offers the rows and returns the row shown
+// when it closed, however it closed. Without one the user-interaction service's list choice asks.
+using FinestraSceltaAnnualita = std::function<int(const QStringList &righe)>;
+void InstallaFinestraSceltaAnnualita(FinestraSceltaAnnualita finestra);
 
 } // namespace qv

@@ -61,7 +61,8 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         Campi record;
         Adempimento tipo;
         Atteso atteso;
-        bool piva = false; // the lessor has a VAT number
+        bool piva = false;          // the lessor has a VAT number
+        const char *categoria = ""; // of the property
     };
     const Caso casi[] = {
         {"one-off registration with discount",
@@ -187,6 +188,51 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
          {},
          A::StipulaPrimaAnnualita,
          {12000, 67, "1500", "Tassa fissa |67,00"}},
+        // The fixed tax of a lease under VAT is due for the deed, not for each year.
+        {"residential lease with VAT, later year",
+         {{"SOGGETTOIVA", true}},
+         {},
+         A::StipulaAnnualitaSuccessive,
+         {12000, 0, "1501", ""}},
+        {"residential lease with VAT, later prorogation year",
+         {{"SOGGETTOIVA", true}},
+         {},
+         A::ProrogaAnnualitaSuccessive,
+         {12000, 0, "1501", ""}},
+        {"residential lease with VAT, first prorogation year",
+         {{"SOGGETTOIVA", true}},
+         {},
+         A::ProrogaPrimaAnnualita,
+         {12000, 67, "1504", "Tassa fissa |67,00"}},
+        // A building instrumental by its category, let by a VAT lessor: 1 % whatever the type says.
+        {"shop let by a VAT lessor, non-residential type",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}, {"SOGGETTOIVA", true}},
+         {},
+         A::StipulaPrimaAnnualita,
+         {12000, 120, "1500", "€ 12.000,00 x 1,00% |120,00"},
+         false,
+         "C/1"},
+        {"office let by a lessor with a VAT number, non-residential type",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}},
+         {},
+         A::StipulaUnicaSoluzione,
+         {48000, 472, "1500", "€ 48.000,00 x 1,00% |480,00", "€ 480,00 x (1/2 x 0,80%) x 4 anni |7,68"},
+         true,
+         "A/10"},
+        {"shop let by a private lessor, non-residential type",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}},
+         {},
+         A::StipulaPrimaAnnualita,
+         {12000, 240, "1500", "€ 12.000,00 x 2,00% |240,00"},
+         false,
+         "C/1"},
+        {"dwelling let under VAT, non-residential type: the minimum",
+         {{"TIPOCONTRATTO", "LOCAZIONE AD USO DIVERSO DALL'ABITATIVO"}, {"SOGGETTOIVA", true}},
+         {},
+         A::StipulaPrimaAnnualita,
+         {12000, 67, "1500", "Minimo di imposta |67,00"},
+         false,
+         "A/2"},
         {"instrumental property of a lessor with a VAT number",
          {{"TIPOCONTRATTO", "LOCAZIONE DI IMMOBILE STRUMENTALE"}},
          {},
@@ -234,6 +280,7 @@ TEST(CalcoloAdempimento, RegistrationTaxByFamily)
         p.adempimenti = {adempimento(c.tipo, c.record)};
         if (c.piva)
             p.soggetti[0]["PIVA"] = "01234567890";
+        p.immobili[0]["CATEGORIA"] = QString::fromLatin1(c.categoria);
         p.apri();
         p.calcolaEApplica();
         verifica(p, c.atteso);
@@ -460,7 +507,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          100,
          16,
          "1500",
-         "€ 10.000,00 x 2,00% |200,00"},
+         "€ 5.000,00 x 2,00% |100,00"}, // the base actually taxed, not the whole rent
         {"half the option, one payment",
          {},
          A::StipulaUnicaSoluzione,
@@ -470,7 +517,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          472,
          16,
          "1500",
-         "€ 48.000,00 x 2,00% |960,00"},
+         "€ 24.000,00 x 2,00% |480,00"},
         {"half the option does not touch a termination",
          {},
          A::Risoluzione,
@@ -532,7 +579,17 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          0,
          200,
          0,
-         "",
+         "1500", // the duty on the guarantee stays due: it keeps a code to be paid under
+         "€ 12.000,00 x 2,00% |240,00"},
+        {"penalty clause under a whole option",
+         {{"CLAUSOLAPENALEVOLONTARIA", true}},
+         A::StipulaPrimaAnnualita,
+         true,
+         {{1000, true}},
+         0,
+         200,
+         0,
+         "1500",
          "€ 12.000,00 x 2,00% |240,00"},
         {"penalty clause and suspensive condition",
          {{"CLAUSOLAPENALEVOLONTARIA", true}, {"CONDIZIONESOSPENSIVA", true}},
@@ -562,7 +619,7 @@ TEST(CalcoloAdempimento, FlatRateShareMinimumGuaranteesAndExtraDuties)
          12000,
          200,
          0,
-         "",
+         "1500",
          "€ 12.000,00 x 2,00% |240,00"},
         // The fixed duties of the clauses are due at registration, not on a later yearly payment.
         {"penalty clause on a later yearly payment",
@@ -614,6 +671,50 @@ TEST(CalcoloAdempimento, SuspendingTheFlatRateTaxesTheWholeRentAndChangesNoFlag)
     ApplicaScritture(*p.pratica, e.scritture);
     EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 240);
     EXPECT_EQ(p.testo("CODICETRIBUTO1"), "1500");
+}
+
+// The tax a late registration is sanctioned on: the flat rate set aside on the dwellings and
+// their appurtenances only, the lessors' options and every flag left as they are.
+TEST(CalcoloAdempimento, SuspendingTheFlatRateOnTheEligibleProperties)
+{
+    struct Caso {
+        const char *categorie[2];
+        double imposta;
+    };
+    const Caso casi[] = {
+        {{"A/2", "C/6"}, 240},  // both eligible: the whole rent taxed
+        {{"A/2", "A/10"}, 120}, // the office keeps its option: half the income under it
+        {{"a/3", ""}, 120},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.categorie[0] + std::string(" ") + c.categorie[1]);
+        PraticaProva p;
+        p.soggetti[0]["OPZIONECEDOLARE"] = true;
+        p.immobili = {{{"ORDINE", 1},
+                       {"RENDITA", F(500)},
+                       {"QUOTE", "1\t100"},
+                       {"OPZIONECEDOLARE", true},
+                       {"CATEGORIA", QString::fromLatin1(c.categorie[0])}},
+                      {{"ORDINE", 2},
+                       {"RENDITA", F(500)},
+                       {"QUOTE", "1\t100"},
+                       {"OPZIONECEDOLARE", true},
+                       {"CATEGORIA", QString::fromLatin1(c.categorie[1])}}};
+        p.adempimenti = {adempimento(A::StipulaPrimaAnnualita)};
+        p.apri();
+        OpzioniCalcolo o = p.opzioni();
+        o.sospendiCedolareImmobiliIdonei = true;
+        const EsitoCalcolo e = CalcolaTributiAdempimento(*p.pratica, o);
+        for (const ScritturaCampo &s : e.scritture) {
+            EXPECT_NE(s.tabella, ScritturaCampo::Tabella::Soggetti) << s.campo.toStdString();
+            EXPECT_NE(s.tabella, ScritturaCampo::Tabella::Immobili) << s.campo.toStdString();
+        }
+        ApplicaScritture(*p.pratica, e.scritture);
+        EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), c.imposta);
+        // Computed as it stands, the whole income is under the option.
+        p.calcolaEApplica();
+        EXPECT_DOUBLE_EQ(p.importo("IMPORTOTRIBUTO1"), 0);
+    }
 }
 
 TEST(CalcoloAdempimento, LessorsAndPropertiesGetDefaultShares)
@@ -715,42 +816,73 @@ TEST(CalcoloAdempimento, NextDeadline)
                                  {"ALGIORNO", QDate(2023, 12, 31)},
                                  {"DATASTIPULA", QDate(2019, 12, 31)}};
     const Caso casi[] = {
+        // Each year is paid within 30 days of its start (art. 17 DPR 131/1986), not of the signing.
         {"yearly registration",
-         {{"DATASTIPULA", QDate(2021, 3, 15)}},
+         {{"DATASTIPULA", QDate(2021, 3, 15)},
+          {"DALGIORNO", QDate(2021, 3, 15)},
+          {"ALGIORNO", QDate(2025, 3, 14)}},
          {adempimento(A::StipulaPrimaAnnualita)},
          QDate(2022, 4, 14),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
-        {"stipula + 30 in March",
-         {{"DATASTIPULA", QDate(2023, 1, 30)}},
+        {"signed after the start",
+         {{"DATASTIPULA", QDate(2024, 6, 10)},
+          {"DALGIORNO", QDate(2024, 6, 1)},
+          {"ALGIORNO", QDate(2028, 5, 31)}},
          {adempimento(A::StipulaPrimaAnnualita)},
-         QDate(2024, 3, 1),
+         QDate(2025, 7, 1),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
-        {"stipula + 30 on 29 February",
-         {{"DATASTIPULA", QDate(2024, 1, 30)}},
+        {"signed long before the start",
+         {{"DATASTIPULA", QDate(2023, 11, 20)},
+          {"DALGIORNO", QDate(2024, 1, 1)},
+          {"ALGIORNO", QDate(2027, 12, 31)}},
          {adempimento(A::StipulaPrimaAnnualita)},
-         QDate(2025, 2, 28),
+         QDate(2025, 1, 31),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
+        {"start + 30 on 29 February",
+         {{"DATASTIPULA", QDate(2023, 1, 30)},
+          {"DALGIORNO", QDate(2023, 1, 30)},
+          {"ALGIORNO", QDate(2027, 1, 29)}},
+         {adempimento(A::StipulaPrimaAnnualita)},
+         QDate(2024, 2, 29),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
+        {"started on 29 February",
+         {{"DATASTIPULA", QDate(2024, 2, 29)},
+          {"DALGIORNO", QDate(2024, 2, 29)},
+          {"ALGIORNO", QDate(2028, 2, 28)}},
+         {adempimento(A::StipulaPrimaAnnualita)},
+         QDate(2025, 3, 30), // 28 February 2025 + 30
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
+        {"no start: counted from the signing",
+         {{"DATASTIPULA", QDate(2021, 3, 15)}, {"DALGIORNO", Value()}},
+         {adempimento(A::StipulaPrimaAnnualita)},
+         QDate(2022, 4, 14),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"one-off registration",
          {},
          {adempimento(A::StipulaUnicaSoluzione)},
          QDate(2023, 1, 30),
          "PROROGA DEL CONTRATTO"},
-        // stipula + 30 on 29 February: the anniversaries of other years fall on the 28th
+        // A start on 29 February: the other years start on the 28th.
         {"later annuity from 29 February",
          {{"DATASTIPULA", QDate(2024, 1, 30)},
-          {"DALGIORNO", QDate(2024, 3, 1)},
+          {"DALGIORNO", QDate(2024, 2, 29)},
           {"ALGIORNO", QDate(2028, 2, 28)}},
-         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2026, 2, 28)}})},
-         QDate(2027, 2, 28),
+         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2026, 3, 30)}})},
+         QDate(2027, 3, 30),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"later annuity in the middle",
          contratto2020,
+         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2022, 1, 31)}})},
+         QDate(2023, 1, 31),
+         "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
+        {"a due date stored by the signing still finds its year",
+         contratto2020,
          {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2022, 1, 30)}})},
-         QDate(2023, 1, 30),
+         QDate(2023, 1, 31),
          "VERSAMENTO ANNUALITÀ SUCCESSIVA"},
         {"last annuity",
          contratto2020,
-         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2023, 1, 30)}})},
+         {adempimento(A::StipulaAnnualitaSuccessive, {{"RAVVOPEDDISCA", QDate(2023, 1, 31)}})},
          QDate(2024, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"one-off prorogation without its end",
@@ -779,7 +911,9 @@ TEST(CalcoloAdempimento, NextDeadline)
          QDate(2028, 1, 30),
          "PROROGA DEL CONTRATTO"},
         {"a transfer looks back to the registration",
-         {{"DATASTIPULA", QDate(2021, 3, 15)}},
+         {{"DATASTIPULA", QDate(2021, 3, 15)},
+          {"DALGIORNO", QDate(2021, 3, 15)},
+          {"ALGIORNO", QDate(2025, 3, 14)}},
          {adempimento(A::StipulaPrimaAnnualita),
           {{"TIPOADEMPIMENTO", K(A::CessioneSenzaCorrispettivo)}, {"DATAADEMPIMENTO", QDate(2021, 6, 1)}}},
          QDate(2022, 4, 14),

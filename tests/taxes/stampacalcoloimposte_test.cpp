@@ -212,12 +212,13 @@ TEST(StampaCalcoloImposte, GuaranteeByThirdPartiesAsTheComputationAddedIt)
          {{500, true}, {500, false}},
          " | € 100.000,00 x 50,00% x 0,50% | € 250,00",
          370},
+        // (a residential lease under VAT paid its fixed tax at registration: nothing later)
         {"a later yearly payment has none",
          A::StipulaAnnualitaSuccessive,
          con(l3, {{"IMPORTODEPOSITO", F(50000)}}),
          {},
          "",
-         67},
+         0},
     };
     for (const Caso &c : casi) {
         ScriptedUserInteraction user;

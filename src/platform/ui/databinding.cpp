@@ -53,6 +53,12 @@ QString testoImporto(const Fixed &f, bool migliaia)
     return f.toItalian(migliaia);
 }
 
+void impostaEditImporto(QLineEdit *e)
+{
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000,00")) + 16);
+}
+
 // --- FieldBinding ---------------------------------------------------------------------------
 
 FieldBinding::FieldBinding(ClientDataSet &ds, const QString &field, QWidget *widget, QObject *parent)
@@ -340,7 +346,8 @@ bool AmountEditBinding::eventFilter(QObject *o, QEvent *e)
     if (o == edit_) {
         if (e->type() == QEvent::KeyPress) {
             // The keypad's point types the decimal comma; the keyboard's stays a thousands dot.
-            if (isKeypadDecimalPoint(static_cast<QKeyEvent *>(e)) && scalaDi(def()) > 0 && !edit_->isReadOnly()) {
+            if (isKeypadDecimalPoint(static_cast<QKeyEvent *>(e)) && scalaDi(def()) > 0 &&
+                !edit_->isReadOnly()) {
                 edit_->insert(QStringLiteral(","));
                 return true;
             }

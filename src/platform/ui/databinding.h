@@ -284,5 +284,7 @@ bool isKeypadDecimalPoint(const QKeyEvent *k);
 
 // Amount text in Italian form from scaled units: "1.234,56"; no thousands when grouping is off.
 QString testoImporto(const Fixed &f, bool migliaia = true);
+// An edit for amounts up to hundreds of millions with cents: right-aligned, of that width.
+void impostaEditImporto(QLineEdit *e);
 
 } // namespace qv

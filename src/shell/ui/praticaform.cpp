@@ -71,6 +71,7 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     l->addWidget(split);
     collegaSuggerimenti();
     collegaDialoghi();
+    collegaPulsantiCanone();
 
     Pratica &p = *pratica_;
     lista_ = std::make_unique<ComandiLista>(p, AppuntiSoggetti::condivisi());

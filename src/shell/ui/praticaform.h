@@ -201,6 +201,8 @@ private:
     void collegaDialoghi();
     // A button's dialog on the pratica, then the current fulfilment computed again.
     void dialogoEPoiCalcolo(const std::function<void(Pratica &)> &dialogo);
+    // The rent buttons: variable rents, renegotiation, ISTAT update.
+    void collegaPulsantiCanone();
     // An "Input manuale" / "Calcolo automatico" button beside a field, flipping a switch.
     void interruttore(QGroupBox *box, const ClientDataSet &ds, const QString &campo, const QString &nome,
                       bool (*inverti)(Pratica &));
@@ -215,6 +217,9 @@ private:
     QList<Bookmark> selezionati(QTableView *vista) const;
     void selezionaFocalizzata(QTableView *vista);
     void ritipizzaAdempimento();
+    // "Calcola ravvedimento operoso": the late-payment dialog in full mode, then the fulfilment
+    // recomputed.
+    void cxButtonRAVVOPEClick();
     // Runs a step of a command or button; its error is shown to the user. False on error.
     bool esegui(const std::function<void()> &f);
 

@@ -9,6 +9,7 @@
 #include "shell/selezioneadempimento.h"
 #include "platform/messaggi.h"
 #include "store/ui/eventicontrolli.h"
+#include "taxes/ravvedimento.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -348,6 +349,21 @@ bool TPraticaForm::comandoTesto(QWidget *t, CodiceComandoPratica codice)
     if (auto *e = qobject_cast<QTextEdit *>(t))
         return comandoSuTesto(e, codice);
     return false;
+}
+
+void TPraticaForm::cxButtonRAVVOPEClick()
+{
+    ClientDataSet &c = pratica_->ClientDataSetCRONOLOGIA;
+    if (!scriviModifiche() || !c.active() || c.isEmpty())
+        return;
+    esegui([this] {
+        if (!CalcolaRavvedimentoOperoso(*pratica_, false)) {
+            nonDisponibile();
+            return;
+        }
+        pratica_->RicalcolaAdempimento();
+    });
+    AggiornaLayoutAdempimento();
 }
 
 void TPraticaForm::ritipizzaAdempimento()
