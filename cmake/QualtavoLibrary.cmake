@@ -1,3 +1,21 @@
+# qv_autogen_follows_sources(<target> <sources>...)
+#
+# CMake 3.25 with Ninja does not run moc again when a globbed source is added: the new class's
+# moc file never reaches the build ("undefined reference to vtable"). When the target's file list
+# differs from the one of the last configure, the moc step's stamp is removed so that it runs.
+function(qv_autogen_follows_sources target)
+  string(SHA1 list "${ARGN}")
+  set(record ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen.sources)
+  set(before "")
+  if(EXISTS ${record})
+    file(READ ${record} before)
+  endif()
+  if(NOT before STREQUAL list)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${record} ${list})
+  endif()
+endfunction()
+
 # qualtavo_library(<target> [PUBLIC <libraries>...] [PRIVATE <libraries>...])
 #
 # The library of the folder that calls it: every .cpp and .h below the folder, found again when
@@ -35,6 +53,7 @@ function(qualtavo_library target)
   endforeach()
 
   add_library(${target} STATIC ${sources})
+  qv_autogen_follows_sources(${target} ${sources})
   target_include_directories(${target} PUBLIC ${tree})
   target_link_libraries(${target} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
 endfunction()

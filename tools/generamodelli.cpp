@@ -1,6 +1,7 @@
 // Writes the shipped contract models (data/CONTRATTI/*.XML), the variables menu table
-// (data/VARIABILIPOPUP.CDS) and the program's variables table (data/VARIABILI.CDS) from the
-// texts in tools/modelli. Run by hand after changing a text:
+// (data/VARIABILIPOPUP.CDS), the program's variables table (data/VARIABILI.CDS) and the
+// shipped base texts (data/TESTI/*.rtf, from tools/modelli/testi/*.txt) from the texts in
+// tools/modelli. Run by hand after changing a text:
 //   cmake --build build --target generamodelli && build/generamodelli tools/modelli data
 //
 // Text form of a model ("NN - NAME.txt"): "TITOLO: " the contract's title, "SOTTOTITOLO: " the
@@ -8,6 +9,10 @@
 // from comuni.txt with "== @HEADING" (a "#tag" after a heading tells variants apart and is not
 // part of it). Blank lines separate paragraphs; a line starting with "- " is a paragraph of its
 // own. Lines starting with "#" are comments.
+//
+// Text form of a base text ("<name>.txt"): paragraphs as above, justified; "= " a centred bold
+// line, "* " a bold paragraph, "> " a line of a block set off to the right (addressee,
+// signature), a lone ">" an empty line in it.
 #include "platform/packetfile.h"
 #include "platform/rtfwriter.h"
 #include "store/nuovapratica.h"
@@ -130,6 +135,60 @@ QByteArray rtfTitolo(const QStringList &righe)
     return out + "}";
 }
 
+// One base-text letter as RTF, in 11-point Arial like the letters a user writes.
+QByteArray rtfLettera(const QString &sorgente)
+{
+    QByteArray out = kIntestazioneRtf + "\\pard\\f0\\fs22\n";
+    QString paragrafo;
+    auto chiudi = [&] {
+        if (!paragrafo.isEmpty())
+            out += "\\pard\\qj\\sa120\\f0\\fs22 " + rtfEscape(paragrafo) + "\\par\n";
+        paragrafo.clear();
+    };
+    bool inBlocco = false;
+    for (const QString &grezza : righe(sorgente)) {
+        const QString r = grezza.trimmed();
+        if (r.startsWith(QLatin1Char('#')))
+            continue;
+        const bool blocco = r == QLatin1String(">") || r.startsWith(QLatin1String("> "));
+        if (inBlocco && !blocco)
+            out += "\\pard\\sa120\\par\n"; // the space after the block
+        inBlocco = blocco;
+        if (blocco) {
+            chiudi();
+            out += "\\pard\\li5100\\f0\\fs22 " + rtfEscape(r.mid(2).trimmed()) + "\\par\n";
+        } else if (r.startsWith(QLatin1String("= "))) {
+            chiudi();
+            out += "\\pard\\qc\\sa120\\f0\\fs22{\\b " + rtfEscape(r.mid(2).trimmed()) + "}\\par\n";
+        } else if (r.startsWith(QLatin1String("* "))) {
+            chiudi();
+            out += "\\pard\\qj\\sa120\\f0\\fs22{\\b " + rtfEscape(r.mid(2).trimmed()) + "}\\par\n";
+        } else if (r.startsWith(QLatin1String("- "))) {
+            chiudi();
+            out += "\\pard\\li360\\sa60\\f0\\fs22 " + rtfEscape(r.mid(2).trimmed()) + "\\par\n";
+        } else if (r.isEmpty()) {
+            chiudi();
+        } else {
+            paragrafo += (paragrafo.isEmpty() ? QString() : QStringLiteral(" ")) + r;
+        }
+    }
+    chiudi();
+    return out + "}";
+}
+
+void scriviLettere(const QDir &sorgenti, const QDir &data)
+{
+    if (!data.mkpath(QStringLiteral("TESTI")))
+        errore(QStringLiteral("impossibile creare %1/TESTI").arg(data.path()));
+    for (const QString &nome : sorgenti.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        const QString file = data.filePath(QStringLiteral("TESTI/") + nome.chopped(4) + QStringLiteral(".rtf"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(rtfLettera(sorgenti.filePath(nome))) < 0)
+            errore(QStringLiteral("impossibile scrivere %1").arg(file));
+        std::printf("%s\n", qPrintable(file));
+    }
+}
+
 void scriviModello(const Modello &m, const QString &file)
 {
     PacketData p;
@@ -224,6 +283,7 @@ int main(int argc, char **argv)
         scriviMenuVariabili(testi.filePath(QStringLiteral("variabilipopup.txt")),
                             data.filePath(QStringLiteral("VARIABILIPOPUP.CDS")));
         scriviVariabili(data.filePath(QStringLiteral("VARIABILI.CDS")));
+        scriviLettere(QDir(testi.filePath(QStringLiteral("testi"))), data);
     } catch (const DataSetError &e) {
         std::fprintf(stderr, "generamodelli: %s\n", qPrintable(e.message()));
         return 1;

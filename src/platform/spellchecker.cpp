@@ -1,6 +1,7 @@
 #include "platform/spellchecker.h"
 
 #include <QFile>
+#include <utility>
 #include <hunspell.hxx>
 
 namespace qv
@@ -38,11 +39,48 @@ QString SpellChecker::decode(const std::string &word) const
     return utf8_ ? QString::fromStdString(word) : QString::fromLatin1(word.data(), qsizetype(word.size()));
 }
 
+namespace
+{
+
+// The two halves of an elided word, the typographic apostrophe read as the typewriter one:
+// "dell’immobile" gives "dell'" and "immobile". Empty halves when there is no apostrophe, or
+// nothing before or after it.
+std::pair<QString, QString> halves(const QString &word)
+{
+    const QString w = QString(word).replace(u'\u2019', u'\'');
+    const qsizetype at = w.indexOf(u'\'');
+    if (at <= 0 || at + 1 >= w.size())
+        return {};
+    return {w.left(at + 1), w.mid(at + 1)};
+}
+
+} // namespace
+
+bool SpellChecker::spell(const QString &word) const
+{
+    return hunspell_->spell(encode(word));
+}
+
+QStringList SpellChecker::suggest(const QString &word) const
+{
+    QStringList out;
+    for (const std::string &s : hunspell_->suggest(encode(word)))
+        out << decode(s);
+    return out;
+}
+
 bool SpellChecker::isCorrect(const QString &word) const
 {
     if (!hunspell_ || word.isEmpty() || word.size() > kMaxWord)
         return true;
-    return hunspell_->spell(encode(word));
+    if (spell(word))
+        return true;
+    // The dictionary knows elided words with the typewriter apostrophe only.
+    if (word.contains(u'\u2019') && spell(QString(word).replace(u'\u2019', u'\'')))
+        return true;
+    // The halves are looked up in the dictionary itself, never through this rule again.
+    const auto [first, rest] = halves(word);
+    return !first.isEmpty() && spell(first) && spell(rest);
 }
 
 QStringList SpellChecker::suggestions(const QString &word, int max) const
@@ -50,11 +88,17 @@ QStringList SpellChecker::suggestions(const QString &word, int max) const
     QStringList out;
     if (!hunspell_ || word.isEmpty() || word.size() > kMaxWord)
         return out;
-    for (const std::string &s : hunspell_->suggest(encode(word))) {
-        if (out.size() >= max)
-            break;
-        out << decode(s);
+    out = suggest(word);
+    const auto [first, rest] = halves(word);
+    if (!first.isEmpty() && spell(first) && !spell(rest)) {
+        // Written back with the apostrophe the user typed.
+        const QString prefix = word.left(first.size());
+        for (const QString &s : suggest(rest))
+            if (!out.contains(prefix + s))
+                out << prefix + s;
     }
+    if (out.size() > max)
+        out.resize(max);
     return out;
 }
 

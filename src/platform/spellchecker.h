@@ -20,7 +20,12 @@ public:
 
     // False when the dictionary is not installed; every word is then taken as correct.
     bool isValid() const { return bool(hunspell_); }
+    // An elided word ("dell'immobile", also with the typographic apostrophe "dell’immobile")
+    // the dictionary does not hold whole is correct when both its halves are: the part up to and
+    // including the first apostrophe ("dell'") and the rest ("immobile").
     bool isCorrect(const QString &word) const;
+    // For an elided word whose first half is correct, the suggestions for the rest follow the
+    // dictionary's own, each with the same first half.
     QStringList suggestions(const QString &word, int max = 8) const;
 
     // The one checker the editors share (the dictionary takes a while to load).
@@ -29,6 +34,8 @@ public:
 private:
     std::unique_ptr<Hunspell> hunspell_;
     bool utf8_ = true;
+    bool spell(const QString &word) const;
+    QStringList suggest(const QString &word) const;
     std::string encode(const QString &word) const;
     QString decode(const std::string &word) const;
 };

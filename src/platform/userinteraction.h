@@ -76,12 +76,14 @@ struct FileDialogRequest {
 };
 
 // A question answered with a line of text; a masked one shows dots instead of what is typed
-// (passwords, passphrases).
+// (passwords, passphrases). With a maximum length the line takes no more characters than that,
+// so that nothing typed is cut unseen afterwards.
 struct TextRequest {
     QString title;
     QString prompt;
     QString text; // proposed answer
     bool masked = false;
+    int maxLength = 0; // 0: no limit
 };
 
 // The window shown while the program waits for an outside program: a text and the button

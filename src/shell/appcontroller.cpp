@@ -7,6 +7,7 @@
 #include "platform/packetfile.h"
 #include "shell/canalemessaggi.h"
 #include "shell/servizi.h"
+#include "shell/studiotecnico.h"
 #include "store/aggiornamentotabelle.h"
 #include "store/archiviopratica.h"
 #include "store/cartellalavoro.h"
@@ -62,6 +63,8 @@ AppController::AppController(QObject *parent) : QObject(parent)
     EseguiComandoPratica = [](Pratica &, CodiceComandoPratica, const QString &) {
         MostraInformazione(kFunzioneNonDisponibile);
     };
+    // The suite's answer to a request for parties.
+    ImportaDatiDaNuskoStudioTecnico = RispostaStudioTecnico;
 }
 
 AppController::~AppController()
@@ -223,6 +226,11 @@ QList<VoceMenu> AppController::ElencaVociMenu(const QString &cartella, const QSt
         const QString nome = info.fileName();
         voci.append({nome.left(std::max<qsizetype>(0, nome.size() - 4)), f});
     }
+    // The system lists a folder in no useful order: by name, as the user reads the menus.
+    std::sort(voci.begin(), voci.end(), [](const VoceMenu &a, const VoceMenu &b) {
+        const int c = a.caption.compare(b.caption, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.caption < b.caption;
+    });
     return voci;
 }
 

@@ -171,7 +171,7 @@ public:
     // A message of a sibling program (see CanaleMessaggi) and its answer. The technical-office
     // suite's one goes to the active pratica and is answered "-999" whether or not one is open.
     QString MessaggioProgrammaFratello(const QString &messaggio);
-    // The editor's import of the parties the suite has written (installed by the editor window).
+    // The import of the parties the suite has written (RispostaStudioTecnico unless replaced).
     std::function<void(Pratica &)> ImportaDatiDaNuskoStudioTecnico;
     // The locale gives the same character for decimals and thousands: the start-up warns.
     static bool SeparatoriUguali(const QString &decimale, const QString &migliaia);

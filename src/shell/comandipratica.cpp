@@ -4,9 +4,12 @@
 #include "platform/packetfile.h"
 #include "platform/userinteraction.h"
 #include "shell/brogliaccio.h"
+#include "shell/comandipagine.h"
+#include "shell/importazionivisure.h"
 #include "shell/quoteimmobili.h"
 #include "shell/rinegoziazione.h"
 #include "shell/servizi.h"
+#include "shell/studiotecnico.h"
 #include "store/aggiornamentopratica.h"
 #include "store/cartellalavoro.h"
 #include "store/fileroutines.h"
@@ -34,6 +37,11 @@ const ServiziComandiPratica::Routine *ServiziComandiPratica::routine(const QStri
 {
     auto it = routine_.find(destinazione);
     return it == routine_.end() || !it->second ? nullptr : &it->second;
+}
+
+void EditorPratica::MostraPaginaSoggetti(int tipo)
+{
+    pratica().MostraSoggetti(tipo);
 }
 
 QList<qint64> EditorPratica::ImmobiliSelezionati()
@@ -106,9 +114,14 @@ void RegistraServiziPredefiniti(ServiziComandiPratica &s)
     });
     s.registra(QStringLiteral("StampaCalcoloImposte"),
                [](const RichiestaComando &r) { StampaCalcoloImposte(r.editor.pratica(), r.comando.modo); });
+    s.registra(QStringLiteral("PrelevaTestoVariabileDaArchivio"),
+               [](const RichiestaComando &r) { PrelevaTestoVariabileDaArchivio(r.editor.pratica()); });
     s.registra(QStringLiteral("StampaBrogliaccio"),
                [](const RichiestaComando &r) { StampaBrogliaccio(r.editor.pratica(), r.comando.modo); });
     RegistraRinegoziazione(s);
+    // The exchange with the technical-office suite and the imports of extracts and documents.
+    RegistraComandiStudioTecnico(s);
+    RegistraComandiImportazione(s);
 }
 
 ServiziComandiPratica &serviziComandiPratica()

@@ -32,6 +32,8 @@ public:
     virtual void ApplicaRegoleTipoContratto() = 0;
     // Closes the editor window (after a failed RLI import).
     virtual void ChiudiEditor() = 0;
+    // Shows the parties of a kind (0 landlords, 1 tenants, 2 subtenants) as the navigation does.
+    virtual void MostraPaginaSoggetti(int tipo);
     // The IDUNICO of the properties selected in the properties grid (command 44); by default
     // the current property alone.
     virtual QList<qint64> ImmobiliSelezionati();

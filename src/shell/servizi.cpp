@@ -47,6 +47,11 @@ int ServiziTelematici::AnalizzaRicevutaTelematica(const QString &, const QString
     return -1;
 }
 
+void ServiziTelematici::DiagnosticoImpostazioniTelematiche()
+{
+    nonDisponibile();
+}
+
 QString ServiziTelematici::VisualizzaTesto(const QStringList &, const QString &testo, const QString &, bool,
                                            const QString &, bool)
 {

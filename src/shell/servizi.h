@@ -38,6 +38,9 @@ public:
     // empty text); -1: no receipt, with the reason in *errore when the file could not be read.
     virtual int AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca,
                                            DatiRicevuta &dati, QString *errore);
+    // "Diagnostico impostazioni telematiche ...": the report on how each intermediary is set up
+    // for the agency's channel, shown in the text viewer.
+    virtual void DiagnosticoImpostazioniTelematiche();
     // The text viewer; returns what it holds when it closes.
     virtual QString VisualizzaTesto(const QStringList &righe, const QString &testo, const QString &titolo,
                                     bool passoFisso, const QString &cartellaPratica, bool modificabile);

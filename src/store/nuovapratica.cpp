@@ -242,26 +242,37 @@ void AggiungiVariabiliSistema(ClientDataSet &variabili, int codice)
     }
 }
 
+bool ApriArchivioVariabili(ClientDataSet &archivio)
+{
+    const QString file = PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS"));
+    if (!QFileInfo::exists(file))
+        return false;
+    loadFromFile(archivio, file);
+    archivio.addIndex(QStringLiteral("PrimaryIndex"), QStringLiteral("ORDINE;IDUNICO"), true);
+    archivio.setIndexName(QStringLiteral("PrimaryIndex"));
+    return true;
+}
+
+std::optional<Value> TestoInArchivio(ClientDataSet &archivio, const QString &nome)
+{
+    for (archivio.first(); !archivio.eof(); archivio.next())
+        if (archivio.value(QStringLiteral("NOME")).toString() == nome)
+            return archivio.value(QStringLiteral("TESTO"));
+    return std::nullopt;
+}
+
 void CopiaTestiVariabiliSistema(ClientDataSet &ds)
 {
     // Without the program's variables table the proposed texts stay: a missing table must
     // not stop a new pratica from being created.
-    const QString file = PercorsoInCartella(cSystemPath, QStringLiteral("VARIABILI.CDS"));
-    if (!QFileInfo::exists(file))
-        return;
     ClientDataSet tabella;
-    loadFromFile(tabella, file);
-    tabella.addIndex(QStringLiteral("PrimaryIndex"), QStringLiteral("ORDINE;IDUNICO"), true);
-    tabella.setIndexName(QStringLiteral("PrimaryIndex"));
+    if (!ApriArchivioVariabili(tabella))
+        return;
     for (ds.first(); !ds.eof(); ds.next()) {
-        const QString nome = ds.value(QStringLiteral("NOME")).toString();
-        for (tabella.first(); !tabella.eof(); tabella.next()) {
-            if (tabella.value(QStringLiteral("NOME")).toString() == nome) {
-                ds.edit();
-                ds.setValue(QStringLiteral("TESTO"), tabella.value(QStringLiteral("TESTO")));
-                ds.post();
-                break;
-            }
+        if (const auto testo = TestoInArchivio(tabella, ds.value(QStringLiteral("NOME")).toString())) {
+            ds.edit();
+            ds.setValue(QStringLiteral("TESTO"), *testo);
+            ds.post();
         }
     }
 }

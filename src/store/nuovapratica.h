@@ -1,7 +1,11 @@
 #pragma once
 // The empty packets of a new pratica, written into the empty working folder of a new
 // document, and the creators of single packets that the upgrade steps also use.
+#include "platform/value.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace qv
 {
@@ -36,5 +40,10 @@ void AggiungiVariabileSistema(ClientDataSet &ds, const QString &descrizione, con
                               int &contatore, const QString &testo);
 // Replaces the text of every row whose NOME the program's variables table also has.
 void CopiaTestiVariabiliSistema(ClientDataSet &ds);
+// The program's variables archive "VARIABILI.CDS" of cSystemPath, opened on its index
+// "ORDINE;IDUNICO"; false when there is none. A damaged table raises the loader's error.
+bool ApriArchivioVariabili(ClientDataSet &archivio);
+// The TESTO of the archive's first row (in index order) whose NOME is exactly `nome`.
+std::optional<Value> TestoInArchivio(ClientDataSet &archivio, const QString &nome);
 
 } // namespace qv

@@ -254,6 +254,7 @@ void Pratica::CongelaTutto()
 {
     if (congelato_)
         return;
+    Q_EMIT congelamentoImminente();
     for (auto &p : pacchetti())
         if (p.ds->active())
             p.ds->checkBrowseMode();

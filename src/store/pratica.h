@@ -105,6 +105,8 @@ Q_SIGNALS:
     // judged only when asked.
     void modificataCambiata(bool modificata);
     void congelamentoCambiato(bool congelato);
+    // Before freezing: the windows write into the records what is still being typed.
+    void congelamentoImminente();
 
 private:
     class OsservatoreDati;

@@ -2,6 +2,7 @@
 
 #include "platform/messaggi.h"
 #include "store/referencetables.h"
+#include "telematic/diagnosticotelematico.h"
 #include "telematic/importarli.h"
 #include "telematic/modellorli.h"
 #include "telematic/ricevutetelematiche.h"
@@ -83,6 +84,16 @@ void InstallaTabelleServiziTelematici(ReferenceTables *tabelle)
 {
     programma().uffici = tabelle ? &tabelle->ClientDataSetUFFICI() : nullptr;
     programma().comuni = tabelle ? &tabelle->ClientDataSetCOMUNI() : nullptr;
+}
+
+void ServiziTelematiciProgramma::DiagnosticoImpostazioniTelematiche()
+{
+    QString testo, errore;
+    if (!qv::DiagnosticoImpostazioniTelematiche(testo, &errore)) {
+        MostraErrore(errore);
+        return;
+    }
+    qv::servizi().telematici->VisualizzaTesto({}, testo, kTitoloDiagnosticoTelematico, true, {}, false);
 }
 
 void InstallaServiziTelematici()

@@ -27,6 +27,8 @@ public:
     // The RLI file read into the new pratica, with the offices and municipalities of the
     // reference tables installed.
     bool ApriImportazioneFileRLI(Pratica &pratica, const QString &fileRli) override;
+    // The set-up report, shown read-only through VisualizzaTesto in the fixed-pitch font.
+    void DiagnosticoImpostazioniTelematiche() override;
     // The lines, or else the text (lines joined by CR LF), shown read-only under the caption; the
     // folder and the edit flag are not used. Returns the text it held (lines joined by CR LF).
     QString VisualizzaTesto(const QStringList &righe, const QString &testo, const QString &titolo,

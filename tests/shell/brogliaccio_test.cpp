@@ -3,6 +3,7 @@
 #include "shell/brogliaccio.h"
 
 #include "discopieno.h"
+#include "editorfinto.h"
 #include "pdftesto.h"
 #include "platform/packetfile.h"
 #include "platform/report.h"
@@ -214,18 +215,9 @@ TEST_F(Brogliaccio, IlPdfMostraColonneQuoteEPagine)
 
 TEST_F(Brogliaccio, ICommandi11E45LoProducono)
 {
-    struct Editore : EditorPratica {
-        Pratica &p;
-        explicit Editore(Pratica &pratica) : p(pratica) {}
-        Pratica &pratica() override { return p; }
-        void AggiornaElencoAllegati() override {}
-        void AggiornaLayoutAdempimento() override {}
-        void ApplicaRegoleTipoContratto() override {}
-        void ChiudiEditor() override {}
-    };
     immobile("PISA", "ROSSI MARIO 1/1");
     auto p = b.apri();
-    Editore editore(*p);
+    EditorFinto editore(*p);
     const ServiziComandiPratica::Routine *r = serviziComandiPratica().routine("StampaBrogliaccio");
     ASSERT_NE(r, nullptr);
     for (int comando : {11, 45}) {

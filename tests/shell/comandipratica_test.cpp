@@ -593,11 +593,13 @@ TEST(ComandiPratica, DefaultRoutinesReachTheSubsystemServices)
     comandi.Trafficator(16);
     comandi.Trafficator(51);
     comandi.Trafficator(35);
-    comandi.Trafficator(38); // no routine for the suite's agenda yet
+    comandi.Trafficator(38); // the suite's agenda, without the suite's folder here
     servizi() = salvati;
     EXPECT_EQ(moduli.log, QStringList({"dati 1", "CF 1", "dati 5", "F24 1"}));
     EXPECT_EQ(documenti.formati, QList<int>({5}));
-    EXPECT_EQ(a.user.texts(), QStringList({"Funzione non ancora disponibile in questa versione."}));
+    ASSERT_EQ(a.user.texts().size(), 1);
+    EXPECT_TRUE(a.user.texts()[0].startsWith("La cartella temporanea di NUSKO Studio Tecnico non è impostata"))
+        << a.user.texts()[0].toStdString();
 }
 
 } // namespace

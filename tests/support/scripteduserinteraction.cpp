@@ -78,7 +78,8 @@ bool ScriptedUserInteraction::askText(const qv::TextRequest &request, QString *a
     textAnswers.pop_front();
     if (!a)
         return false;
-    *answer = *a;
+    // The line takes no more than its maximum, as the dialog's does.
+    *answer = request.maxLength > 0 ? a->left(request.maxLength) : *a;
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/datasettreemodel.h"
 #include "platform/date.h"
 #include "platform/messaggi.h"
+#include "platform/rtfreader.h"
+#include "platform/ui/richtexteditor.h"
 #include "platform/userinteraction.h"
 
 #include <QAction>
@@ -26,6 +28,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -587,6 +590,55 @@ void MemoBinding::applyReadOnly(bool on)
     memo_->setReadOnly(on);
 }
 
+// --- RichTextBinding ------------------------------------------------------------------------
+
+// The binding follows the inner edit, which has the focus and loses it.
+RichTextBinding::RichTextBinding(ClientDataSet &ds, const QString &field, RichTextEditor *editor, QObject *parent)
+    : FieldBinding(ds, field, editor->edit(), parent), editor_(editor)
+{
+    refresh();
+}
+
+bool RichTextBinding::pending() const
+{
+    return editor_->edit()->document()->isModified();
+}
+
+void RichTextBinding::show(const Value &v)
+{
+    QTextDocument *doc = editor_->edit()->document();
+    // The text just written comes back: the editor keeps its cursor and its undo steps.
+    if (v == shown_ && !doc->isEmpty()) {
+        doc->setModified(false);
+        return;
+    }
+    shown_ = v;
+    const QString testo = v.isNull() ? QString() : v.toString();
+    const QByteArray rtf = testo.toLatin1();
+    if (!looksLikeRtf(rtf) || !editor_->setRtf(rtf)) {
+        editor_->edit()->setPlainText(testo);
+        doc->clearUndoRedoStacks();
+    }
+    doc->setModified(false);
+}
+
+bool RichTextBinding::current(Value *v)
+{
+    if (!pending()) {
+        *v = shown_;
+        return true;
+    }
+    // RTF is 7-bit text: every other character is written as an escape.
+    *v = editor_->edit()->document()->isEmpty() ? Value() : Value(QString::fromLatin1(editor_->rtf()));
+    shown_ = *v;
+    return true;
+}
+
+void RichTextBinding::applyReadOnly(bool on)
+{
+    editor_->setReadOnly(on);
+}
+
 // --- DataBindingGroup -----------------------------------------------------------------------
 
 template <typename B> B *DataBindingGroup::add(B *b)
@@ -635,6 +687,11 @@ LookupComboBinding *DataBindingGroup::lookup(ClientDataSet &ds, const QString &f
 MemoBinding *DataBindingGroup::memo(ClientDataSet &ds, const QString &field, QPlainTextEdit *w)
 {
     return add(new MemoBinding(ds, field, w, this));
+}
+
+RichTextBinding *DataBindingGroup::richText(ClientDataSet &ds, const QString &field, RichTextEditor *w)
+{
+    return add(new RichTextBinding(ds, field, w, this));
 }
 
 FieldBinding *DataBindingGroup::binding(const QWidget *w) const

@@ -241,6 +241,28 @@ private:
     QPlainTextEdit *memo_;
 };
 
+class RichTextEditor;
+
+// A rich-text memo holding RTF (contract clauses). The text goes back into the record only
+// when the user changed it: an untouched text keeps its stored bytes, however the editor would
+// write them. A stored text that is no RTF is shown as plain text.
+class RichTextBinding : public FieldBinding
+{
+    Q_OBJECT
+public:
+    RichTextBinding(ClientDataSet &ds, const QString &field, RichTextEditor *editor, QObject *parent);
+
+protected:
+    bool pending() const override;
+    void show(const Value &v) override;
+    bool current(Value *v) override;
+    void applyReadOnly(bool on) override;
+
+private:
+    RichTextEditor *editor_;
+    Value shown_; // the stored value the editor shows
+};
+
 // The controls of one window.
 class DataBindingGroup : public QObject
 {
@@ -256,6 +278,7 @@ public:
     LookupComboBinding *lookup(ClientDataSet &ds, const QString &field, QComboBox *w, ClientDataSet &table,
                                const QString &tableField);
     MemoBinding *memo(ClientDataSet &ds, const QString &field, QPlainTextEdit *w);
+    RichTextBinding *richText(ClientDataSet &ds, const QString &field, RichTextEditor *w);
 
     const QList<FieldBinding *> &bindings() const { return bindings_; }
     FieldBinding *binding(const QWidget *w) const;

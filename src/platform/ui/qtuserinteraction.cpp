@@ -207,6 +207,9 @@ bool QtUserInteraction::askText(const TextRequest &request, QString *answer)
     d.setLabelText(request.prompt);
     d.setTextValue(request.text);
     d.setTextEchoMode(request.masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (request.maxLength > 0)
+        if (auto *riga = d.findChild<QLineEdit *>())
+            riga->setMaxLength(request.maxLength);
     d.setOkButtonText(QStringLiteral("OK"));
     d.setCancelButtonText(QStringLiteral("Annulla"));
     if (d.exec() != QDialog::Accepted)

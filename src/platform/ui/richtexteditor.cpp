@@ -30,11 +30,12 @@ public:
     explicit SpellHighlighter(QTextDocument *doc) : QSyntaxHighlighter(doc) {}
 
     // Words are runs of letters, with the apostrophe of an elision ("dell'immobile"); "$NOME$"
-    // markers, words with digits and single letters are left alone.
+    // markers, the letters' case markers ("PrimaLetteraMaiuscola[...]"), words with digits and
+    // single letters are left alone.
     static const QRegularExpression &words()
     {
         static const QRegularExpression re(
-            QStringLiteral(R"((?<![\p{L}\d$'’])(?:\p{L}+['’])?\p{L}{2,}(?![\p{L}\d$'’]))"));
+            QStringLiteral(R"((?<![\p{L}\d$'’])(?:\p{L}+['’])?\p{L}{2,}(?![\p{L}\d$'’\[]))"));
         return re;
     }
 
@@ -49,7 +50,7 @@ protected:
         wrong.setUnderlineColor(Qt::red);
         for (auto it = words().globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            if (!checker.isCorrect(QString(m.captured()).replace(u'\u2019', u'\'')))
+            if (!checker.isCorrect(m.captured()))
                 setFormat(int(m.capturedStart()), int(m.capturedLength()), wrong);
         }
     }
@@ -233,6 +234,48 @@ void RichTextEditor::setAlignmentButtonsVisible(bool visible)
         button(QLatin1String(name))->setVisible(visible);
 }
 
+void RichTextEditor::setExtendedEditor(std::function<void()> open)
+{
+    openExtended_ = std::move(open);
+    if (!openExtended_) {
+        delete extended_;
+        extended_ = nullptr;
+        return;
+    }
+    if (extended_)
+        return;
+    extended_ = new QToolButton(bar_);
+    extended_->setObjectName(QStringLiteral("btnEditorEsteso"));
+    extended_->setText(QStringLiteral("Visualizza editor esteso"));
+    extended_->setToolTip(QStringLiteral("Apre il testo in una finestra più grande"));
+    extended_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    extended_->setAutoRaise(true);
+    extended_->setFocusPolicy(Qt::NoFocus);
+    extended_->setEnabled(!isReadOnly());
+    // After the stretch: at the right end of the bar.
+    bar_->layout()->addWidget(extended_);
+    connect(extended_, &QToolButton::clicked, this, [this] {
+        if (openExtended_)
+            openExtended_();
+    });
+}
+
+void RichTextEditor::setReadOnly(bool on)
+{
+    edit_->setReadOnly(on);
+    for (QToolButton *b : bar_->findChildren<QToolButton *>())
+        b->setEnabled(!on);
+    if (!on) {
+        button(QStringLiteral("cxButtonANNULLA"))->setEnabled(edit_->document()->isUndoAvailable());
+        button(QStringLiteral("cxButtonRIPRISTINA"))->setEnabled(edit_->document()->isRedoAvailable());
+    }
+}
+
+bool RichTextEditor::isReadOnly() const
+{
+    return edit_->isReadOnly();
+}
+
 QMenu *RichTextEditor::createContextMenu(const QPoint &pos)
 {
     auto *menu = new QMenu(this);
@@ -255,12 +298,13 @@ QMenu *RichTextEditor::createContextMenu(const QPoint &pos)
             menu->addAction(QStringLiteral("(nessun suggerimento)"))->setEnabled(false);
         menu->addSeparator();
     }
+    const bool scrivibile = !isReadOnly();
     menu->addAction(QStringLiteral("Annulla"), QKeySequence::Undo, edit_, &QTextEdit::undo)
-        ->setEnabled(edit_->document()->isUndoAvailable());
+        ->setEnabled(scrivibile && edit_->document()->isUndoAvailable());
     menu->addSeparator();
     const bool selection = edit_->textCursor().hasSelection();
     menu->addAction(QStringLiteral("Taglia"), QKeySequence::Cut, edit_, &QTextEdit::cut)
-        ->setEnabled(selection);
+        ->setEnabled(scrivibile && selection);
     menu->addAction(QStringLiteral("Copia"), QKeySequence::Copy, edit_, &QTextEdit::copy)
         ->setEnabled(selection);
     const bool paste = edit_->canPaste();
@@ -272,11 +316,20 @@ QMenu *RichTextEditor::createContextMenu(const QPoint &pos)
     menu->addSeparator();
     menu->addAction(QStringLiteral("Seleziona tutto"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), edit_,
                     &QTextEdit::selectAll);
+    if (openExtended_) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Visualizza editor ..."), this, [this] {
+                if (openExtended_)
+                    openExtended_();
+            })->setEnabled(!isReadOnly());
+    }
     return menu;
 }
 
 void RichTextEditor::pasteAsPlainText()
 {
+    if (isReadOnly())
+        return;
     // Only the clipboard's text, in the format of the place it goes to.
     edit_->textCursor().insertText(QApplication::clipboard()->text());
 }
@@ -324,6 +377,8 @@ void RichTextEditor::setSpellChecking(bool on)
 
 void RichTextEditor::setSelectionStyle(int style, bool on)
 {
+    if (isReadOnly())
+        return;
     QTextCharFormat f;
     if (style & Bold)
         f.setFontWeight(on ? QFont::Bold : QFont::Normal);
@@ -337,12 +392,16 @@ void RichTextEditor::setSelectionStyle(int style, bool on)
 
 void RichTextEditor::setParagraphAlignment(Qt::Alignment alignment)
 {
+    if (isReadOnly())
+        return;
     edit_->setAlignment(alignment);
     updateFormatBar();
 }
 
 void RichTextEditor::setSelectionColour(const QColor &colour)
 {
+    if (isReadOnly())
+        return;
     QTextCharFormat f;
     f.setForeground(colour);
     edit_->mergeCurrentCharFormat(f);
@@ -350,6 +409,8 @@ void RichTextEditor::setSelectionColour(const QColor &colour)
 
 void RichTextEditor::insertVariable(const QString &caption)
 {
+    if (isReadOnly())
+        return;
     edit_->textCursor().insertText(caption);
     edit_->setFocus();
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 class QTextEdit;
 class QToolButton;
@@ -60,6 +62,15 @@ public:
     // The contract page shows the alignment buttons for articles only.
     void setAlignmentButtonsVisible(bool visible);
 
+    // The button "Visualizza editor esteso" ("btnEditorEsteso") on the format bar and the entry
+    // "Visualizza editor ..." at the end of the context menu, both calling `open`; an empty
+    // function removes them (the default).
+    void setExtendedEditor(std::function<void()> open);
+
+    // A read-only editor takes no typing and its format bar is disabled.
+    void setReadOnly(bool on);
+    bool isReadOnly() const;
+
     // The context menu for a point of the edit's viewport: the dictionary's suggestions for a
     // misspelt word there, then "Annulla", "Taglia", "Copia", "Incolla", "Incolla come testo",
     // "Seleziona tutto". The caller owns it.
@@ -80,6 +91,8 @@ private:
     QMenu *colourMenu_ = nullptr;
     QMenu *variablesMenu_ = nullptr;
     SpellHighlighter *spell_ = nullptr;
+    QToolButton *extended_ = nullptr;
+    std::function<void()> openExtended_;
 
     void updateFormatBar();
 };

@@ -11,10 +11,14 @@
 #include "shell/tabellabanche.h"
 #include "shell/ui/assistenzaform.h"
 #include "shell/ui/consensoticketform.h"
+#include "shell/ui/impostazioniform.h"
 #include "shell/ui/scadenziarioform.h"
+#include "shell/ui/skin.h"
 #include "shell/ui/tabellacomuniform.h"
 #include "shell/ui/tabellaufficiform.h"
+#include "shell/ui/testibaseform.h"
 #include "shell/ui/utilitydialogs.h"
+#include "store/numeri.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 
@@ -352,11 +356,20 @@ void TMainForm::costruisciMenu()
 
     QMenu *strumenti = barra->addMenu(QStringLiteral("Strumenti"));
     strumenti->setObjectName(QStringLiteral("Strumenti"));
-    nonDisponibile(strumenti, QStringLiteral("Impostazioni generali ..."));
+    connect(voce(strumenti, QStringLiteral("Impostazioni generali ...")), &QAction::triggered, this, [this] {
+        ApriImpostazioni(&app_.tabelle(), [this] {
+            QList<QWidget *> pratiche;
+            for (QMdiSubWindow *w : mdi_->subWindowList(QMdiArea::CreationOrder))
+                pratiche << w;
+            ApplicaSkin(this, pratiche);
+        });
+        ImpostaSimboloEuro();
+    });
     strumenti->addSeparator();
     connect(voce(strumenti, QStringLiteral("Console ricevute telematiche ...")), &QAction::triggered, this,
             [] { servizi().telematici->ApriConsoleRicevute(nullptr); });
-    nonDisponibile(strumenti, QStringLiteral("Diagnostico impostazioni telematiche ..."));
+    connect(voce(strumenti, QStringLiteral("Diagnostico impostazioni telematiche ...")), &QAction::triggered, this,
+            [] { servizi().telematici->DiagnosticoImpostazioniTelematiche(); });
     strumenti->addSeparator();
     connect(voce(strumenti, QStringLiteral("Scadenziario pratiche ...")), &QAction::triggered, this, [this] {
         if (app_.PuoAvviareScadenziario())
@@ -365,6 +378,13 @@ void TMainForm::costruisciMenu()
     strumenti->addSeparator();
     contratti_ = sottomenu(strumenti, QStringLiteral("Modifica contratti"));
     testiBase_ = sottomenu(strumenti, QStringLiteral("Modifica testi base"));
+    sopraCreaTestoBase_ = testiBase_->addSeparator();
+    creaTestoBase_ = voce(testiBase_, QStringLiteral("Crea nuovo testo base ..."));
+    connect(creaTestoBase_, &QAction::triggered, this, [this] {
+        const QString nuovo = SelezionaTestoBase([this] { app_.AggiornaMenu(); });
+        if (!nuovo.isEmpty() && QFileInfo::exists(nuovo))
+            ModificaTestoBase(nuovo);
+    });
     strumenti->addSeparator();
     QMenu *tabelle = sottomenu(strumenti, QStringLiteral("Tabelle di sistema"));
     connect(voce(tabelle, QStringLiteral("Tabella dei comuni ...")), &QAction::triggered, this,
@@ -551,10 +571,18 @@ void TMainForm::AggiungiMenu()
         if (!modello.isEmpty() && QFileInfo::exists(modello))
             servizi().documenti->ModificaModelloContratto(modello);
     });
-    riempi(testiBase_, app_.vociTestiBase(),
-           [](const VoceMenu &) { MostraInformazione(kFunzioneNonDisponibile); });
-    testiBase_->addSeparator();
-    nonDisponibile(testiBase_, QStringLiteral("Crea nuovo testo base ..."));
+    // "Crea nuovo testo base ..." stays: the menus are rebuilt while its dialog is open.
+    for (QAction *a : testiBase_->actions())
+        if (a != creaTestoBase_ && a != sopraCreaTestoBase_) {
+            testiBase_->removeAction(a);
+            a->deleteLater();
+        }
+    for (const VoceMenu &v : app_.vociTestiBase()) {
+        auto *a = new QAction(v.caption, testiBase_);
+        a->setStatusTip(v.descrizione);
+        connect(a, &QAction::triggered, this, [file = v.descrizione] { ModificaTestoBase(file); });
+        testiBase_->insertAction(sopraCreaTestoBase_, a);
+    }
     riempi(integrativi_, app_.vociTestiBase(),
            [this](const VoceMenu &v) { app_.InstradaComando(v.caption, v.descrizione); });
 }

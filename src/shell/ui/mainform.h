@@ -73,6 +73,7 @@ private:
     QLabel *tasti_ = nullptr;
     QMenu *nuova_ = nullptr, *recentiMenu_ = nullptr, *finestreMenu_ = nullptr;
     QMenu *contratti_ = nullptr, *testiBase_ = nullptr, *integrativi_ = nullptr;
+    QAction *creaTestoBase_ = nullptr, *sopraCreaTestoBase_ = nullptr;
     QAction *recentiSeparatore_ = nullptr;
     QList<QAction *> recenti_;
     QHash<Pratica *, QMdiSubWindow *> finestre_;

@@ -6,12 +6,15 @@
 #include "platform/errore.h"
 
 #include "platform/ui/databinding.h"
+#include "platform/ui/richtexteditor.h"
 #include "shell/appuntisoggetti.h"
 #include "shell/comandilista.h"
 #include "shell/regoleeditor.h"
+#include "shell/ui/listaallegati.h"
 #include "store/fileroutines.h"
 #include "platform/messaggi.h"
 #include "store/settaggi.h"
+#include "store/ui/menuvariabili.h"
 
 #include <QScopeGuard>
 #include <QCloseEvent>
@@ -109,6 +112,9 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     // which bulk computations detach while they walk the list.
     p.ClientDataSetCRONOLOGIA.afterScroll.attach([this](ClientDataSet &) { AggiornaLayoutAdempimento(); });
     connect(pratica_.get(), &Pratica::congelamentoCambiato, this, &TPraticaForm::congelamento);
+    // Bulk work reads the records: what is being typed (a clause's text too) goes in first; a
+    // refused value stays in its control, as on any other move.
+    connect(pratica_.get(), &Pratica::congelamentoImminente, this, [this] { legami_->scriviTutti(); });
 
     if (p.ClientDataSetCRONOLOGIA.active() && !p.ClientDataSetCRONOLOGIA.isEmpty())
         p.ClientDataSetCRONOLOGIA.last(); // the most recent fulfilment
@@ -118,6 +124,7 @@ TPraticaForm::TPraticaForm(std::unique_ptr<Pratica> pratica, ReferenceTables *ta
     aggiornaGruppi();
     aggiornaDettaglioSoggetto();
     aggiornaVariabile();
+    aggiornaTestoClausola();
     AggiornaLayoutAdempimento();
     AggiornaElencoAllegati();
     if (alberoContratto_)
@@ -230,6 +237,11 @@ void TPraticaForm::ChiudiEditor()
 
 // --- navigation -----------------------------------------------------------------------------
 
+void TPraticaForm::MostraPaginaSoggetti(int tipo)
+{
+    dxNavBar1LinkClick(tipo == 0 ? VoceLocatori : tipo == 1 ? VoceConduttori : VoceSubconduttori);
+}
+
 void TPraticaForm::dxNavBar1LinkClick(Voce voce)
 {
     if (!scriviModifiche())
@@ -276,6 +288,9 @@ void TPraticaForm::dxNavBar1LinkClick(Voce voce)
             pagine_->setCurrentIndex(PaginaCronologia);
             break;
         case VoceContratto:
+            // The pratica's own variables may have changed since the page was last shown.
+            if (testoClausola_)
+                PopolaMenuVariabili(*testoClausola_, QStringLiteral("01"), cSystemPath, p.cArchivioPath);
             pagine_->setCurrentIndex(PaginaContratto);
             break;
         case VoceVariabili:

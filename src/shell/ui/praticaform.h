@@ -38,7 +38,9 @@ enum class PaginaLista;
 class DataSetTableModel;
 class DataSetTreeModel;
 class FieldBinding;
+class ListaAllegati;
 class ReferenceTables;
+class RichTextEditor;
 
 class TPraticaForm : public QWidget, public EditorPratica
 {
@@ -125,6 +127,7 @@ public:
     void AggiornaLayoutAdempimento() override;
     void ApplicaRegoleTipoContratto() override;
     void ChiudiEditor() override;
+    void MostraPaginaSoggetti(int tipo) override;
     QList<qint64> ImmobiliSelezionati() override;
 
     // The dialogs of the properties page ("..." of the merged parcels and of the shares), of the
@@ -250,8 +253,8 @@ private:
     QTableView *grigliaVariabili_ = nullptr;
     QHash<QString, QPushButton *> pulsanti_; // the page buttons by object name
     QTreeView *alberoContratto_ = nullptr;
-    QTextEdit *testoClausola_ = nullptr;
-    QListWidget *allegati_ = nullptr;
+    RichTextEditor *testoClausola_ = nullptr;
+    ListaAllegati *allegati_ = nullptr;
     bool chiusuraDecisa_ = false;  // the user already answered on closing
     bool inLayout_ = false;        // laying out the fulfilment page
     bool possiede_ = true;         // owns the pratica and its closing

@@ -3,12 +3,13 @@
 // groups show and which controls are enabled.
 #include "shell/ui/praticaform.h"
 
-#include "platform/rtfreader.h"
 #include "platform/ui/databinding.h"
+#include "platform/ui/richtexteditor.h"
 #include "shell/comandilista.h"
 #include "shell/layoutadempimento.h"
 #include "store/referencetables.h"
 #include "shell/regoleeditor.h"
+#include "shell/ui/listaallegati.h"
 
 #include <QScopeGuard>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTextEdit>
 #include <QTreeWidget>
 
 namespace qv
@@ -133,17 +133,12 @@ void TPraticaForm::aggiornaDettaglioSoggetto()
 
 void TPraticaForm::aggiornaTestoClausola()
 {
+    // The text follows its binding; the alignment buttons are for articles only.
     ClientDataSet &c = pratica_->ClientDataSetCONTRATTO;
-    if (!testoClausola_ || !campoPresente(c, "TESTO"))
+    if (!testoClausola_ || !campoPresente(c, "TIPONODO"))
         return;
-    const QByteArray testo = c.isEmpty() ? QByteArray() : c.value("TESTO").toString().toLatin1();
-    if (testo == testoClausola_->property("rtf").toByteArray())
-        return;
-    testoClausola_->setProperty("rtf", testo);
-    if (looksLikeRtf(testo))
-        readRtf(testo, *testoClausola_->document());
-    else
-        testoClausola_->setPlainText(c.isEmpty() ? QString() : c.value("TESTO").toString());
+    const bool articolo = !c.isEmpty() && !c.value("TIPONODO").isNull() && c.value("TIPONODO").toInt() == 1;
+    testoClausola_->setAlignmentButtonsVisible(articolo);
 }
 
 void TPraticaForm::ApplicaRegoleTipoContratto()
@@ -234,13 +229,8 @@ void TPraticaForm::applicaLayoutAdempimento(const LayoutAdempimento &l)
 
 void TPraticaForm::AggiornaElencoAllegati()
 {
-    if (!allegati_)
-        return;
-    allegati_->clear();
-    const QDir dir(pratica_->cArchivioPath);
-    if (pratica_->cArchivioPath.isEmpty() || !dir.exists())
-        return;
-    allegati_->addItems(dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+    if (allegati_)
+        allegati_->mostra(ElencoAllegati(pratica_->cArchivioPath));
 }
 
 void TPraticaForm::congelamento(bool on)

@@ -5,15 +5,22 @@
 #include "platform/datasettablemodel.h"
 #include "platform/datasettreemodel.h"
 #include "platform/ui/databinding.h"
+#include "platform/ui/richtexteditor.h"
 #include "shell/comandilista.h"
+#include "shell/comandipagine.h"
 #include "shell/elenchivalori.h"
 #include "shell/layoutadempimento.h"
 #include "store/referencetables.h"
 #include "shell/ricevute.h"
+#include "shell/importazionivisure.h"
 #include "shell/servizi.h"
 #include "shell/serviziproduttore.h"
+#include "shell/studiotecnico.h"
 #include "shell/tabellabanche.h"
+#include "shell/ui/delegatoclausole.h"
 #include "shell/ui/grigliaricevute.h"
+#include "shell/ui/listaallegati.h"
+#include "shell/ui/rilasciogriglia.h"
 #include "store/comandisuggerimento.h"
 #include "store/fileroutines.h"
 #include "store/metodicontrolli.h"
@@ -153,6 +160,23 @@ void TPraticaForm::creaPagine()
     pagine_->addWidget(creaPaginaContratto());
     pagine_->addWidget(creaPaginaAllegati());
     pagine_->addWidget(creaPaginaVariabili());
+
+    // Parties dragged from the technical-office suite; cadastral extracts dropped as files.
+    new RilascioGriglia(
+        grigliaSoggetti_, [](const QMimeData *d) { return TestoNelFormato(d, kFormatoTrascinamentoSoggetti); },
+        [this](const QString &testo) {
+            if (scriviModifiche())
+                esegui([&] { DMTextTargetSOGGETTIDrop(*pratica_, testo); });
+        });
+    new RilascioGriglia(grigliaImmobili_, FileRilasciati, [this](const QString &file) {
+        if (scriviModifiche())
+            esegui([&] {
+                if (DMTextTargetIMMOBILIDrop(*pratica_, file) > 0) {
+                    applicaLayoutImmobile();
+                    AggiornaElencoAllegati();
+                }
+            });
+    });
 }
 
 QPushButton *TPraticaForm::pulsante(const QString &nome, const QString &testo)
@@ -458,6 +482,18 @@ QWidget *TPraticaForm::creaPaginaDatiGenerali()
                          {"ESTREMIREGISTRAZIONESOTTONUMERO", "Sottonumero:", Tipo::Testo},
                          {"CODIDENTIFICATIVO", "Codice identificativo:", Tipo::Maiuscolo},
                          {"CODICENEGOZIO", "Codice negozio:", Tipo::Testo, true}}));
+    if (QWidget *codice = controllo(d, QStringLiteral("CODICENEGOZIO"))) {
+        codice->setToolTip(QStringLiteral("Codice negozio. Doppio click per modificare."));
+        new SuEvento(codice, QEvent::MouseButtonDblClick, [this](QEvent *) {
+            bool fatto = false;
+            if (!pratica_->lCongelato())
+                esegui([this, &fatto] { fatto = ModificaCodiceNegozio(*pratica_); });
+            if (fatto)
+                if (QWidget *luogo = controllo(pratica_->ClientDataSetDATI, QStringLiteral("LUOGOSTIPULA")))
+                    luogo->setFocus(Qt::OtherFocusReason);
+            return true;
+        });
+    }
     l->addWidget(gruppo(QStringLiteral("Ubicazione dell'immobile"), d,
                         {{"COMUNE", "Comune:", Tipo::Comune},
                          {"PROVINCIA", "Provincia:", Tipo::Maiuscolo},
@@ -833,7 +869,14 @@ QWidget *TPraticaForm::creaPaginaContratto()
     alberoContratto_ = new QTreeView;
     alberoContratto_->setObjectName(QStringLiteral("cxDBTreeListCONTRATTO"));
     alberoContratto_->setHeaderHidden(true);
-    collegaAlbero(alberoContratto_, new DataSetTreeModel(c, {{"DESCRIZIONE", "Paragrafo", {}}}, legami_));
+    alberoContratto_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *modello = new DataSetTreeModel(c, {{"DESCRIZIONE", "Paragrafo", {}}}, legami_);
+    collegaAlbero(alberoContratto_, modello);
+    alberoContratto_->setItemDelegate(new DelegatoClausole(modello, alberoContratto_));
+    // A change that rebuilds the tree (a clause's print option, a bulk command) keeps the
+    // articles in sight.
+    connect(modello, &QAbstractItemModel::modelReset, alberoContratto_,
+            [albero = alberoContratto_] { albero->expandToDepth(0); });
     EventiControlli::istanza().collegaAlbero(alberoContratto_);
     collegaMenu(alberoContratto_);
     congelabili_.append(alberoContratto_);
@@ -843,17 +886,19 @@ QWidget *TPraticaForm::creaPaginaContratto()
     l->addWidget(
         gruppo(QStringLiteral("Paragrafo"), c,
                {{"DESCRIZIONE", "Titolo:", Tipo::Maiuscolo}, {"DASTAMPARE", "Stampa:", Tipo::Lista}}));
-    testoClausola_ = new QTextEdit;
-    testoClausola_->setObjectName(QStringLiteral("cxDBRichEditTESTO"));
-    testoClausola_->setReadOnly(true);
-    auto *esteso = new QPushButton(QStringLiteral("Visualizza editor esteso"));
-    esteso->setObjectName(QStringLiteral("btnEditorEsteso"));
-    connect(esteso, &QPushButton::clicked, this,
-            [this] { servizi().documenti->ApriEditorEsteso(*pratica_); });
-    auto *barra = new QHBoxLayout;
-    barra->addStretch();
-    barra->addWidget(esteso);
-    l->addLayout(barra);
+    testoClausola_ = new RichTextEditor;
+    testoClausola_->setObjectName(QStringLiteral("RichTextEditorTESTO"));
+    testoClausola_->setExtendedEditor([this] {
+        // The enlarged editor reads the clause from the record: what is typed here goes first.
+        if (scriviModifiche())
+            servizi().documenti->ApriEditorEsteso(*pratica_);
+    });
+    if (campoPresente(c, "TESTO")) {
+        legami_->richText(c, QStringLiteral("TESTO"), testoClausola_);
+        controlli_.insert(chiave(c, QStringLiteral("TESTO")), testoClausola_);
+    } else {
+        testoClausola_->setReadOnly(true);
+    }
     l->addWidget(testoClausola_, 1);
     split->addWidget(alberoContratto_);
     split->addWidget(destra);
@@ -863,12 +908,26 @@ QWidget *TPraticaForm::creaPaginaContratto()
 
 QWidget *TPraticaForm::creaPaginaAllegati()
 {
-    allegati_ = new QListWidget;
-    allegati_->setObjectName(QStringLiteral("ShellListViewALLEGATI"));
-    connect(allegati_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
-        ApriFileAssociato(QDir(pratica_->cArchivioPath).filePath(it->text()));
+    auto *pagina = new QWidget;
+    auto *l = new QVBoxLayout(pagina);
+    l->setContentsMargins(4, 4, 4, 4);
+    auto *nota = new QLabel(QStringLiteral(
+        "In questa sezione vengono automaticamente archiviati i documenti prodotti con Qualtavo. E' possibile "
+        "aggiungere qualunque altro tipo di file tramite il drag and drop da Esplora Risorse o da altri "
+        "applicativi Windows"));
+    nota->setWordWrap(true);
+    l->addWidget(nota);
+    allegati_ = new ListaAllegati;
+    l->addWidget(allegati_, 1);
+    connect(allegati_, &ListaAllegati::apertura, this, [](const QString &percorso) {
+        if (!percorso.isEmpty())
+            ApriFileAssociato(percorso);
     });
-    return allegati_;
+    new RilascioGriglia(allegati_, FileRilasciati, [this](const QString &file) {
+        esegui([&] { AllegaFile(pratica_->cArchivioPath, file.split(QStringLiteral("\r\n"))); });
+        AggiornaElencoAllegati();
+    });
+    return pagina;
 }
 
 QWidget *TPraticaForm::creaPaginaVariabili()

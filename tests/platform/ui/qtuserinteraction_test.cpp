@@ -135,6 +135,22 @@ TEST(QtUserInteraction, TextQuestionIsTypedMaskedAndCancelKeepsTheAnswer)
     QString risposta = "prima";
     EXPECT_FALSE(service.askText({"T", "P", {}, true}, &risposta));
     EXPECT_EQ(risposta, "prima");
+
+    // A maximum length: the line takes no more, whatever is typed.
+    QTimer::singleShot(20, [] {
+        auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto *edit = d->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "72");
+        edit->end(false);
+        QTest::keyClicks(edit, "01999");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    TextRequest corta{"Codice negozio Mod. 69", "Codice negozio:", "72"};
+    corta.maxLength = 4;
+    ASSERT_TRUE(service.askText(corta, &risposta));
+    EXPECT_EQ(risposta, "7201");
 }
 
 TEST(QtUserInteraction, WaitWindowReportsAnnullaAndTheCloseBox)

@@ -96,6 +96,19 @@ TEST(RichTextEditor, MisspeltWordsAreUnderlinedOnScreenOnly)
     EXPECT_TRUE(e.edit()->document()->firstBlock().layout()->formats().isEmpty());
 }
 
+TEST(RichTextEditor, ElidedWordsWithEitherApostropheAreCheckedByTheirHalves)
+{
+    if (!SpellChecker::italian().isValid())
+        GTEST_SKIP() << "hunspell-it is not installed";
+    RichTextEditor e;
+    // The letters' case markers are no words.
+    e.edit()->setPlainText(
+        QString::fromUtf8("dell’immobile, l’affitto e dell'affitto; PrimaLetteraMaiuscola[dell’immobbile]"));
+    const QList<QTextLayout::FormatRange> marks = e.edit()->document()->firstBlock().layout()->formats();
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(e.edit()->toPlainText().mid(marks[0].start, marks[0].length), QString::fromUtf8("dell’immobbile"));
+}
+
 TEST(RichTextEditor, DamagedRtfIsRefusedAndTheTextKept)
 {
     RichTextEditor e;

@@ -3,6 +3,7 @@
 // municipality, office codes, zero amounts shown empty, deletion in a text field, the
 // variables that cannot be renamed and every button of the general and fulfilment pages.
 #include "ambiente.h"
+#include "digitazione.h"
 #include "platform/datasettablemodel.h"
 #include "platform/settings.h"
 #include "platform/ui/databinding.h"
@@ -42,26 +43,6 @@ void mostra(TPraticaForm &f)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
 }
 
-// Types into a text edit or an editable combo and leaves it with Enter, as the user does. The
-// keys go through the window, so that a combo's completion list takes them while it is open:
-// Enter then closes the list, and Enter once more moves on.
-void scrivi(QWidget *w, const QString &testo)
-{
-    w->setFocus();
-    QLineEdit *e = qobject_cast<QLineEdit *>(w);
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        e = combo->lineEdit();
-    ASSERT_NE(e, nullptr);
-    e->selectAll();
-    QWindow *finestra = w->window()->windowHandle();
-    for (const QChar c : testo)
-        QTest::keyClick(finestra, c.toLatin1());
-    QTest::keyClick(finestra, Qt::Key_Return);
-    if (w->hasFocus())
-        QTest::keyClick(finestra, Qt::Key_Return);
-    EXPECT_FALSE(w->hasFocus()) << "Enter moves on";
-}
-
 QString testo(TPraticaForm &f, ClientDataSet &ds, const char *nome)
 {
     QWidget *w = f.controllo(ds, QString::fromLatin1(nome));
@@ -97,16 +78,16 @@ TEST_F(ConTabelle, TheTaxCodeAppearsAsThePersonIsTyped)
     sesso->setFocus();
     QTest::keyClick(sesso, Qt::Key_M);
     EXPECT_EQ(s.value("SESSO").toString(), "MASCHILE");
-    scrivi(f->controllo(s, "LDINAS"), "pisa");
+    Digita(f->controllo(s, "LDINAS"), "pisa");
     EXPECT_EQ(s.value("LDINAS").toString(), "PISA");
     EXPECT_EQ(testo(*f, s, "PDINAS"), "PI"); // the province follows the birth place
     EXPECT_TRUE(s.value("CODFIS").toString().isEmpty()) << "no date yet: no code";
-    scrivi(f->controllo(s, "DDINAS"), "01/02/1980");
+    Digita(f->controllo(s, "DDINAS"), "01/02/1980");
     EXPECT_EQ(s.value("CODFIS").toString(), "RSSMRA80B01G702B");
     EXPECT_EQ(testo(*f, s, "CODFIS"), "RSSMRA80B01G702B");
 
     // A changed name gives a new code when its field is left.
-    scrivi(f->controllo(s, "NOME"), "LUIGI");
+    Digita(f->controllo(s, "NOME"), "LUIGI");
     EXPECT_EQ(testo(*f, s, "CODFIS"), "RSSLGU80B01G702B");
 
     // Reaching the tax-code edit computes it too: a code typed by hand goes while the
@@ -119,8 +100,8 @@ TEST_F(ConTabelle, TheTaxCodeAppearsAsThePersonIsTyped)
     // ... and stays once the party's switch is off.
     campo<QCheckBox>(*f, s, "CALCCODICE")->click();
     EXPECT_FALSE(s.value("CALCCODICE").toBool());
-    scrivi(f->controllo(s, "CODFIS"), "RSSLGU80B01Z404U");
-    scrivi(f->controllo(s, "NOME"), "MARIO");
+    Digita(f->controllo(s, "CODFIS"), "RSSLGU80B01Z404U");
+    Digita(f->controllo(s, "NOME"), "MARIO");
     f->controllo(s, "CODFIS")->setFocus();
     EXPECT_EQ(s.value("CODFIS").toString(), "RSSLGU80B01Z404U");
 
@@ -139,15 +120,15 @@ TEST_F(ConTabelle, ProvincePostcodeAndOfficeCodeFollowTheirLookups)
     // A tenant's residence: the province and the postcode follow the municipality.
     ClientDataSet &s = p.ClientDataSetSOGGETTI;
     f->dxNavBar1LinkClick(TPraticaForm::VoceConduttori);
-    scrivi(f->controllo(s, "LDIRES"), "PISA");
+    Digita(f->controllo(s, "LDIRES"), "PISA");
     EXPECT_EQ(testo(*f, s, "PDIRES"), "PI");
     EXPECT_EQ(testo(*f, s, "CAPDIRES"), "56121");
     // A street postcode typed by hand stays, also when the municipality is passed through.
-    scrivi(f->controllo(s, "CAPDIRES"), "56127");
+    Digita(f->controllo(s, "CAPDIRES"), "56127");
     f->controllo(s, "LDIRES")->setFocus();
     f->controllo(s, "IDIRES")->setFocus();
     EXPECT_EQ(s.value("CAPDIRES").toString(), "56127");
-    scrivi(f->controllo(s, "LDIRES"), "ROMA");
+    Digita(f->controllo(s, "LDIRES"), "ROMA");
     EXPECT_EQ(s.value("PDIRES").toString(), "RM");
     EXPECT_EQ(s.value("CAPDIRES").toString(), "00100");
 
@@ -155,39 +136,39 @@ TEST_F(ConTabelle, ProvincePostcodeAndOfficeCodeFollowTheirLookups)
     s.edit();
     s.setValue("NATURA", "PERSONA GIURIDICA");
     s.post();
-    scrivi(f->controllo(s, "LSEDELEG"), "LUCCA");
+    Digita(f->controllo(s, "LSEDELEG"), "LUCCA");
     EXPECT_EQ(s.value("PSEDELEG").toString(), "LU");
     EXPECT_EQ(s.value("CAPSEDELEG").toString(), "55100");
 
     // The property's address on the general page, and the registration office's code.
     ClientDataSet &d = p.ClientDataSetDATI;
     f->dxNavBar1LinkClick(TPraticaForm::VoceDatiGenerali);
-    scrivi(f->controllo(d, "COMUNE"), "LUCCA");
+    Digita(f->controllo(d, "COMUNE"), "LUCCA");
     EXPECT_EQ(testo(*f, d, "PROVINCIA"), "LU");
     EXPECT_EQ(testo(*f, d, "CAP"), "55100");
     EXPECT_TRUE(campo<QLineEdit>(*f, d, "CODICEUFFICIO")->isReadOnly());
-    scrivi(f->controllo(d, "UFFICIO"), "roma (pre)");
+    Digita(f->controllo(d, "UFFICIO"), "roma (pre)");
     EXPECT_EQ(d.value("UFFICIO").toString(), "ROMA (PRE)");
     EXPECT_EQ(testo(*f, d, "CODICEUFFICIO"), "TJN");
     // An office the table lacks is kept as typed; its code is emptied.
-    scrivi(f->controllo(d, "UFFICIO"), "VIAREGGIO");
+    Digita(f->controllo(d, "UFFICIO"), "VIAREGGIO");
     EXPECT_EQ(d.value("UFFICIO").toString(), "VIAREGGIO");
     EXPECT_TRUE(d.value("CODICEUFFICIO").toString().isEmpty());
-    scrivi(f->controllo(d, "UFFICIO"), "ROMA (PRE)");
+    Digita(f->controllo(d, "UFFICIO"), "ROMA (PRE)");
 
     // A property's municipality gives its province.
     ClientDataSet &i = p.ClientDataSetIMMOBILI;
     f->dxNavBar1LinkClick(TPraticaForm::VoceDatiCatastali);
-    scrivi(f->controllo(i, "COMUNE"), "ROMA");
+    Digita(f->controllo(i, "COMUNE"), "ROMA");
     EXPECT_EQ(testo(*f, i, "PROVINCIA"), "RM");
 
     // The F23 bank branch and office of a fulfilment (the group is open for a "(PRE" office).
     ClientDataSet &c = p.ClientDataSetCRONOLOGIA;
     f->dxNavBar1LinkClick(TPraticaForm::VoceCronologia);
     ASSERT_TRUE(f->controllo(c, "UFFICIOF23")->isEnabled());
-    scrivi(f->controllo(c, "AGENZIAF23"), "PISA");
+    Digita(f->controllo(c, "AGENZIAF23"), "PISA");
     EXPECT_EQ(testo(*f, c, "PROVINCIAF23"), "PI");
-    scrivi(f->controllo(c, "UFFICIOF23"), "PISA");
+    Digita(f->controllo(c, "UFFICIOF23"), "PISA");
     EXPECT_EQ(testo(*f, c, "CODICEUFFICIOF23"), "TQ1");
     EXPECT_TRUE(campo<QLineEdit>(*f, c, "CODICEUFFICIOF23")->isReadOnly());
     EXPECT_TRUE(a.user.messages.empty()) << a.user.texts().join("|").toStdString();
@@ -212,7 +193,7 @@ TEST(Collegamenti, ZeroAmountsShowEmptyAndMemosShowOnOneLine)
     EXPECT_EQ(deposito->text(), "0,00");
     f->controllo(d, "LUOGOSTIPULA")->setFocus();
     EXPECT_EQ(deposito->text(), "");
-    scrivi(deposito, "1500");
+    Digita(deposito, "1500");
     EXPECT_EQ(deposito->text(), "1.500,00");
     EXPECT_EQ(d.value("IMPORTODEPOSITO").toFixed(2), Fixed::fromUnits(150000, 2));
 
@@ -237,7 +218,7 @@ TEST(Collegamenti, DeleteActsOnTheTextFieldThatHasTheFocusAndOnTheGridOtherwise)
     ClientDataSet &s = p.ClientDataSetSOGGETTI;
     f->dxNavBar1LinkClick(TPraticaForm::VoceLocatori);
     auto *cognome = campo<QLineEdit>(*f, s, "COGNOME-RAGSOC");
-    scrivi(cognome, "ROSSI BIANCHI");
+    Digita(cognome, "ROSSI BIANCHI");
     cognome->setFocus();
     cognome->setCursorPosition(6);
 
@@ -366,7 +347,7 @@ TEST(Collegamenti, SystemVariablesKeepDescriptionAndNameAndArePaintedApart)
     EXPECT_FALSE(campo<QPlainTextEdit>(*f, v, "TESTO")->isReadOnly());
     ASSERT_EQ(riga(1), "MIA");
     EXPECT_FALSE(campo<QLineEdit>(*f, v, "DESCRIZIONE")->isReadOnly());
-    scrivi(f->controllo(v, "NOME"), "MIA-NUOVA");
+    Digita(f->controllo(v, "NOME"), "MIA-NUOVA");
     EXPECT_EQ(v.value("NOME").toString(), "MIA-NUOVA");
 
     // The protected cells of the system variable, and only those, take their colour.

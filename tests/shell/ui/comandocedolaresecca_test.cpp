@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -69,9 +69,9 @@ TEST(CedolareSeccaForm, CommandOfTheEditorSavesAndPrintsIntoThePratica)
     EXPECT_TRUE(p.lPraticaModificata());
 
     const QString pdf = QStringLiteral("2010.05.04.CONVENIENZA CEDOLARE SECCA.PDF");
-    auto *allegati = f->findChild<QListWidget *>(QStringLiteral("ShellListViewALLEGATI"));
+    auto *allegati = f->findChild<QTreeWidget *>(QStringLiteral("ShellListViewALLEGATI"));
     ASSERT_NE(allegati, nullptr);
-    EXPECT_EQ(allegati->findItems(pdf, Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(allegati->findItems(pdf, Qt::MatchExactly, 0).size(), 1);
     ASSERT_FALSE(a.user.opened.empty());
     EXPECT_EQ(a.user.opened.back().toLocalFile(),
               QFileInfo(QDir(p.cArchivioPath).filePath(pdf)).canonicalFilePath());

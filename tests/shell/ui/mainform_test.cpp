@@ -1,15 +1,20 @@
 #include "shell/ui/mainform.h"
 
 #include "programdata.h"
+#include "quandoaperto.h"
 #include "scripteduserinteraction.h"
 #include "shell/appcontroller.h"
 #include "shell/servizi.h"
+#include "shell/ui/testibaseform.h"
 #include "store/pratica.h"
 #include "store/settaggi.h"
 #include "tempsettings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -770,10 +775,47 @@ TEST_F(MainWindow, TheContractPageOpensTheEnlargedEditorOnItsPratica)
     auto *editor = w.mdiArea()->subWindowList()[0]->findChild<TPraticaForm *>();
     ASSERT_NE(editor, nullptr);
     editor->dxNavBar1LinkClick(TPraticaForm::VoceContratto);
-    auto *esteso = editor->findChild<QPushButton *>("btnEditorEsteso");
+    auto *esteso = editor->findChild<QAbstractButton *>("btnEditorEsteso");
     ASSERT_NE(esteso, nullptr);
     EXPECT_EQ(esteso->text(), "Visualizza editor esteso");
     QTest::mouseClick(esteso, Qt::LeftButton);
     servizi().documenti = prima;
     EXPECT_EQ(documenti.aperte, std::vector<Pratica *>{&editor->pratica()});
 }
+
+namespace
+{
+
+TEST_F(MainWindow, ANewBaseTextIsListedAtOnceAndOpenedInTheEditor)
+{
+    QStringList nelleliste;
+    QString aperto;
+    QuandoAperto<TSelezioneTestoBaseForm>([&](TSelezioneTestoBaseForm *d) {
+        EXPECT_EQ(d->cxListBoxTESTI->currentItem()->text(), "Lettera di benvenuto");
+        user.textAnswers.push_back(QStringLiteral("Lettera disdetta"));
+        QuandoAperto<TModificaTestiBaseForm>([&](TModificaTestiBaseForm *e) {
+            aperto = e->cFileName;
+            // Both base-text menus list it while the editor is open.
+            nelleliste = testi(w.menu("Modifica testi base")->actions()) +
+                         testi(w.menu("Composizione Documenti integrativi")->actions());
+            QTest::mouseClick(e->cxButtonCHIUDI, Qt::LeftButton);
+        });
+        QTest::mouseClick(d->cxButtonOK, Qt::LeftButton);
+    });
+    clic("Crea nuovo testo base ...");
+    EXPECT_EQ(aperto, cTestiPath + "/Lettera disdetta.RTF");
+    EXPECT_EQ(nelleliste, (QStringList{"Lettera di benvenuto", "Lettera disdetta", "Crea nuovo testo base ...",
+                                       "Lettera di benvenuto", "Lettera disdetta"}));
+    EXPECT_TRUE(user.messages.empty()) << user.texts().join("|").toStdString();
+
+    // An entry of "Modifica testi base" opens its file.
+    aperto.clear();
+    QuandoAperto<TModificaTestiBaseForm>([&](TModificaTestiBaseForm *e) {
+        aperto = e->cFileName;
+        e->reject();
+    });
+    w.menu("Modifica testi base")->actions().first()->trigger();
+    EXPECT_EQ(aperto, cTestiPath + "/Lettera di benvenuto.rtf");
+}
+
+} // namespace
