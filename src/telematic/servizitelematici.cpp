@@ -101,11 +101,6 @@ void InstallaServiziTelematici()
     qv::servizi().telematici = &programma();
 }
 
-void ImpostaComuniServiziTelematici(ClientDataSet *comuni)
-{
-    programma().comuni = comuni;
-}
-
 void InstallaFinestraVisualizzaTesto(FinestraVisualizzaTesto finestra)
 {
     finestraTesto() = std::move(finestra);

@@ -45,8 +45,6 @@ void InstallaServiziTelematici();
 // The main window's reference tables, where the services look up offices and municipalities
 // (none until given; not owned).
 void InstallaTabelleServiziTelematici(ReferenceTables *tabelle);
-// The main window's municipalities for the RLI file (not owned).
-void ImpostaComuniServiziTelematici(ClientDataSet *comuni);
 
 // The text viewer's window (text with LF line ends, caption, fixed pitch); installed by the
 // program.
