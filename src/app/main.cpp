@@ -20,9 +20,10 @@
 #include "shell/ui/tabellabancheform.h"
 #include "shell/ui/utilitydialogs.h"
 #include "store/settaggi.h"
-#include "telematic/infoautoverifica.h"
 #include "taxes/calcolocedolaresecca.h"
 #include "taxes/ui/calcolocedolareseccaform.h"
+#include "telematic/importarli.h"
+#include "telematic/infoautoverifica.h"
 #include "telematic/invioterzi.h"
 #include "telematic/modellorli.h"
 #include "telematic/servizitelematici.h"
@@ -32,6 +33,7 @@
 #include "telematic/ui/datiinviocontoterziform.h"
 #include "telematic/ui/datiinviotelematicoform.h"
 #include "telematic/ui/inviafileform.h"
+#include "telematic/ui/importadafilerliform.h"
 #include "telematic/ui/infoautoverificaform.h"
 #include "telematic/ui/modellorliform.h"
 #include "telematic/ui/tabelladelegatiform.h"
@@ -80,6 +82,7 @@ int main(int argc, char **argv)
     qv::InstallaFinestraInvioFile(qv::MostraInvioFile);
     qv::InstallaFinestraConsoleRicevute(qv::MostraConsoleRicevute);
     qv::InstallaFinestraInfoAutoVerifica(qv::MostraInfoAutoVerifica);
+    qv::InstallaFinestraImportazioneFileRLI(qv::MostraImportazioneFileRLI);
     qv::InstallaFinestraModelloRLI(qv::MostraModelloRLI);
     qv::InstallaFinestraVisualizzaTesto(qv::MostraVisualizzaTesto);
     qv::InstallaFinestraCedolareSecca(qv::MostraCalcoloCedolareSecca);
@@ -89,7 +92,7 @@ int main(int argc, char **argv)
     qv::InstallaFinestraRinegoziazione(qv::MostraRinegoziazioneCanone);
     qv::InstallaFinestraAggiornamentoIstat(qv::MostraAggiornamentoIstat);
     qv::AppController controller;
-    qv::ImpostaComuniServiziTelematici(&controller.tabelle().ClientDataSetCOMUNI());
+    qv::InstallaTabelleServiziTelematici(&controller.tabelle());
     controller.AvviaAggiornamento = qv::AvviaAggiornamento;
     qv::InstallaFinestraTabellaBanche(
         [&controller](qv::TabellaBanche &t) { qv::MostraTabellaBanche(t, &controller.tabelle()); });

@@ -18,10 +18,12 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qv
 {
@@ -332,51 +334,31 @@ void ImpostaDataCreazioneFile(const QString &file, const QDateTime &data)
     ::removexattr(nativo(file).constData(), kAttributoCreazione);
 }
 
-void CopiaFileNuovo(const QString &origine, const QString &destinazione)
+namespace
+{
+
+// Writes a file that no file may have the name of yet: whole under a hidden name beside the
+// target, then given the target's name only while no file has it. scrivi writes the content
+// into the descriptor and returns 0 or an errno; the file gets mode 0600 and, when given, that
+// modification time. azione names the operation in the message.
+void scriviFileNuovo(const QString &destinazione, const QString &azione,
+                     const std::function<int(int out)> &scrivi, const struct timespec *modifica)
 {
     const QFileInfo dest(destinazione);
     if (dest.exists() || dest.isSymLink())
-        erroreFile(QStringLiteral("Impossibile copiare il file"), destinazione, EEXIST);
+        erroreFile(azione, destinazione, EEXIST);
     // A folder marked read-only stays so, also for a user the system would let write.
     struct stat cartella = {};
     if (::stat(nativo(dest.absolutePath()).constData(), &cartella) == 0 && S_ISDIR(cartella.st_mode) &&
         (cartella.st_mode & 0222) == 0)
-        erroreFile(QStringLiteral("Impossibile copiare il file"), destinazione, EACCES);
-    const int in = ::open(nativo(origine).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        erroreFile(QStringLiteral("Impossibile leggere il file"), origine, errno);
-    struct stat st = {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = S_ISREG(st.st_mode) ? errno : EISDIR;
-        ::close(in);
-        erroreFile(QStringLiteral("Impossibile leggere il file"), origine, e);
-    }
-    // Written whole under a hidden name beside the target, then given the target's name only
-    // while no file has it.
+        erroreFile(azione, destinazione, EACCES);
     QByteArray temp =
         nativo(dest.absolutePath() + QStringLiteral("/.") + dest.fileName() + QStringLiteral(".XXXXXX"));
     const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        erroreFile(QStringLiteral("Impossibile copiare il file"), destinazione, e);
-    }
-    int errore = 0;
-    std::vector<char> blocco(256 * 1024);
-    for (;;) {
-        const ssize_t n = ::read(in, blocco.data(), blocco.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || (n > 0 && !writeAll(out, blocco.data(), n))) {
-            errore = errno ? errno : EIO;
-            break;
-        }
-        if (n == 0)
-            break;
-    }
-    ::close(in);
-    // The copy keeps the original's modification time: a receipt's date travels with it.
-    const struct timespec tempi[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    if (out < 0)
+        erroreFile(azione, destinazione, errno);
+    int errore = scrivi(out);
+    const struct timespec tempi[2] = {{0, UTIME_OMIT}, modifica ? *modifica : timespec{0, UTIME_NOW}};
     if (!errore && (::fchmod(out, 0600) != 0 || ::futimens(out, tempi) != 0 || ::fsync(out) != 0))
         errore = errno;
     if (::close(out) != 0 && !errore)
@@ -390,7 +372,56 @@ void CopiaFileNuovo(const QString &origine, const QString &destinazione)
     }
     ::unlink(temp.constData());
     if (errore)
-        erroreFile(QStringLiteral("Impossibile copiare il file"), destinazione, errore);
+        erroreFile(azione, destinazione, errore);
+}
+
+} // namespace
+
+void CopiaFileNuovo(const QString &origine, const QString &destinazione)
+{
+    const QString azione = QStringLiteral("Impossibile copiare il file");
+    const QFileInfo dest(destinazione);
+    if (dest.exists() || dest.isSymLink())
+        erroreFile(azione, destinazione, EEXIST);
+    const int in = ::open(nativo(origine).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        erroreFile(QStringLiteral("Impossibile leggere il file"), origine, errno);
+    struct stat st = {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = S_ISREG(st.st_mode) ? errno : EISDIR;
+        ::close(in);
+        erroreFile(QStringLiteral("Impossibile leggere il file"), origine, e);
+    }
+    struct Chiudi {
+        int fd;
+        ~Chiudi() { ::close(fd); }
+    } chiudi{in};
+    // The copy keeps the original's modification time: a receipt's date travels with it.
+    scriviFileNuovo(
+        destinazione, azione,
+        [in](int out) {
+            std::vector<char> blocco(256 * 1024);
+            for (;;) {
+                const ssize_t n = ::read(in, blocco.data(), blocco.size());
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 || (n > 0 && !writeAll(out, blocco.data(), n)))
+                    return errno ? errno : EIO;
+                if (n == 0)
+                    return 0;
+            }
+        },
+        &st.st_mtim);
+}
+
+void ScriviFileNuovo(const QString &destinazione, const QByteArray &contenuto)
+{
+    scriviFileNuovo(
+        destinazione, QStringLiteral("Impossibile scrivere il file"),
+        [&contenuto](int out) {
+            return writeAll(out, contenuto.constData(), contenuto.size()) ? 0 : (errno ? errno : EIO);
+        },
+        nullptr);
 }
 
 QString NomeDocumentoUnivoco(const QString &percorso, const QString &estensione, bool sovrascrivi,

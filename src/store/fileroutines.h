@@ -5,6 +5,7 @@
 // program.
 #include "platform/errore.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,9 @@ void ImpostaDataCreazioneFile(const QString &file, const QDateTime &data);
 // beside it first), keeping the original's modification time; the copy gets mode 0600. Throws
 // ErroreFile naming the file when the name is taken or the copy cannot be made.
 void CopiaFileNuovo(const QString &origine, const QString &destinazione);
+// Writes the bytes to a name no file has yet in the same way (mode 0600, modified now). Throws
+// ErroreFile naming the file when the name is taken or the file cannot be written.
+void ScriviFileNuovo(const QString &destinazione, const QByteArray &contenuto);
 
 // The name to write a document to: the plain name percorso + "." + estensione, or a numbered
 // one percorso + " (n)." + estensione, or kOperazioneAnnullata when the user cancels.

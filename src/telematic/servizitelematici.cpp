@@ -1,8 +1,10 @@
 #include "telematic/servizitelematici.h"
 
 #include "platform/messaggi.h"
+#include "store/referencetables.h"
 #include "telematic/consolericevute.h"
 #include "telematic/diagnosticotelematico.h"
+#include "telematic/importarli.h"
 #include "telematic/modellorli.h"
 #include "telematic/ricevutetelematiche.h"
 #include "telematic/tabelladelegati.h"
@@ -79,6 +81,17 @@ int ServiziTelematiciProgramma::AnalizzaRicevutaTelematica(const QString &file, 
     return qv::AnalizzaRicevutaTelematica(file, testoRicerca, dati, errore);
 }
 
+bool ServiziTelematiciProgramma::ApriImportazioneFileRLI(Pratica &pratica, const QString &fileRli)
+{
+    return qv::ApriImportazioneFileRLI(pratica, fileRli, uffici, comuni);
+}
+
+void InstallaTabelleServiziTelematici(ReferenceTables *tabelle)
+{
+    programma().uffici = tabelle ? &tabelle->ClientDataSetUFFICI() : nullptr;
+    programma().comuni = tabelle ? &tabelle->ClientDataSetCOMUNI() : nullptr;
+}
+
 void ServiziTelematiciProgramma::DiagnosticoImpostazioniTelematiche()
 {
     QString testo, errore;
@@ -92,11 +105,6 @@ void ServiziTelematiciProgramma::DiagnosticoImpostazioniTelematiche()
 void InstallaServiziTelematici()
 {
     qv::servizi().telematici = &programma();
-}
-
-void ImpostaComuniServiziTelematici(ClientDataSet *comuni)
-{
-    programma().comuni = comuni;
 }
 
 void InstallaFinestraVisualizzaTesto(FinestraVisualizzaTesto finestra)

@@ -8,6 +8,8 @@
 namespace qv
 {
 
+class ReferenceTables;
+
 class ServiziTelematiciProgramma : public ServiziTelematici
 {
 public:
@@ -24,6 +26,9 @@ public:
     void ApriConsoleRicevute(Pratica *pratica) override;
     int AnalizzaRicevutaTelematica(const QString &file, const QString &testoRicerca, DatiRicevuta &dati,
                                    QString *errore) override;
+    // The RLI file read into the new pratica, with the offices and municipalities of the
+    // reference tables installed.
+    bool ApriImportazioneFileRLI(Pratica &pratica, const QString &fileRli) override;
     // The set-up report, shown read-only through VisualizzaTesto in the fixed-pitch font.
     void DiagnosticoImpostazioniTelematiche() override;
     // The lines, or else the text (lines joined by CR LF), shown read-only under the caption; the
@@ -31,14 +36,17 @@ public:
     QString VisualizzaTesto(const QStringList &righe, const QString &testo, const QString &titolo,
                             bool passoFisso, const QString &cartellaPratica, bool modificabile) override;
 
-    // The municipalities the RLI file takes its cadastral codes from (the main window's table).
+    // The municipalities the RLI file takes its cadastral codes from, and the offices its
+    // registration office codes (the main window's tables; not owned).
     ClientDataSet *comuni = nullptr;
+    ClientDataSet *uffici = nullptr;
 };
 
 // Puts these services in force for the whole program.
 void InstallaServiziTelematici();
-// The main window's municipalities for the RLI file (not owned).
-void ImpostaComuniServiziTelematici(ClientDataSet *comuni);
+// The main window's reference tables, where the services look up offices and municipalities
+// (none until given; not owned).
+void InstallaTabelleServiziTelematici(ReferenceTables *tabelle);
 
 // The text viewer's window (text with LF line ends, caption, fixed pitch); installed by the
 // program.

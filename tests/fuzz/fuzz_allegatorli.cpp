@@ -2,7 +2,8 @@
 // preparation either writes a whole document and its text or tells the user and leaves no text;
 // the picture conversion either writes a one-page PDF and removes the picture or leaves the
 // picture and no PDF. Nothing appears outside the working folder.
-#include "platform/userinteraction.h"
+#include "../../bench/silenziosa.h"
+
 #include "store/fileroutines.h"
 #include "telematic/immaginepdf.h"
 #include "telematic/pdfa.h"
@@ -21,22 +22,6 @@
 namespace
 {
 
-class Muta : public qv::UserInteraction
-{
-public:
-    qv::MessageButton showMessage(const qv::MessageRequest &) override { return qv::MessageButton::Ok; }
-    int chooseItem(const QString &, const QString &, const QStringList &, int) override { return -1; }
-    QString openFileName(const qv::FileDialogRequest &) override { return {}; }
-    QString saveFileName(const qv::FileDialogRequest &) override { return {}; }
-    QString folderName(const QString &, const QString &) override { return {}; }
-    void setProgress(int, int) override {}
-    void beginBusy() override {}
-    void endBusy() override {}
-    QString clipboardText() override { return {}; }
-    void setClipboardText(const QString &) override {}
-    bool openWithDefaultProgram(const QUrl &) override { return false; }
-};
-
 void scrivi(const QString &file, const uint8_t *data, size_t size)
 {
     QFile f(file);
@@ -53,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char nome[] = "fuzz_allegatorli";
     static char *argv[] = {nome, nullptr};
     static QCoreApplication app(argc, argv);
-    static Muta muta;
+    static Silenziosa muta;
     static qv::UserInteraction *installata = qv::setUserInteraction(&muta);
     (void)installata;
     if (size < 1 || size > (1 << 20))
