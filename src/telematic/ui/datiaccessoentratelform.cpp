@@ -1,5 +1,6 @@
 #include "telematic/ui/datiaccessoentratelform.h"
 
+#include "shell/ui/grigliedialogo.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QApplication>
@@ -38,12 +39,8 @@ TDatiAccessoEntratelForm::TDatiAccessoEntratelForm(const DatiAccessoEntratel &d,
     cxTextEditPASSWORD = edit(QStringLiteral("cxTextEditPASSWORD"), d.passwordAmbiente, true);
     cxCheckBoxSALVADATI = new QCheckBox(QStringLiteral("Salva i dati nella tabella degli intermediari"));
     cxCheckBoxSALVADATI->setObjectName(QStringLiteral("cxCheckBoxSALVADATI"));
-    cxButtonCONFERMA = new QPushButton(QStringLiteral("Conferma"));
-    cxButtonCONFERMA->setObjectName(QStringLiteral("cxButtonCONFERMA"));
-    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"));
-    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    for (QPushButton *b : {cxButtonCONFERMA, cxButtonANNULLA})
-        b->setAutoDefault(false);
+    cxButtonCONFERMA = PulsanteDialogo(QStringLiteral("cxButtonCONFERMA"), QStringLiteral("Conferma"));
+    cxButtonANNULLA = PulsanteDialogo(QStringLiteral("cxButtonANNULLA"), QStringLiteral("Annulla"));
     connect(cxButtonCONFERMA, &QPushButton::clicked, this, [this] {
         lResult = true;
         accept();
@@ -56,10 +53,7 @@ TDatiAccessoEntratelForm::TDatiAccessoEntratelForm(const DatiAccessoEntratel &d,
     campi->addRow(QStringLiteral("Password di accesso ad Entratel:"), cxTextEditPASSWORDENTRATEL);
     campi->addRow(QStringLiteral("Codice PIN:"), cxTextEditPIN);
     campi->addRow(QStringLiteral("Password di protezione (ambiente di sicurezza):"), cxTextEditPASSWORD);
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cxButtonCONFERMA);
-    pulsanti->addWidget(cxButtonANNULLA);
+    auto *pulsanti = RigaPulsanti({cxButtonCONFERMA, cxButtonANNULLA});
     auto *l = new QVBoxLayout(this);
     l->addLayout(campi);
     l->addWidget(cxCheckBoxSALVADATI);

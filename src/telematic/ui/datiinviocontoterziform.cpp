@@ -1,5 +1,6 @@
 #include "telematic/ui/datiinviocontoterziform.h"
 
+#include "shell/ui/grigliedialogo.h"
 #include "store/ui/eventicontrolli.h"
 
 #include <QApplication>
@@ -31,12 +32,8 @@ TDatiInvioContoTerziForm::TDatiInvioContoTerziForm(const QString &codiceFiscale,
     cxTextEditSEDE->setFixedWidth(50);
     for (QLineEdit *e : {cxTextEditCODFIS, cxTextEditSEDE})
         EventiControlli::istanza().collegaEdit(e);
-    cxButtonCONFERMA = new QPushButton(QStringLiteral("Conferma"));
-    cxButtonCONFERMA->setObjectName(QStringLiteral("cxButtonCONFERMA"));
-    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"));
-    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    for (QPushButton *b : {cxButtonCONFERMA, cxButtonANNULLA})
-        b->setAutoDefault(false);
+    cxButtonCONFERMA = PulsanteDialogo(QStringLiteral("cxButtonCONFERMA"), QStringLiteral("Conferma"));
+    cxButtonANNULLA = PulsanteDialogo(QStringLiteral("cxButtonANNULLA"), QStringLiteral("Annulla"));
     connect(cxButtonCONFERMA, &QPushButton::clicked, this, [this] {
         lResult = true;
         accept();
@@ -47,10 +44,7 @@ TDatiInvioContoTerziForm::TDatiInvioContoTerziForm(const QString &codiceFiscale,
     campi->setLabelAlignment(Qt::AlignRight);
     campi->addRow(QStringLiteral("Codice fiscale:"), cxTextEditCODFIS);
     campi->addRow(QStringLiteral("Sede:"), cxTextEditSEDE);
-    auto *pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(cxButtonCONFERMA);
-    pulsanti->addWidget(cxButtonANNULLA);
+    auto *pulsanti = RigaPulsanti({cxButtonCONFERMA, cxButtonANNULLA});
     auto *l = new QVBoxLayout(this);
     l->addLayout(campi);
     l->addLayout(pulsanti);

@@ -1,5 +1,6 @@
 #include "telematic/ui/datiinviotelematicoform.h"
 
+#include "shell/ui/grigliedialogo.h"
 #include "store/ui/eventicontrolli.h"
 #include "telematic/invioterzi.h"
 
@@ -41,14 +42,11 @@ TDatiInvioTelematicoForm::TDatiInvioTelematicoForm(const QString &testo, const D
     cxTextEditUTENTE = edit(QStringLiteral("cxTextEditUTENTE"), d.utente, false);
     cxTextEditPASSWORDENTRATEL = edit(QStringLiteral("cxTextEditPASSWORDENTRATEL"), d.passwordAccesso, true);
     cxTextEditPIN = edit(QStringLiteral("cxTextEditPIN"), d.pin, true);
-    cxButtonCONFERMA = new QPushButton(QStringLiteral("Conferma"));
-    cxButtonCONFERMA->setObjectName(QStringLiteral("cxButtonCONFERMA"));
-    cxButtonANNULLA = new QPushButton(QStringLiteral("Annulla"));
-    cxButtonANNULLA->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    cxButtonCONTOTERZI = new QPushButton(QStringLiteral("Invii per conto di altri soggetti (studi associati, società ecc.)"));
-    cxButtonCONTOTERZI->setObjectName(QStringLiteral("cxButtonCONTOTERZI"));
-    for (QPushButton *b : {cxButtonCONFERMA, cxButtonANNULLA, cxButtonCONTOTERZI})
-        b->setAutoDefault(false);
+    cxButtonCONFERMA = PulsanteDialogo(QStringLiteral("cxButtonCONFERMA"), QStringLiteral("Conferma"));
+    cxButtonANNULLA = PulsanteDialogo(QStringLiteral("cxButtonANNULLA"), QStringLiteral("Annulla"));
+    cxButtonCONTOTERZI = PulsanteDialogo(
+        QStringLiteral("cxButtonCONTOTERZI"),
+        QStringLiteral("Invii per conto di altri soggetti (studi associati, società ecc.)"));
     connect(cxButtonCONFERMA, &QPushButton::clicked, this, [this] {
         lResult = true;
         accept();

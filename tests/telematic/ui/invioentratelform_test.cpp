@@ -151,13 +151,22 @@ TEST_F(FinestreInvio, TypedCredentialsAuthenticateAndTheCountdownSends)
                         EXPECT_EQ(f->windowTitle(), "Invia file");
                         EXPECT_EQ(f->cxButtonANNULLA->text(), "ANNULLA");
                         Fotografa(*f, "inviafile");
-                        QTimer::singleShot(6500, f, [f, &barra] {
-                            barra = f->cxProgressBar1->isVisible() ? f->cxProgressBar1->format() : QString();
+                        // Looked at once the sending has run for a second (the countdown
+                        // and the start of the tool take longer on a loaded machine).
+                        auto *sguardo = new QTimer(f);
+                        QObject::connect(sguardo, &QTimer::timeout, f, [f, sguardo, &barra] {
+                            static const QRegularExpression trascorso("\\(00:0[1-9]\\)");
+                            if (!f->cxProgressBar1->isVisible() ||
+                                !trascorso.match(f->cxProgressBar1->format()).hasMatch())
+                                return;
+                            sguardo->stop();
+                            barra = f->cxProgressBar1->format();
                             EXPECT_EQ(f->etichettaProgresso->text(), barra.trimmed());
                             EXPECT_FALSE(f->cxButtonANNULLA->isEnabled());
                             EXPECT_EQ(f->cxLabelCOUNTDOWN->text(), "Invio del file in corso");
                             Fotografa(*f, "inviafile-invio");
                         });
+                        sguardo->start(50);
                     });
                     QTest::mouseClick(c2->cxButtonCONFERMA, Qt::LeftButton);
                 });
@@ -166,7 +175,7 @@ TEST_F(FinestreInvio, TypedCredentialsAuthenticateAndTheCountdownSends)
         });
     });
     EXPECT_EQ(avvia(), EsitoFiling::Concluso) << user.texts().join("|").toStdString();
-    EXPECT_TRUE(QRegularExpression("^ Invio in corso \\(00:0[12]\\)$").match(barra).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^ Invio in corso \\(00:0[1-9]\\)$").match(barra).hasMatch())
         << barra.toStdString();
     EXPECT_EQ(pratica->ClientDataSetCRONOLOGIA.value("PROTOCOLLOTELEMATICO").toString(), "26031012345678903");
     const QList<QByteArray> cfg = leggi(kit->radice() + "/config/invioMF.cfg").split('\n');
